@@ -1,0 +1,84 @@
+#pragma once
+// Errors raised by the platform layer. Every failure that ends an event handler derives
+// from platform::Error; the handler guard shows its text in the application's error box.
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A floating-point fault: division by zero, invalid operation or overflow.
+// Raised at the operation that fails, by the explicit checks below (no hardware traps).
+class FloatError : public Error {
+public:
+    using Error::Error;
+};
+
+inline constexpr const char* kInvalidOperationText = "Invalid floating point operation";
+inline constexpr const char* kDivisionByZeroText = "Floating point division by zero";
+inline constexpr const char* kOverflowText = "Floating point overflow";
+inline constexpr const char* kScanLineText = "Scan line index out of range";
+
+[[noreturn]] void RaiseInvalidOperation();
+[[noreturn]] void RaiseDivisionByZero();
+[[noreturn]] void RaiseOverflow();
+
+// The value computed from finite operands is checked: NaN is an invalid operation,
+// an infinity is an overflow. Every checked value in the system is finite, so a
+// non-finite result always means that this very operation failed.
+[[noreturn]] void RaiseForNonFinite(long double value);
+
+inline double Checked(double v) {
+    if (!std::isfinite(v)) [[unlikely]] RaiseForNonFinite(v);
+    return v;
+}
+inline long double Checked(long double v) {
+    if (!std::isfinite(v)) [[unlikely]] RaiseForNonFinite(v);
+    return v;
+}
+
+// Rounds an extended value to a 64-bit float; a value beyond its range overflows.
+inline double ToDouble(long double v) { return Checked(static_cast<double>(Checked(v))); }
+
+// a / b with the faults of an unmasked floating-point unit: 0/0 is invalid,
+// x/0 is a division by zero, a quotient beyond the range overflows.
+inline long double Divide(long double a, long double b) {
+    if (b == 0) [[unlikely]] {
+        if (a == 0) RaiseInvalidOperation();
+        RaiseDivisionByZero();
+    }
+    return Checked(a / b);
+}
+inline double Divide(double a, double b) {
+    if (b == 0) [[unlikely]] {
+        if (a == 0) RaiseInvalidOperation();
+        RaiseDivisionByZero();
+    }
+    return Checked(a / b);
+}
+
+// Square root; a negative argument is an invalid operation.
+inline long double SquareRoot(long double x) {
+    if (x < 0) [[unlikely]] RaiseInvalidOperation();
+    return std::sqrt(x);
+}
+
+// Rounds to the nearest integer, halves to the even neighbour (the default rounding mode),
+// and converts to 32 bits; a value outside the 32-bit signed range is an invalid operation.
+inline int32_t RoundToInt32(long double v) {
+    const long double r = std::nearbyint(v);
+    if (!(r >= -2147483648.0L && r <= 2147483647.0L)) [[unlikely]] RaiseInvalidOperation();
+    return static_cast<int32_t>(r);
+}
+
+// The text an unhandled error shows in the application's error box: a full stop is
+// appended when the last character sorts above ".".
+std::string ErrorBoxText(const std::string& text);
+
+}  // namespace platform
