@@ -1,0 +1,90 @@
+#pragma once
+// The headless backend: every window and control held in memory with its texts, place,
+// visibility and enabled state. Error boxes are recorded instead of shown, repaints are
+// counted, dialogs answer from a queue the caller fills. Tests and the command-line renderer
+// drive the program through it without a display.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Ui.h"
+
+namespace platform::headless {
+
+struct ErrorBoxRecord {
+    std::string caption;
+    std::string text;
+};
+
+class HeadlessWindow;
+
+class HeadlessUi : public Ui {
+public:
+    HeadlessUi();
+    ~HeadlessUi() override;
+
+    Window* CreateWindow(const std::string& name) override;
+    bool RunOpenDialog(const std::string& filter, const std::string& initialFolder,
+                       std::string& chosenPath) override;
+    bool RunSaveDialog(const std::string& filter, const std::string& initialFolder,
+                       std::string& chosenPath) override;
+    bool ChooseColour(Rgb initial, Rgb& chosen) override;
+    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    // Returns at once with 0: there are no user events to wait for.
+    int Run() override;
+    // Records the request and hides nothing more; ExitRequested() tells.
+    void ExitProcess() override;
+
+    // ---- for the driver ----
+    // Answers of the next dialogs: a path, or std::nullopt for a cancel. An empty queue cancels.
+    std::deque<std::optional<std::string>> openDialogAnswers;
+    std::deque<std::optional<std::string>> saveDialogAnswers;
+    std::deque<std::optional<Rgb>> colourAnswers;
+    // What the last open and save dialogs were given.
+    std::string lastDialogFilter;
+    std::string lastDialogFolder;
+
+    const std::vector<ErrorBoxRecord>& ErrorBoxes() const { return errorBoxes_; }
+    void ClearErrorBoxes() { errorBoxes_.clear(); }
+    bool ExitRequested() const { return exitRequested_; }
+    // True once the main window has been closed (the program would end).
+    bool Ended() const { return ended_; }
+
+    Window* FindWindow(const std::string& name) const;
+    Control* FindControl(const std::string& name) const;  // searches every window
+
+    // Moves the keyboard focus to a control, as a mouse click or the Tab key would: the exit
+    // event of the edit field that had the focus runs first, if the new control is another
+    // control of the same window. nullptr takes the focus away (switching to another
+    // application), which runs no exit event.
+    void SetFocus(Control* control);
+    Control* FocusedControl() const { return focused_; }
+    // The Tab key: the focus moves to the next control of the window's tab order.
+    void PressTab();
+    // A click of a button: the button takes the focus (running the exit event of the field
+    // that had it), then its click handler runs. Disabled or hidden buttons ignore it.
+    void Click(Button* button);
+    // A choice from a window's context menu, by its text; false if there is no such entry.
+    bool ChooseContextAction(Window* window, const std::string& text);
+    // The user closes a window with its frame's close button.
+    void CloseWindow(Window* window);
+    // The user resizes a window's client area.
+    void ResizeWindow(Window* window, int32_t clientWidth, int32_t clientHeight);
+
+    // Counts how often the gauges changed their shown percentage.
+    int64_t GaugeRepaints() const { return gaugeRepaints_; }
+
+private:
+    friend class HeadlessWindow;
+    friend class HeadlessGauge;
+    std::vector<std::unique_ptr<HeadlessWindow>> windows_;
+    std::vector<ErrorBoxRecord> errorBoxes_;
+    Control* focused_ = nullptr;
+    bool exitRequested_ = false;
+    bool ended_ = false;
+    int64_t gaugeRepaints_ = 0;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,38 @@
+#pragma once
+// The Qt 6 Widgets backend of the Ui interface: real top-level windows and controls.
+// A QApplication must exist before a QtUi is made.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Ui.h"
+
+class QWidget;
+
+namespace platform::qt {
+
+class QtWindow;
+
+class QtUi : public Ui {
+public:
+    QtUi();
+    ~QtUi() override;
+
+    Window* CreateWindow(const std::string& name) override;
+    bool RunOpenDialog(const std::string& filter, const std::string& initialFolder,
+                       std::string& chosenPath) override;
+    bool RunSaveDialog(const std::string& filter, const std::string& initialFolder,
+                       std::string& chosenPath) override;
+    bool ChooseColour(Rgb initial, Rgb& chosen) override;
+    void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    int Run() override;
+    void ExitProcess() override;
+
+    // The widget behind a window, for tests on the offscreen platform.
+    QWidget* WidgetOf(Window* window) const;
+
+private:
+    std::vector<std::unique_ptr<QtWindow>> windows_;
+};
+
+}  // namespace platform::qt
