@@ -1,1 +1,12 @@
-int main() { return 0; }
+// The program entry: the Qt backend of the Ui and the application on it.
+#include <QApplication>
+
+#include "app/Application.h"
+#include "platform/qt/QtUi.h"
+
+int main(int argc, char** argv) {
+    QApplication qtApplication(argc, argv);
+    platform::qt::QtUi ui;
+    app::Application application(ui);
+    return ui.Run();
+}

@@ -1,0 +1,48 @@
+#include "app/Application.h"
+
+#include "platform/ProgramPath.h"
+
+namespace app {
+
+std::string BuiltInTextureUrl() { return QUORVANE_DEFAULT_TEXTURE_URL; }
+
+Application::Application(platform::Ui& ui, const ApplicationOptions& options) : Ui(ui) {
+    const std::string executablePath =
+        options.ExecutablePath.empty() ? platform::ExecutablePath() : options.ExecutablePath;
+    ui.SetApplicationTitle(platform::ApplicationTitle(executablePath));
+
+    CreateDraw3D();
+
+    ProgramFolder = platform::FolderOf(executablePath);
+    if (options.DownloadDefaultTexture) {
+        const std::string url =
+            options.DefaultTextureUrl.empty() ? BuiltInTextureUrl() : options.DefaultTextureUrl;
+        // Silent: without the file the user simply picks another picture.
+        platform::DownloadToFile(url, ProgramFolder + "TEXTURE.bmp", options.DownloadLimits);
+    }
+
+    Control_Panel = std::make_unique<TControl_Panel>(ui, Draw3D, *Draw3DWindow, ProgramFolder);
+    Control_Panel->Window->Show();
+
+    FormOfTexture = std::make_unique<TFormOfTexture>(ui);
+    Control_Panel->FormOfTexture = FormOfTexture.get();
+}
+
+void Application::CreateDraw3D() {
+    Draw3DWindow = Ui.CreateWindow("Draw3D");
+    Draw3DWindow->SetBackground(platform::Rgb{255, 255, 255});
+    Draw3DWindow->SetClientSize(500, 500);
+    Draw3D.SetImageSize(500, 500);
+    Draw3D.FillImage(240, 240, 180);
+    Draw3D.SetMemoryImageSize(500, 500);
+    // The picture sits one pixel in from the client area's corner, inside the border of
+    // the panel that holds it, so its last column and row are not seen.
+    Draw3DImage = Draw3DWindow->AddImage("Image", platform::Rect{1, 1, 500, 500});
+    Draw3DImage->SetPicture(&Draw3D.Image);
+    Draw3D.ImageView = Draw3DImage;
+    Draw3DWindow->Move(430, 40);
+    Draw3DWindow->SetCaption("Application of Quorvane");
+    Draw3DWindow->Show();
+}
+
+}  // namespace app

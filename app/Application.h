@@ -1,0 +1,52 @@
+#pragma once
+// The program on any Ui backend: start-up creates the three windows in their order, and
+// the windows then live as long as the Application.
+#include <memory>
+#include <string>
+
+#include "app/ControlPanel.h"
+#include "app/UnitOfTexture.h"
+#include "graph3d/Draw3D.h"
+#include "platform/Download.h"
+#include "platform/Ui.h"
+
+namespace app {
+
+struct ApplicationOptions {
+    // The executable's path, from which the program's folder and title come; empty for the
+    // running program's own.
+    std::string ExecutablePath;
+    // Whether start-up fetches the default texture into the program's folder.
+    bool DownloadDefaultTexture = true;
+    // Where it is fetched from; empty for the address the build was configured with.
+    std::string DefaultTextureUrl;
+    platform::DownloadLimits DownloadLimits;
+};
+
+// The address of the default texture the build was configured with.
+std::string BuiltInTextureUrl();
+
+class Application {
+public:
+    // Runs start-up: the view window first (so it is the main window), the program's
+    // folder, the blocking download of the default texture, the panel shown, the texture
+    // window created hidden.
+    explicit Application(platform::Ui& ui, const ApplicationOptions& options = {});
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    platform::Ui& Ui;
+    graph3d::TDraw3D Draw3D;
+    platform::Window* Draw3DWindow = nullptr;
+    // The control showing Draw3D.Image.
+    platform::ImageControl* Draw3DImage = nullptr;
+    // The executable's folder, ending in "/".
+    std::string ProgramFolder;
+    std::unique_ptr<TControl_Panel> Control_Panel;
+    std::unique_ptr<TFormOfTexture> FormOfTexture;
+
+private:
+    void CreateDraw3D();
+};
+
+}  // namespace app
