@@ -28,8 +28,9 @@ double Fail(const char* text, ErrorText& error) {
 
 int32_t Factorial(int32_t n) {
     // 32-bit two's-complement wrap-around, done in unsigned arithmetic where it is defined.
+    // Once 32 factors of two have gathered the product stays 0, so the loop may stop there.
     uint32_t product = 1;
-    for (int32_t k = n; k >= 2; --k) product *= static_cast<uint32_t>(k);
+    for (int32_t k = n; k >= 2 && product != 0; --k) product *= static_cast<uint32_t>(k);
     return static_cast<int32_t>(product);
 }
 
