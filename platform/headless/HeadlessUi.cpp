@@ -1,1 +1,411 @@
-// placeholder
+#include "platform/headless/HeadlessUi.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform::headless {
+
+namespace {
+
+// Runs an event handler through the guard of the Ui and tells whether it ended normally.
+// The guard shows (here: records) the error; the caller needs to know so that a failed exit
+// event keeps the focus in its field, as a validation error in a field would.
+bool RunGuarded(Ui& ui, const Handler& handler) {
+    bool failed = false;
+    ui.RunHandler([&] {
+        try {
+            handler();
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+    });
+    return !failed;
+}
+
+}  // namespace
+
+// What every in-memory control holds: its name, place, font, visibility and enabled state,
+// and the window it sits in (focus moves and exit events depend on it).
+template <class Interface>
+class HeadlessControl : public Interface {
+public:
+    HeadlessControl(HeadlessWindow& window, std::string name, Rect place)
+        : window_(window), name_(std::move(name)), place_(place) {}
+
+    const std::string& Name() const override { return name_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    bool IsVisible() const override { return visible_; }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    bool IsEnabled() const override { return enabled_; }
+    Rect Geometry() const override { return place_; }
+    void SetFont(const std::string& family, int pixelHeight) override {
+        fontFamily_ = family;
+        fontPixelHeight_ = pixelHeight;
+    }
+
+    HeadlessWindow& OwnerWindow() const { return window_; }
+    void SetGeometry(Rect place) { place_ = place; }
+
+private:
+    HeadlessWindow& window_;
+    std::string name_;
+    Rect place_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    std::string fontFamily_;
+    int fontPixelHeight_ = 0;
+};
+
+class HeadlessEdit final : public HeadlessControl<EditField> {
+public:
+    HeadlessEdit(HeadlessWindow& window, std::string name, Rect place, std::string text)
+        : HeadlessControl(window, std::move(name), place), text_(std::move(text)) {}
+
+    std::string Text() const override { return text_; }
+    void SetText(const std::string& text) override { text_ = text; }
+    void SetOnExit(Handler handler) override { onExit_ = std::move(handler); }
+    const Handler& OnExit() const { return onExit_; }
+
+private:
+    std::string text_;
+    Handler onExit_;
+};
+
+class HeadlessButton final : public HeadlessControl<Button> {
+public:
+    HeadlessButton(HeadlessWindow& window, std::string name, Rect place, std::string caption)
+        : HeadlessControl(window, std::move(name), place), caption_(std::move(caption)) {}
+
+    std::string Caption() const override { return caption_; }
+    void SetOnClick(Handler handler) override { onClick_ = std::move(handler); }
+    const Handler& OnClick() const { return onClick_; }
+
+private:
+    std::string caption_;
+    Handler onClick_;
+};
+
+class HeadlessLabel final : public HeadlessControl<Label> {
+public:
+    HeadlessLabel(HeadlessWindow& window, std::string name, Rect place, std::string caption)
+        : HeadlessControl(window, std::move(name), place), caption_(std::move(caption)) {}
+
+    std::string Caption() const override { return caption_; }
+
+private:
+    std::string caption_;
+};
+
+class HeadlessImage final : public HeadlessControl<ImageControl> {
+public:
+    HeadlessImage(HeadlessWindow& window, std::string name, Rect place, bool filling)
+        : HeadlessControl(window, std::move(name), place), filling_(filling) {}
+
+    void SetPicture(const Bitmap24* picture) override { picture_ = picture; }
+    const Bitmap24* Picture() const override { return picture_; }
+    void Repaint() override { ++repaints_; }
+    void RepaintPart(Rect) override { ++repaints_; }
+    int64_t RepaintCount() const override { return repaints_; }
+    bool Filling() const { return filling_; }
+
+private:
+    const Bitmap24* picture_ = nullptr;
+    int64_t repaints_ = 0;
+    bool filling_;
+};
+
+class HeadlessGauge final : public HeadlessControl<Gauge> {
+public:
+    HeadlessGauge(HeadlessWindow& window, HeadlessUi& ui, std::string name, Rect place)
+        : HeadlessControl(window, std::move(name), place), ui_(ui) {}
+
+    void SetProgress(int32_t progress) override {
+        const int32_t shown = std::clamp<int32_t>(progress, 0, 100);
+        if (shown == progress_) return;
+        progress_ = shown;
+        ++ui_.gaugeRepaints_;
+    }
+    int32_t Progress() const override { return progress_; }
+
+private:
+    HeadlessUi& ui_;
+    int32_t progress_ = 0;
+};
+
+class HeadlessWindow final : public Window {
+public:
+    HeadlessWindow(HeadlessUi& ui, std::string name, bool isMain)
+        : ui_(ui), name_(std::move(name)), isMain_(isMain) {}
+
+    const std::string& Name() const override { return name_; }
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    std::string Caption() const override { return caption_; }
+    void Move(int32_t left, int32_t top) override {
+        left_ = left;
+        top_ = top;
+    }
+    int32_t Left() const override { return left_; }
+    int32_t Top() const override { return top_; }
+    void SetClientSize(int32_t width, int32_t height) override {
+        clientWidth_ = std::max<int32_t>(width, 0);
+        clientHeight_ = std::max<int32_t>(height, 0);
+        for (HeadlessImage* image : fillingImages_)
+            image->SetGeometry({0, 0, clientWidth_, clientHeight_});
+    }
+    int32_t ClientWidth() const override { return clientWidth_; }
+    int32_t ClientHeight() const override { return clientHeight_; }
+    void SetBackground(Rgb colour) override { background_ = colour; }
+    void Show() override { visible_ = true; }
+    void Hide() override {
+        visible_ = false;
+        // The focus leaves with the window, as when the user switches to another one: no
+        // exit event runs, and the window remembers its control for when it comes back.
+        if (ui_.focused_ != nullptr && Owns(ui_.focused_)) ui_.focused_ = nullptr;
+    }
+    bool IsVisible() const override { return visible_; }
+
+    EditField* AddEdit(const std::string& name, Rect place, const std::string& text) override {
+        return Keep(std::make_unique<HeadlessEdit>(*this, name, place, text));
+    }
+    Button* AddButton(const std::string& name, Rect place, const std::string& caption) override {
+        return Keep(std::make_unique<HeadlessButton>(*this, name, place, caption));
+    }
+    Label* AddLabel(const std::string& name, Rect place, const std::string& caption) override {
+        return Keep(std::make_unique<HeadlessLabel>(*this, name, place, caption));
+    }
+    ImageControl* AddImage(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<HeadlessImage>(*this, name, place, false));
+    }
+    ImageControl* AddFillingImage(const std::string& name) override {
+        auto* image = Keep(std::make_unique<HeadlessImage>(
+            *this, name, Rect{0, 0, clientWidth_, clientHeight_}, true));
+        fillingImages_.push_back(image);
+        return image;
+    }
+    Gauge* AddGauge(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<HeadlessGauge>(*this, ui_, name, place));
+    }
+    void SetTabOrder(const std::vector<Control*>& order) override {
+        tabOrder_.clear();
+        for (Control* control : order)
+            if (control != nullptr && Owns(control) && TakesFocus(control))
+                tabOrder_.push_back(control);
+        tabOrderSet_ = true;
+    }
+    void AddContextAction(const std::string& text, Handler handler) override {
+        contextActions_.emplace_back(text, std::move(handler));
+    }
+
+    bool IsMain() const { return isMain_; }
+    bool Owns(const Control* control) const {
+        return std::any_of(controls_.begin(), controls_.end(),
+                           [&](const auto& owned) { return owned.get() == control; });
+    }
+    Control* FindControl(const std::string& name) const {
+        for (const auto& control : controls_)
+            if (control->Name() == name) return control.get();
+        return nullptr;
+    }
+
+    // Edit fields and buttons can hold the focus; labels, images and gauges never do.
+    static bool TakesFocus(const Control* control) {
+        return dynamic_cast<const EditField*>(control) != nullptr ||
+               dynamic_cast<const Button*>(control) != nullptr;
+    }
+    // Whether the user could put the focus on the control right now.
+    bool CanFocus(const Control* control) const {
+        return visible_ && TakesFocus(control) && control->IsVisible() && control->IsEnabled();
+    }
+
+    // The control that follows `from` in the Tab order, skipping those that cannot take the
+    // focus now; nullptr when none can.
+    Control* NextInTabOrder(const Control* from) const {
+        std::vector<Control*> order = tabOrder_;
+        if (!tabOrderSet_) {
+            for (const auto& control : controls_)
+                if (TakesFocus(control.get())) order.push_back(control.get());
+        }
+        if (order.empty()) return nullptr;
+        const auto found = std::find(order.begin(), order.end(), from);
+        // From a control outside the order the Tab key starts at the order's beginning.
+        const size_t start = found == order.end() ? order.size() - 1 : found - order.begin();
+        for (size_t step = 1; step <= order.size(); ++step) {
+            Control* candidate = order[(start + step) % order.size()];
+            if (CanFocus(candidate)) return candidate;
+        }
+        return nullptr;
+    }
+
+    Handler* FindContextAction(const std::string& text) {
+        for (auto& [entry, handler] : contextActions_)
+            if (entry == text) return &handler;
+        return nullptr;
+    }
+
+    // The control that had the focus when this window was last active.
+    Control* activeControl = nullptr;
+
+private:
+    template <class T>
+    T* Keep(std::unique_ptr<T> control) {
+        T* raw = control.get();
+        controls_.push_back(std::move(control));
+        return raw;
+    }
+
+    HeadlessUi& ui_;
+    std::string name_;
+    bool isMain_;
+    std::string caption_;
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+    int32_t clientWidth_ = 0;
+    int32_t clientHeight_ = 0;
+    Rgb background_{255, 255, 255};
+    bool visible_ = false;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<HeadlessImage*> fillingImages_;
+    std::vector<Control*> tabOrder_;
+    bool tabOrderSet_ = false;
+    std::vector<std::pair<std::string, Handler>> contextActions_;
+};
+
+HeadlessUi::HeadlessUi() = default;
+HeadlessUi::~HeadlessUi() = default;
+
+Window* HeadlessUi::CreateWindow(const std::string& name) {
+    windows_.push_back(std::make_unique<HeadlessWindow>(*this, name, windows_.empty()));
+    return windows_.back().get();
+}
+
+namespace {
+
+bool TakeAnswer(std::deque<std::optional<std::string>>& answers, std::string& chosenPath) {
+    if (answers.empty()) return false;
+    const std::optional<std::string> answer = std::move(answers.front());
+    answers.pop_front();
+    if (!answer) return false;
+    chosenPath = *answer;
+    return true;
+}
+
+}  // namespace
+
+bool HeadlessUi::RunOpenDialog(const std::string& filter, const std::string& initialFolder,
+                               std::string& chosenPath) {
+    lastDialogFilter = filter;
+    lastDialogFolder = initialFolder;
+    return TakeAnswer(openDialogAnswers, chosenPath);
+}
+
+bool HeadlessUi::RunSaveDialog(const std::string& filter, const std::string& initialFolder,
+                               std::string& chosenPath) {
+    lastDialogFilter = filter;
+    lastDialogFolder = initialFolder;
+    return TakeAnswer(saveDialogAnswers, chosenPath);
+}
+
+bool HeadlessUi::ChooseColour(Rgb, Rgb& chosen) {
+    if (colourAnswers.empty()) return false;
+    const std::optional<Rgb> answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    if (!answer) return false;
+    chosen = *answer;
+    return true;
+}
+
+void HeadlessUi::ShowErrorBox(const std::string& caption, const std::string& text) {
+    errorBoxes_.push_back({caption, text});
+}
+
+int HeadlessUi::Run() { return 0; }
+
+void HeadlessUi::ExitProcess() { exitRequested_ = true; }
+
+Window* HeadlessUi::FindWindow(const std::string& name) const {
+    for (const auto& window : windows_)
+        if (window->Name() == name) return window.get();
+    return nullptr;
+}
+
+Control* HeadlessUi::FindControl(const std::string& name) const {
+    for (const auto& window : windows_)
+        if (Control* control = window->FindControl(name)) return control;
+    return nullptr;
+}
+
+void HeadlessUi::SetFocus(Control* control) {
+    if (control == nullptr) {
+        focused_ = nullptr;
+        return;
+    }
+    HeadlessWindow* window = nullptr;
+    for (const auto& candidate : windows_)
+        if (candidate->Owns(control)) window = candidate.get();
+    // A control the user could not click into (label, hidden, disabled, foreign) keeps the
+    // focus where it was.
+    if (window == nullptr || !window->CanFocus(control)) return;
+
+    // Each window remembers its focused control across window switches, so the field left
+    // behind in it is left only now, when another control of the same window takes the focus.
+    Control* previous = window->activeControl;
+    if (previous != nullptr && previous != control) {
+        if (auto* edit = dynamic_cast<HeadlessEdit*>(previous)) {
+            window->activeControl = previous;
+            focused_ = previous;
+            if (!RunGuarded(*this, edit->OnExit())) return;  // the field keeps the focus
+        }
+    }
+    window->activeControl = control;
+    focused_ = control;
+}
+
+void HeadlessUi::PressTab() {
+    if (focused_ == nullptr) return;
+    for (const auto& window : windows_) {
+        if (!window->Owns(focused_)) continue;
+        if (Control* next = window->NextInTabOrder(focused_)) SetFocus(next);
+        return;
+    }
+}
+
+void HeadlessUi::Click(Button* button) {
+    if (button == nullptr) return;
+    HeadlessWindow* window = nullptr;
+    for (const auto& candidate : windows_)
+        if (candidate->Owns(button)) window = candidate.get();
+    if (window == nullptr || !window->CanFocus(button)) return;
+    SetFocus(button);
+    // A failed exit event keeps the focus in its field, and the click does not happen.
+    if (focused_ != button) return;
+    RunHandler(static_cast<HeadlessButton*>(button)->OnClick());
+}
+
+bool HeadlessUi::ChooseContextAction(Window* window, const std::string& text) {
+    for (const auto& candidate : windows_) {
+        if (candidate.get() != window) continue;
+        Handler* handler = candidate->FindContextAction(text);
+        if (handler == nullptr) return false;
+        // A copy: the handler may add entries and so move the stored one.
+        const Handler run = *handler;
+        RunHandler(run);
+        return true;
+    }
+    return false;
+}
+
+void HeadlessUi::CloseWindow(Window* window) {
+    for (const auto& candidate : windows_) {
+        if (candidate.get() != window) continue;
+        candidate->Hide();
+        if (candidate->IsMain()) ended_ = true;
+        return;
+    }
+}
+
+void HeadlessUi::ResizeWindow(Window* window, int32_t clientWidth, int32_t clientHeight) {
+    if (window != nullptr) window->SetClientSize(clientWidth, clientHeight);
+}
+
+}  // namespace platform::headless

@@ -1,1 +1,491 @@
-// placeholder
+#include "platform/qt/QtUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+
+namespace platform::qt {
+
+namespace {
+
+// Every text of the program is UTF-8.
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+std::string FromQt(const QString& text) { return text.toStdString(); }
+
+// Runs an event handler through the guard of the Ui and tells whether it ended normally, so
+// that a failed exit event can keep the focus in its field.
+bool RunGuarded(Ui& ui, const Handler& handler) {
+    bool failed = false;
+    ui.RunHandler([&] {
+        try {
+            handler();
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+    });
+    return !failed;
+}
+
+// "text|patterns|text|patterns" (patterns separated by ";") into Qt's "text (patterns)"
+// entries. A trailing text without patterns stands for every file.
+QStringList NameFilters(const std::string& filter) {
+    QStringList parts = ToQt(filter).split(u'|');
+    QStringList entries;
+    if (filter.empty()) return entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        QString patterns = i + 1 < parts.size() ? parts[i + 1] : QStringLiteral("*");
+        QStringList list = patterns.split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : list) pattern = pattern.trimmed();
+        list.removeAll(QString());
+        if (list.isEmpty()) list << QStringLiteral("*");
+        entries << QStringLiteral("%1 (%2)").arg(parts[i], list.join(u' '));
+    }
+    return entries;
+}
+
+bool RunFileDialog(QFileDialog::AcceptMode mode, const std::string& filter,
+                   const std::string& initialFolder, std::string& chosenPath) {
+    QFileDialog dialog;
+    dialog.setAcceptMode(mode);
+    // A typed name that does not exist is passed on; the loader reports it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!initialFolder.empty()) dialog.setDirectory(ToQt(initialFolder));
+    const QStringList filters = NameFilters(filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
+    }
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return false;
+    chosenPath = FromQt(files.front());
+    return true;
+}
+
+}  // namespace
+
+class QtWindow;
+
+// Gives the window access to the widget behind any of its controls.
+class WidgetHolder {
+public:
+    virtual ~WidgetHolder() = default;
+    virtual QWidget* Widget() const = 0;
+    // Drops the event handlers, so that nothing runs while the widgets are torn down.
+    virtual void Detach() {}
+};
+
+// The Control part that every control shares, over the widget that shows it.
+template <class Interface, class WidgetType>
+class QtControl : public Interface, public WidgetHolder {
+public:
+    QtControl(std::string name, WidgetType* widget) : name_(std::move(name)), widget_(widget) {
+        widget_->setObjectName(ToQt(name_));
+    }
+
+    const std::string& Name() const override { return name_; }
+    void SetVisible(bool visible) override { widget_->setVisible(visible); }
+    // The control's own state: a control of a hidden window still counts as visible.
+    bool IsVisible() const override { return widget_->isVisibleTo(widget_->window()); }
+    void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
+    bool IsEnabled() const override { return widget_->isEnabled(); }
+    Rect Geometry() const override {
+        const QRect place = widget_->geometry();
+        return {place.x(), place.y(), place.width(), place.height()};
+    }
+    void SetFont(const std::string& family, int pixelHeight) override {
+        QFont font = widget_->font();
+        font.setFamily(ToQt(family));
+        if (pixelHeight > 0) font.setPixelSize(pixelHeight);
+        widget_->setFont(font);
+    }
+
+    QWidget* Widget() const override { return widget_; }
+
+protected:
+    WidgetType* View() const { return widget_; }
+
+private:
+    std::string name_;
+    WidgetType* widget_;  // owned by the window widget
+};
+
+// The state a window's controls share: a failed exit event on a mouse press cancels the
+// press that moved the focus.
+struct WindowInput {
+    bool dropNextPress = false;
+};
+
+// A line edit whose exit event runs on every focus move to another control of its window,
+// also when the text did not change (editingFinished fires only after a change).
+class FieldWidget final : public QLineEdit {
+public:
+    FieldWidget(Ui& ui, WindowInput& input, const QString& text, QWidget* parent)
+        : QLineEdit(text, parent), ui_(ui), input_(input) {}
+
+    Handler onExit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        switch (event->reason()) {
+            case Qt::MouseFocusReason:
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+            case Qt::OtherFocusReason:
+                break;
+            default:
+                // Another window took the focus, or a popup opened: the field is not left.
+                return;
+        }
+        if (!onExit || RunGuarded(ui_, onExit)) return;
+        // The exit failed: the field keeps the focus and the click that moved it is dropped.
+        if (event->reason() == Qt::MouseFocusReason) input_.dropNextPress = true;
+        QTimer::singleShot(0, this, [this] {
+            input_.dropNextPress = false;
+            setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+
+private:
+    Ui& ui_;
+    WindowInput& input_;
+};
+
+class ButtonWidget final : public QPushButton {
+public:
+    ButtonWidget(Ui& ui, WindowInput& input, const QString& caption, QWidget* parent)
+        : QPushButton(caption, parent), input_(input) {
+        // Taking the focus on a click runs the exit event of the field before the click.
+        setFocusPolicy(Qt::StrongFocus);
+        setAutoDefault(false);
+        connect(this, &QPushButton::clicked, this, [this, &ui] { ui.RunHandler(onClick); });
+    }
+
+    Handler onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (input_.dropNextPress) {
+            input_.dropNextPress = false;
+            event->accept();
+            return;
+        }
+        QPushButton::mousePressEvent(event);
+    }
+
+private:
+    WindowInput& input_;
+};
+
+// Shows a 24-bit raster straight from its rows: the rows are blue-green-red and padded to
+// four bytes, which is what Format_BGR888 with the raster's stride reads, so nothing is copied.
+class PictureWidget final : public QWidget {
+public:
+    explicit PictureWidget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+    const Bitmap24* picture = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (picture == nullptr || picture->Empty()) return;
+        const QImage image(picture->Data(), picture->Width(), picture->Height(), picture->Stride(),
+                           QImage::Format_BGR888);
+        const QRect part = event->rect() & image.rect();
+        if (part.isEmpty()) return;
+        QPainter painter(this);
+        painter.drawImage(part.topLeft(), image, part);
+    }
+};
+
+class QtEdit final : public QtControl<EditField, FieldWidget> {
+public:
+    using QtControl::QtControl;
+    std::string Text() const override { return FromQt(View()->text()); }
+    void SetText(const std::string& text) override { View()->setText(ToQt(text)); }
+    void SetOnExit(Handler handler) override { View()->onExit = std::move(handler); }
+    void Detach() override { View()->onExit = nullptr; }
+};
+
+class QtButton final : public QtControl<Button, ButtonWidget> {
+public:
+    using QtControl::QtControl;
+    std::string Caption() const override { return FromQt(View()->text()); }
+    void SetOnClick(Handler handler) override { View()->onClick = std::move(handler); }
+    void Detach() override { View()->onClick = nullptr; }
+};
+
+class QtLabel final : public QtControl<Label, QLabel> {
+public:
+    using QtControl::QtControl;
+    std::string Caption() const override { return FromQt(View()->text()); }
+};
+
+class QtImage final : public QtControl<ImageControl, PictureWidget> {
+public:
+    using QtControl::QtControl;
+    void SetPicture(const Bitmap24* picture) override {
+        View()->picture = picture;
+        View()->update();
+    }
+    const Bitmap24* Picture() const override { return View()->picture; }
+    void Repaint() override {
+        ++repaints_;
+        View()->repaint();
+    }
+    void RepaintPart(Rect part) override {
+        ++repaints_;
+        const QRect area = QRect(part.left, part.top, part.width, part.height) & View()->rect();
+        if (!area.isEmpty()) View()->repaint(area);
+    }
+    int64_t RepaintCount() const override { return repaints_; }
+
+private:
+    int64_t repaints_ = 0;
+};
+
+class QtGauge final : public QtControl<Gauge, QProgressBar> {
+public:
+    QtGauge(std::string name, QProgressBar* bar) : QtControl(std::move(name), bar) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setOrientation(Qt::Horizontal);
+        bar->setTextVisible(true);
+        bar->setFormat(QStringLiteral("%p%"));
+        bar->setAlignment(Qt::AlignCenter);
+        bar->setStyleSheet(QStringLiteral(
+            "QProgressBar { background-color: silver; color: lime; border: 1px solid gray; }"
+            "QProgressBar::chunk { background-color: blue; }"));
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(16);
+        bar->setFont(font);
+        bar->setCursor(Qt::ForbiddenCursor);
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setEnabled(false);
+    }
+
+    void SetProgress(int32_t progress) override {
+        const int shown = std::clamp<int32_t>(progress, 0, 100);
+        if (shown == View()->value()) return;
+        View()->setValue(shown);
+        View()->repaint();
+    }
+    int32_t Progress() const override { return View()->value(); }
+};
+
+// The top-level widget: closing the main window ends the program, closing another one only
+// hides it; filling images follow the client area.
+class WindowWidget final : public QWidget {
+public:
+    WindowWidget(QtUi& ui, bool isMain) : ui_(ui), isMain_(isMain) {}
+
+    std::vector<QWidget*> fillingChildren;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        if (isMain_) ui_.EndEventLoop();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        for (QWidget* child : fillingChildren) child->setGeometry(rect());
+    }
+
+private:
+    QtUi& ui_;
+    bool isMain_;
+};
+
+class QtWindow final : public Window {
+public:
+    QtWindow(QtUi& ui, std::string name, bool isMain)
+        : ui_(ui), name_(std::move(name)), widget_(std::make_unique<WindowWidget>(ui, isMain)) {
+        widget_->setObjectName(ToQt(name_));
+        widget_->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    ~QtWindow() override {
+        for (const auto& control : controls_) control->Detach();
+    }
+
+    const std::string& Name() const override { return name_; }
+    void SetCaption(const std::string& caption) override { widget_->setWindowTitle(ToQt(caption)); }
+    std::string Caption() const override { return FromQt(widget_->windowTitle()); }
+    void Move(int32_t left, int32_t top) override { widget_->move(left, top); }
+    int32_t Left() const override { return widget_->x(); }
+    int32_t Top() const override { return widget_->y(); }
+    void SetClientSize(int32_t width, int32_t height) override {
+        widget_->resize(std::max<int32_t>(width, 0), std::max<int32_t>(height, 0));
+    }
+    int32_t ClientWidth() const override { return widget_->width(); }
+    int32_t ClientHeight() const override { return widget_->height(); }
+    void SetBackground(Rgb colour) override {
+        QPalette palette = widget_->palette();
+        palette.setColor(QPalette::Window, QColor(colour.red, colour.green, colour.blue));
+        widget_->setPalette(palette);
+        widget_->setAutoFillBackground(true);
+    }
+    void Show() override { widget_->show(); }
+    void Hide() override { widget_->hide(); }
+    bool IsVisible() const override { return widget_->isVisible(); }
+
+    EditField* AddEdit(const std::string& name, Rect place, const std::string& text) override {
+        auto* field = new FieldWidget(ui_, input_, ToQt(text), widget_.get());
+        return Keep(std::make_unique<QtEdit>(name, field), place);
+    }
+    Button* AddButton(const std::string& name, Rect place, const std::string& caption) override {
+        auto* button = new ButtonWidget(ui_, input_, ToQt(caption), widget_.get());
+        return Keep(std::make_unique<QtButton>(name, button), place);
+    }
+    Label* AddLabel(const std::string& name, Rect place, const std::string& caption) override {
+        auto* label = new QLabel(ToQt(caption), widget_.get());
+        label->setFocusPolicy(Qt::NoFocus);
+        return Keep(std::make_unique<QtLabel>(name, label), place);
+    }
+    ImageControl* AddImage(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<QtImage>(name, new PictureWidget(widget_.get())), place);
+    }
+    ImageControl* AddFillingImage(const std::string& name) override {
+        auto* picture = new PictureWidget(widget_.get());
+        widget_->fillingChildren.push_back(picture);
+        const QRect client = widget_->rect();
+        return Keep(std::make_unique<QtImage>(name, picture),
+                    Rect{0, 0, client.width(), client.height()});
+    }
+    Gauge* AddGauge(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<QtGauge>(name, new QProgressBar(widget_.get())), place);
+    }
+
+    void SetTabOrder(const std::vector<Control*>& order) override {
+        // Only the listed controls take the focus from the Tab key; other fields and buttons
+        // still take it from a click, labels, images and gauges never.
+        for (const auto& control : controls_) {
+            QWidget* widget = control->Widget();
+            widget->setFocusPolicy(TakesFocus(control.get()) ? Qt::ClickFocus : Qt::NoFocus);
+        }
+        QWidget* previous = nullptr;
+        for (Control* control : order) {
+            auto* holder = dynamic_cast<WidgetHolder*>(control);
+            if (holder == nullptr || !TakesFocus(holder) || !Owns(holder)) continue;
+            QWidget* widget = holder->Widget();
+            widget->setFocusPolicy(Qt::StrongFocus);
+            if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+
+    void AddContextAction(const std::string& text, Handler handler) override {
+        widget_->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto* action = new QAction(ToQt(text), widget_.get());
+        QObject::connect(action, &QAction::triggered, action,
+                         [this, handler = std::move(handler)] { ui_.RunHandler(handler); });
+        widget_->addAction(action);
+    }
+
+    QWidget* Widget() const { return widget_.get(); }
+
+private:
+    static bool TakesFocus(const WidgetHolder* holder) {
+        return dynamic_cast<const EditField*>(holder) != nullptr ||
+               dynamic_cast<const Button*>(holder) != nullptr;
+    }
+    bool Owns(const WidgetHolder* holder) const {
+        return std::any_of(controls_.begin(), controls_.end(),
+                           [&](const auto& control) { return control.get() == holder; });
+    }
+
+    template <class T>
+    T* Keep(std::unique_ptr<T> control, Rect place) {
+        control->Widget()->setGeometry(place.left, place.top, place.width, place.height);
+        T* raw = control.get();
+        controls_.push_back(std::move(control));
+        return raw;
+    }
+
+    QtUi& ui_;
+    std::string name_;
+    WindowInput input_;
+    std::unique_ptr<WindowWidget> widget_;
+    // The control objects; their widgets are children of widget_ and go with it.
+    std::vector<std::unique_ptr<WidgetHolder>> controls_;
+};
+
+QtUi::QtUi() {
+    // The program ends only by the main window's closing or by ExitProcess.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtUi::~QtUi() = default;
+
+Window* QtUi::CreateWindow(const std::string& name) {
+    windows_.push_back(std::make_unique<QtWindow>(*this, name, windows_.empty()));
+    return windows_.back().get();
+}
+
+bool QtUi::RunOpenDialog(const std::string& filter, const std::string& initialFolder,
+                         std::string& chosenPath) {
+    return RunFileDialog(QFileDialog::AcceptOpen, filter, initialFolder, chosenPath);
+}
+
+bool QtUi::RunSaveDialog(const std::string& filter, const std::string& initialFolder,
+                         std::string& chosenPath) {
+    return RunFileDialog(QFileDialog::AcceptSave, filter, initialFolder, chosenPath);
+}
+
+bool QtUi::ChooseColour(Rgb initial, Rgb& chosen) {
+    const QColor colour =
+        QColorDialog::getColor(QColor(initial.red, initial.green, initial.blue));
+    if (!colour.isValid()) return false;
+    chosen = {static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+              static_cast<uint8_t>(colour.blue())};
+    return true;
+}
+
+void QtUi::ShowErrorBox(const std::string& caption, const std::string& text) {
+    // Without a parent the dialog centres itself on the screen.
+    QMessageBox box(QMessageBox::Critical, ToQt(caption), ToQt(text), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+int QtUi::Run() {
+    if (ended_) return exitCode_;
+    return QApplication::exec();
+}
+
+void QtUi::ExitProcess() { EndEventLoop(); }
+
+void QtUi::EndEventLoop() {
+    // Remembered, so that an end requested before the loop runs still ends it at once.
+    ended_ = true;
+    exitCode_ = 0;
+    QCoreApplication::exit(exitCode_);
+}
+
+QWidget* QtUi::WidgetOf(Window* window) const {
+    for (const auto& candidate : windows_)
+        if (candidate.get() == window) return candidate->Widget();
+    return nullptr;
+}
+
+}  // namespace platform::qt

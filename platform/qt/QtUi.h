@@ -30,9 +30,16 @@ public:
 
     // The widget behind a window, for tests on the offscreen platform.
     QWidget* WidgetOf(Window* window) const;
+    // True once the main window was closed or ExitProcess was called.
+    bool Ended() const { return ended_; }
+
+    // Ends the event loop, or makes Run return at once if it is not running yet.
+    void EndEventLoop();
 
 private:
     std::vector<std::unique_ptr<QtWindow>> windows_;
+    bool ended_ = false;
+    int exitCode_ = 0;
 };
 
 }  // namespace platform::qt
