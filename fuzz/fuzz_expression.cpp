@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;  // a number beyond the range of a 64-bit float
     }
     if (!error.Empty()) {
-        if (!error.IsCompileError()) {
+        // Compared by content: the texts' addresses may differ between translation units.
+        if (!SameText(error.CStr(), graph3d::kTextBadExpression) &&
+            !SameText(error.CStr(), graph3d::kTextBadNumber)) {
             std::fprintf(stderr, "compile gave a text that is not a compile error: %s\n", error.CStr());
             std::abort();
         }
