@@ -1,0 +1,250 @@
+// Randomized properties: generated well-formed expressions always compile, and evaluate to
+// either a value with an empty error text, a language error text or a floating-point fault;
+// the block evaluator gives exactly the one-at-a-time results at every point; random texts
+// over the language's alphabet never do anything but compile or get rejected.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graph3d/Expression.h"
+#include "platform/Error.h"
+
+namespace {
+
+using graph3d::ErrorText;
+using graph3d::PostfixProgram;
+using graph3d::ViewState;
+
+class Random {
+public:
+    explicit Random(uint64_t seed) : state_(seed) {}
+    uint32_t Below(uint32_t n) {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(state_ >> 33) % n;
+    }
+    bool Chance(uint32_t percent) { return Below(100) < percent; }
+
+private:
+    uint64_t state_;
+};
+
+// Numbers picked to reach the guards' edges and the factorial's and power's special cases.
+const char* const kNumbers[] = {"0", "1", "2", "3", "0.5", "2,5", "13", "40", "100", "1000",
+                                "0.000000000000001", "0.0000000000000001", "3.14", "1.000001", "170"};
+const char* const kFunctions[] = {"sin", "COS", "Sqr", "sqrt", "abs", "arctan", "arcsin",
+                                  "ARCCOS", "exp", "ln", "tan", "fa"};
+const char* const kVariables[] = {"r", "s", "R", "S", "x", "y", "z", "k", "t", "n"};
+
+// Grammar: sum of products of powers of signed primaries, as the language reads it.
+class Generator {
+public:
+    explicit Generator(Random& random) : random_(random) {}
+
+    std::string Expression(int depth, bool mayStartWithSign = true) {
+        std::string text = (mayStartWithSign && random_.Chance(15) ? "-" : "") + Term(depth);
+        const int terms = static_cast<int>(random_.Below(3));
+        for (int i = 0; i < terms; ++i) text += (random_.Chance(50) ? "+" : "-") + Term(depth);
+        return text;
+    }
+
+private:
+    std::string Term(int depth) {
+        std::string text = Factor(depth);
+        const int factors = static_cast<int>(random_.Below(3));
+        for (int i = 0; i < factors; ++i) text += (random_.Chance(50) ? "*" : "/") + Factor(depth);
+        return text;
+    }
+    std::string Factor(int depth) {
+        std::string text = Primary(depth);
+        if (random_.Chance(20)) text += "^" + Primary(depth);
+        return text;
+    }
+    std::string Primary(int depth) {
+        const uint32_t pick = depth <= 0 ? random_.Below(3) : random_.Below(6);
+        switch (pick) {
+        case 0: return kNumbers[random_.Below(std::size(kNumbers))];
+        case 1: return kVariables[random_.Below(std::size(kVariables))];
+        case 2: return random_.Chance(50) ? "pi" : "PI";
+        case 3: return std::string(kFunctions[random_.Below(std::size(kFunctions))]) + "(" + Expression(depth - 1) + ")";
+        case 4: return "(" + Expression(depth - 1) + ")";
+        default: return std::string("(") + (random_.Chance(50) ? "-" : "+") + Expression(depth - 1, false) + ")";
+        }
+    }
+    Random& random_;
+};
+
+bool IsEvaluatorText(const char* text) {
+    for (const char* known :
+         {graph3d::kTextSurplusValues, graph3d::kTextDivisionByZero, graph3d::kTextPowerBase,
+          graph3d::kTextLogArgument, graph3d::kTextTangent, graph3d::kTextSqrtArgument,
+          graph3d::kTextArcsinArgument, graph3d::kTextArccosArgument, graph3d::kTextFactorialArgument}) {
+        if (text == known) return true;
+    }
+    return false;
+}
+
+bool IsFloatText(const std::string& text) {
+    return text == platform::kOverflowText || text == platform::kInvalidOperationText ||
+           text == platform::kDivisionByZeroText;
+}
+
+// Parameter values that make guards and faults fire as well as ordinary ones.
+const double kPoints[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, -3.14, 1.5707963267948966, 13.0, 1e-15,
+                          1e-16, 1e300, -1e300, 3e9, 170.0, 1.000001, 9223372036854775808.0, 42.25};
+
+struct Single {
+    double value = 0;
+    const char* error = nullptr;  // language text
+    std::string fault;            // FloatError text
+};
+
+Single EvaluateOne(const PostfixProgram& program, ViewState& state, double r, double s) {
+    state.ParamR.Value = r;
+    state.ParamS.Value = s;
+    Single single;
+    ErrorText error;
+    try {
+        single.value = EvaluateExpression(program, state, error);
+        single.error = error.Empty() ? nullptr : error.CStr();
+    } catch (const platform::FloatError& e) {
+        single.fault = e.what();
+    }
+    return single;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(ExpressionProperties, GeneratedExpressionsCompileAndEvaluateSafely) {
+    Random random(2024);
+    Generator generator(random);
+    graph3d::BlockEvaluator block;
+    ViewState state;
+    state.VarX = 2;
+    state.VarY = -3;
+    state.VarZ = 0.25;
+    state.VarK = 5;
+    state.VarT = -0.5;
+    state.VarN = 7;
+
+    std::set<std::string> outcomesSeen;
+    int compiled = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::string text = generator.Expression(static_cast<int>(random.Below(4)));
+        PostfixProgram program;
+        ErrorText error;
+        try {
+            CompileExpression(text, program, error);
+        } catch (const platform::FloatError&) {
+            FAIL() << "no generated number is out of range: " << text;
+        }
+        // A well-formed text is only ever rejected for size.
+        if (!error.Empty()) {
+            ASSERT_STREQ(error.CStr(), graph3d::kTextBadExpression) << text;
+            ASSERT_GT(text.size(), 255u) << text;
+            continue;
+        }
+        ++compiled;
+
+        // One block over random parameter points; each point also one at a time.
+        const std::size_t count = 1 + random.Below(graph3d::BlockEvaluator::kMaxBlock);
+        double r[graph3d::BlockEvaluator::kMaxBlock];
+        double s[graph3d::BlockEvaluator::kMaxBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            r[i] = kPoints[random.Below(std::size(kPoints))];
+            s[i] = kPoints[random.Below(std::size(kPoints))];
+        }
+        double values[graph3d::BlockEvaluator::kMaxBlock];
+        const char* errors[graph3d::BlockEvaluator::kMaxBlock];
+        block.Evaluate(program, state, r, s, count, values, errors);
+
+        for (std::size_t i = 0; i < count; ++i) {
+            const Single single = EvaluateOne(program, state, r[i], s[i]);
+            const std::string where = text + " at r=" + std::to_string(r[i]) + " s=" + std::to_string(s[i]);
+            if (!single.fault.empty()) {
+                ASSERT_TRUE(IsFloatText(single.fault)) << where;
+                ASSERT_NE(errors[i], nullptr) << where;
+                ASSERT_EQ(single.fault, errors[i]) << where;
+                outcomesSeen.insert(single.fault);
+                continue;
+            }
+            if (single.error == nullptr) {
+                ASSERT_TRUE(std::isfinite(single.value)) << where;
+            } else {
+                ASSERT_TRUE(IsEvaluatorText(single.error)) << where << ": " << single.error;
+            }
+            ASSERT_EQ(errors[i], single.error) << where;  // the very same text
+            ASSERT_TRUE(SameBits(values[i], single.value)) << where << ": " << values[i] << " vs " << single.value;
+            outcomesSeen.insert(single.error ? single.error : "value");
+        }
+    }
+    // The generator reaches the evaluator's paths, not only the plain one.
+    EXPECT_GT(compiled, 2500);
+    EXPECT_GE(outcomesSeen.size(), 8u);
+    for (const char* expected : {"value", graph3d::kTextDivisionByZero, graph3d::kTextLogArgument,
+                                 graph3d::kTextFactorialArgument, platform::kOverflowText}) {
+        EXPECT_TRUE(outcomesSeen.count(expected)) << expected;
+    }
+}
+
+TEST(ExpressionProperties, BlockReportsMissingOperandsAndEmptyProgramsForEveryPoint) {
+    graph3d::BlockEvaluator block;
+    ViewState state;
+    const double r[3] = {1, 0, -1};
+    const double s[3] = {0, 0, 0};
+    for (const char* text : {"()", "*r", "r+", "sin()", "2r", "ln(r)+1/s"}) {
+        PostfixProgram program;
+        ErrorText error;
+        CompileExpression(text, program, error);
+        ASSERT_TRUE(error.Empty()) << text;
+        double values[3];
+        const char* errors[3];
+        block.Evaluate(program, state, r, s, 3, values, errors);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Single single = EvaluateOne(program, state, r[i], s[i]);
+            EXPECT_EQ(errors[i], single.error) << text << " point " << i;
+            EXPECT_TRUE(SameBits(values[i], single.value)) << text << " point " << i;
+            EXPECT_NE(errors[i], nullptr) << text << " point " << i;
+        }
+    }
+}
+
+TEST(ExpressionProperties, RandomTextsAreCompiledOrRejected) {
+    // Characters of the language and a few outside it, so that every check is reached.
+    const std::string alphabet = "()*+-./^,0123456789ABCEFIKLNOPQRSTXYZabcefiklnopqrstxyz \xc8\xff";
+    Random random(77);
+    ViewState state;
+    int accepted = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::string text;
+        const uint32_t length = random.Below(trial % 100 == 0 ? 600 : 24);
+        for (uint32_t i = 0; i < length; ++i) text += alphabet[random.Below(alphabet.size())];
+        PostfixProgram program;
+        ErrorText error;
+        try {
+            CompileExpression(text, program, error);
+        } catch (const platform::FloatError& e) {
+            ASSERT_STREQ(e.what(), platform::kOverflowText) << text;
+            continue;
+        }
+        if (!error.Empty()) {
+            ASSERT_TRUE(error.IsCompileError()) << text;
+            continue;
+        }
+        ++accepted;
+        std::size_t end = 0;
+        while (end < graph3d::kProgramSize && program.Items[end].Symbol != '%') ++end;
+        ASSERT_LT(end, graph3d::kProgramSize) << text;
+        const Single single = EvaluateOne(program, state, 0.5, -2);
+        if (single.fault.empty() && single.error == nullptr) {
+            ASSERT_TRUE(std::isfinite(single.value)) << text;
+        }
+    }
+    EXPECT_GT(accepted, 100);
+}
+
+}  // namespace
