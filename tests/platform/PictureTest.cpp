@@ -1,0 +1,256 @@
+// Loading pictures of every supported kind into the 24-bit raster, refusing broken ones,
+// and saving rasters.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "PictureFiles.h"
+#include "platform/Error.h"
+#include "platform/Picture.h"
+
+namespace {
+
+using namespace picture_files;
+using platform::Bitmap24;
+
+class PictureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/picture-test-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder_ = name;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string Write(const std::string& name, const Bytes& bytes) const {
+        WriteFile(Path(name), bytes);
+        return Path(name);
+    }
+
+    std::string folder_;
+};
+
+// The text of the error that loading path raises, or "(loaded)".
+std::string LoadError(const std::string& path) {
+    try {
+        platform::LoadPicture(path);
+    } catch (const platform::Error& e) {
+        return e.what();
+    }
+    return "(loaded)";
+}
+
+void ExpectPixels(const Bitmap24& picture, int width, int height, const Pattern& pattern) {
+    ASSERT_EQ(picture.Width(), width);
+    ASSERT_EQ(picture.Height(), height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Colour c = pattern(x, y);
+            const uint8_t* pixel = picture.ScanLine(y) + 3 * x;
+            ASSERT_EQ(pixel[0], c.blue) << "blue at " << x << "," << y;
+            ASSERT_EQ(pixel[1], c.green) << "green at " << x << "," << y;
+            ASSERT_EQ(pixel[2], c.red) << "red at " << x << "," << y;
+        }
+}
+
+// Colours a 16-bit bitmap holds exactly: multiples of 8, which the decoder widens from five
+// bits by a shift (31 becomes 248).
+Colour Steps(int x, int y) {
+    const Colour c = Stripes(x, y);
+    return Colour{static_cast<uint8_t>(c.red & 0xf8), static_cast<uint8_t>(c.green & 0xf8),
+                  static_cast<uint8_t>(c.blue & 0xf8), 255};
+}
+
+// Colours with every alpha from opaque to fully transparent.
+Colour Translucent(int x, int y) {
+    Colour c = Stripes(x, y);
+    c.alpha = static_cast<uint8_t>((x * 97 + y * 31) % 256);
+    if (x == 0) c.alpha = 0;
+    return c;
+}
+
+// Few colours, for palettes.
+Colour FourColours(int x, int y) {
+    const Colour colours[] = {{255, 0, 0, 255}, {0, 128, 0, 255}, {1, 2, 3, 255}, {250, 240, 230, 255}};
+    return colours[(x + 2 * y) % 4];
+}
+
+TEST_F(PictureTest, LoadsEveryBitmapLayout) {
+    const struct {
+        const char* name;
+        int width, height;
+        BmpKind kind;
+        Pattern pattern;
+        bool topDown;
+    } cases[] = {
+        {"one.bmp", 1, 1, BmpKind::Rgb24, Stripes, false},
+        {"rgb.bmp", 7, 5, BmpKind::Rgb24, Stripes, false},  // rows need padding
+        {"topdown.bmp", 6, 4, BmpKind::Rgb24, Stripes, true},
+        {"palette.bmp", 5, 3, BmpKind::Palette8, FourColours, false},
+        {"sixteen.bmp", 5, 4, BmpKind::Rgb555, Steps, false},
+        {"alpha.bmp", 6, 3, BmpKind::Argb32, Translucent, false},
+        {"alpha-topdown.bmp", 3, 6, BmpKind::Argb32, Translucent, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, MakeBmp(c.width, c.height, c.kind, c.pattern, c.topDown));
+        ExpectPixels(platform::LoadPicture(path), c.width, c.height, c.pattern);
+    }
+}
+
+TEST_F(PictureTest, LoadsIconsAndPngFiles) {
+    // Icons are decoded with premultiplied alpha, so only opaque icon pixels keep their
+    // exact colour; bitmaps and PNG files keep it whatever their alpha.
+    ExpectPixels(platform::LoadPicture(Write("icon.ico", MakeIco(16, 16, Stripes))), 16, 16, Stripes);
+    ExpectPixels(platform::LoadPicture(Write("rgb.png", MakePng(9, 4, PngKind::Rgb, Stripes))), 9, 4, Stripes);
+    ExpectPixels(platform::LoadPicture(Write("rgba.png", MakePng(5, 5, PngKind::Rgba, Translucent))), 5, 5,
+                 Translucent);
+    ExpectPixels(platform::LoadPicture(Write("palette.png", MakePng(4, 3, PngKind::Palette, Stripes))), 4, 3,
+                 Stripes);
+}
+
+TEST_F(PictureTest, ExtensionIsReadInAnyCase) {
+    const Bytes bitmap = MakeBmp(2, 2, BmpKind::Rgb24, Stripes);
+    for (const char* name : {"a.BMP", "b.Bmp", "c.d.bmp"})
+        ExpectPixels(platform::LoadPicture(Write(name, bitmap)), 2, 2, Stripes);
+    ExpectPixels(platform::LoadPicture(Write("e.PNG", MakePng(2, 2, PngKind::Rgb, Stripes))), 2, 2, Stripes);
+    ExpectPixels(platform::LoadPicture(Write("f.IcO", MakeIco(2, 2, Stripes))), 2, 2, Stripes);
+}
+
+TEST_F(PictureTest, UnknownExtensionsAndMetafilesAreRefusedByName) {
+    // The extension is judged before the file is looked at: none of these files exist.
+    const struct {
+        std::string name;
+        std::string error;
+    } cases[] = {
+        {"picture.txt", "Unknown picture file extension (.txt)"},
+        {"picture.JPG", "Unknown picture file extension (.JPG)"},
+        {"picture.bmp.gz", "Unknown picture file extension (.gz)"},
+        {"noextension", "Unknown picture file extension (.)"},
+        {"folder.bmp/picture", "Unknown picture file extension (.)"},
+        {"picture.", "Unknown picture file extension (.)"},
+        {"drawing.wmf", "Metafile pictures cannot be read on this system (.wmf)"},
+        {"drawing.EMF", "Metafile pictures cannot be read on this system (.EMF)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoadError(Path(c.name)), c.error) << c.name;
+}
+
+TEST_F(PictureTest, FilesThatCannotBeOpened) {
+    const std::string missing = Path("missing.bmp");
+    EXPECT_EQ(LoadError(missing), "Cannot open file " + missing);
+
+    const std::string directory = Path("folder.png");
+    std::filesystem::create_directory(directory);
+    EXPECT_EQ(LoadError(directory), "Cannot open file " + directory);
+
+    // A named pipe with no writer would block a plain open for ever.
+    const std::string pipe = Path("pipe.ico");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(LoadError(pipe), "Cannot open file " + pipe);
+
+    if (geteuid() != 0) {  // the superuser reads every file
+        const std::string locked = Write("locked.bmp", MakeBmp(2, 2, BmpKind::Rgb24, Stripes));
+        chmod(locked.c_str(), 0);
+        EXPECT_EQ(LoadError(locked), "Cannot open file " + locked);
+    }
+}
+
+TEST_F(PictureTest, BrokenOrMislabelledFilesAreNotValid) {
+    const Bytes bitmap = MakeBmp(8, 8, BmpKind::Rgb24, Stripes);
+    const Bytes png = MakePng(8, 8, PngKind::Rgb, Stripes);
+    const Bytes icon = MakeIco(8, 8, Stripes);
+    Bytes badDepth = bitmap;
+    badDepth[28] = 7;  // 7 bits per pixel
+    Bytes zeroWidth = bitmap;
+    zeroWidth[18] = 0;
+    Bytes damagedPng = png;
+    damagedPng[damagedPng.size() - 30] ^= 0xff;  // inside the pixel data, breaking its checksum
+
+    const struct {
+        std::string name;
+        Bytes bytes;
+        std::string error;
+    } cases[] = {
+        {"empty.bmp", {}, "Bitmap image is not valid"},
+        {"empty.png", {}, "PNG image is not valid"},
+        {"empty.ico", {}, "Icon image is not valid"},
+        {"truncated.bmp", Bytes(bitmap.begin(), bitmap.end() - 20), "Bitmap image is not valid"},
+        {"header-only.bmp", Bytes(bitmap.begin(), bitmap.begin() + 30), "Bitmap image is not valid"},
+        {"depth.bmp", badDepth, "Bitmap image is not valid"},
+        {"zero-width.bmp", zeroWidth, "Bitmap image is not valid"},
+        {"png-inside.bmp", png, "Bitmap image is not valid"},
+        {"bitmap-inside.png", bitmap, "PNG image is not valid"},
+        {"bitmap-inside.ico", bitmap, "Icon image is not valid"},
+        {"truncated.png", Bytes(png.begin(), png.begin() + 60), "PNG image is not valid"},
+        {"damaged.png", damagedPng, "PNG image is not valid"},
+        {"truncated.ico", Bytes(icon.begin(), icon.begin() + 30), "Icon image is not valid"},
+        {"text.bmp", Bytes{'h', 'e', 'l', 'l', 'o'}, "Bitmap image is not valid"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(c.name, c.bytes);
+        EXPECT_EQ(LoadError(path), c.error) << c.name;
+    }
+}
+
+// Headers that declare enormous pictures are refused before any pixel memory is taken.
+TEST_F(PictureTest, HugeDeclaredSizesAreRefusedAtOnce) {
+    const auto start = std::chrono::steady_clock::now();
+    const struct {
+        std::string name;
+        Bytes bytes;
+        std::string error;
+    } cases[] = {
+        {"huge.bmp", MakeBmpHeaderOnly(100000, 100000), "Bitmap image is not valid"},
+        {"huge-topdown.bmp", MakeBmpHeaderOnly(100000, -100000), "Bitmap image is not valid"},
+        {"most-negative.bmp", MakeBmpHeaderOnly(INT32_MIN, INT32_MIN), "Bitmap image is not valid"},
+        {"tall.bmp", MakeBmpHeaderOnly(1, 20000), "Bitmap image is not valid"},
+        {"huge.png", MakePngHeaderOnly(100000, 100000), "PNG image is not valid"},
+        {"wide.png", MakePngHeaderOnly(0x7fffffff, 1), "PNG image is not valid"},
+        {"area.png", MakePngHeaderOnly(16000, 16000), "PNG image is not valid"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoadError(Write(c.name, c.bytes)), c.error) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(PictureTest, SavedPicturesLoadBackUnchanged) {
+    Bitmap24 picture(7, 3);  // rows with padding
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const Colour c = Stripes(x, y);
+            uint8_t* pixel = picture.ScanLine(y) + 3 * x;
+            pixel[0] = c.blue;
+            pixel[1] = c.green;
+            pixel[2] = c.red;
+        }
+    for (const char* name : {"saved.png", "saved.bmp", "SAVED.BMP"}) {
+        platform::SavePicture(picture, Path(name));
+        ExpectPixels(platform::LoadPicture(Path(name)), 7, 3, Stripes);
+    }
+    EXPECT_EQ(ReadFile(Path("saved.png")).at(1), 'P');
+    EXPECT_EQ(ReadFile(Path("saved.bmp")).at(0), 'B');
+}
+
+TEST_F(PictureTest, SaveFailuresRaiseAndLeaveNoPartialFile) {
+    const Bitmap24 picture(2, 2);
+    EXPECT_THROW(platform::SavePicture(picture, Path("picture.jpg")), platform::Error);
+    EXPECT_THROW(platform::SavePicture(Bitmap24(), Path("empty.png")), platform::Error);
+    EXPECT_THROW(platform::SavePicture(picture, Path("no-such-folder/picture.png")), platform::Error);
+    // A directory in the way: the rename fails and no temporary file stays behind.
+    std::filesystem::create_directory(Path("taken.bmp"));
+    std::filesystem::create_directory(Path("taken.bmp/inside"));
+    EXPECT_THROW(platform::SavePicture(picture, Path("taken.bmp")), platform::Error);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
