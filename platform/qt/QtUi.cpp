@@ -46,23 +46,6 @@ bool RunGuarded(Ui& ui, const Handler& handler) {
     return !failed;
 }
 
-// "text|patterns|text|patterns" (patterns separated by ";") into Qt's "text (patterns)"
-// entries. A trailing text without patterns stands for every file.
-QStringList NameFilters(const std::string& filter) {
-    QStringList parts = ToQt(filter).split(u'|');
-    QStringList entries;
-    if (filter.empty()) return entries;
-    for (qsizetype i = 0; i < parts.size(); i += 2) {
-        QString patterns = i + 1 < parts.size() ? parts[i + 1] : QStringLiteral("*");
-        QStringList list = patterns.split(u';', Qt::SkipEmptyParts);
-        for (QString& pattern : list) pattern = pattern.trimmed();
-        list.removeAll(QString());
-        if (list.isEmpty()) list << QStringLiteral("*");
-        entries << QStringLiteral("%1 (%2)").arg(parts[i], list.join(u' '));
-    }
-    return entries;
-}
-
 bool RunFileDialog(QFileDialog::AcceptMode mode, const std::string& filter,
                    const std::string& initialFolder, std::string& chosenPath) {
     QFileDialog dialog;
@@ -70,7 +53,8 @@ bool RunFileDialog(QFileDialog::AcceptMode mode, const std::string& filter,
     // A typed name that does not exist is passed on; the loader reports it.
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!initialFolder.empty()) dialog.setDirectory(ToQt(initialFolder));
-    const QStringList filters = NameFilters(filter);
+    QStringList filters;
+    for (const std::string& entry : FileDialogFilters(filter)) filters << ToQt(entry);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.front());
@@ -83,6 +67,23 @@ bool RunFileDialog(QFileDialog::AcceptMode mode, const std::string& filter,
 }
 
 }  // namespace
+
+std::vector<std::string> FileDialogFilters(const std::string& filter) {
+    std::vector<std::string> entries;
+    if (filter.empty()) return entries;
+    const QStringList parts = ToQt(filter).split(u'|');
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        QStringList patterns;
+        if (i + 1 < parts.size()) {
+            for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+                if (!pattern.trimmed().isEmpty()) patterns << pattern.trimmed();
+        }
+        // A text without patterns stands for every file.
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        entries.push_back(FromQt(QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '))));
+    }
+    return entries;
+}
 
 class QtWindow;
 
@@ -336,6 +337,9 @@ public:
     int32_t Top() const override { return widget_->y(); }
     void SetClientSize(int32_t width, int32_t height) override {
         widget_->resize(std::max<int32_t>(width, 0), std::max<int32_t>(height, 0));
+        // A hidden window gets its resize event only when shown; its filling images must
+        // report the new size at once.
+        for (QWidget* child : widget_->fillingChildren) child->setGeometry(widget_->rect());
     }
     int32_t ClientWidth() const override { return widget_->width(); }
     int32_t ClientHeight() const override { return widget_->height(); }

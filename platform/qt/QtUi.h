@@ -13,6 +13,10 @@ namespace platform::qt {
 
 class QtWindow;
 
+// A file dialog filter "text|patterns|text|patterns..." (patterns separated by ";") as Qt's
+// name filters, one "text (pattern pattern)" entry per pair.
+std::vector<std::string> FileDialogFilters(const std::string& filter);
+
 class QtUi : public Ui {
 public:
     QtUi();
