@@ -1,0 +1,212 @@
+// The camera placed from the view angles, the projections and the vector operations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ViewTestSupport.h"
+#include "graph3d/Draw3D.h"
+#include "platform/Error.h"
+
+namespace {
+
+using graph3d::Point3;
+using graph3d::TDraw3D;
+
+constexpr double kTol = 1e-6;
+constexpr double kPi = 3.14159265358979323846;
+
+template <typename Operation>
+std::string FloatErrorText(Operation operation) {
+    try {
+        operation();
+    } catch (const platform::FloatError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+void ExpectNear(Point3 actual, Point3 expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, kTol) << what;
+    EXPECT_NEAR(actual.y, expected.y, kTol) << what;
+    EXPECT_NEAR(actual.z, expected.z, kTol) << what;
+}
+
+Point3 ScreenRight(const TDraw3D& v) {
+    return {v.ScreenBasis[0][0], v.ScreenBasis[1][0], v.ScreenBasis[2][0]};
+}
+Point3 ScreenUp(const TDraw3D& v) {
+    return {v.ScreenBasis[0][1], v.ScreenBasis[1][1], v.ScreenBasis[2][1]};
+}
+
+TEST(SetView, InitialPanelValues) {
+    TDraw3D view;
+    view.SetView(view.Eye, 60, 30, 10);
+    EXPECT_EQ(view.ProjectionKind, 2);
+    ExpectNear(view.Eye, {4.330127, 7.5, 5}, "Eye");
+    ExpectNear(view.ViewNormal, {0.433013, 0.75, 0.5}, "ViewNormal");
+    ExpectNear(ScreenRight(view), {-0.866025, 0.5, 0}, "ScreenRight");
+    ExpectNear(ScreenUp(view), {-0.25, -0.433013, 0.866025}, "ScreenUp");
+}
+
+TEST(SetView, QuarterTurnsAndTheSignChangeGiveTheDocumentedBases) {
+    const struct {
+        double alfa, beta;
+        Point3 right, up;
+    } cases[] = {
+        {120, 30, {-0.866025, -0.5, 0}, {0.25, -0.433013, 0.866025}},
+        {180, 45, {0, -1, 0}, {0.707107, 0, 0.707107}},
+        {300, 30, {0.866025, 0.5, 0}, {-0.25, 0.433013, 0.866025}},
+        // A negative α gives the basis of −α (only absolute values enter the construction).
+        {-30, 20, {-0.5, 0.866025, 0}, {-0.296198, -0.171010, 0.939693}},
+    };
+    for (const auto& c : cases) {
+        TDraw3D view;
+        view.SetView(view.Eye, c.alfa, c.beta, 10);
+        const std::string label = std::to_string(c.alfa) + "/" + std::to_string(c.beta);
+        ExpectNear(ScreenRight(view), c.right, "ScreenRight " + label);
+        ExpectNear(ScreenUp(view), c.up, "ScreenUp " + label);
+        // Eye and ViewNormal follow the signed, unreduced angles.
+        const double a = c.alfa * kPi / 180, b = c.beta * kPi / 180;
+        const Point3 toward{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
+        ExpectNear(view.ViewNormal, toward, "ViewNormal " + label);
+        ExpectNear(view.Eye, {10 * toward.x, 10 * toward.y, 10 * toward.z}, "Eye " + label);
+    }
+    TDraw3D positive, negative;
+    positive.SetView(positive.Eye, 30, 20, 10);
+    negative.SetView(negative.Eye, -30, 20, 10);
+    ExpectNear(ScreenRight(negative), ScreenRight(positive), "-30 vs 30 right");
+    ExpectNear(ScreenUp(negative), ScreenUp(positive), "-30 vs 30 up");
+}
+
+// For 0 < α < 360 away from the quarter angles and 0 < β < 90 the basis is the viewer's
+// right and up: this sweeps every quadrant and both branches of the quadrant step.
+TEST(SetView, BasisIsTheViewersRightAndUpAllAround) {
+    for (double alfa = 5; alfa < 360; alfa += 10) {
+        for (double beta : {10.0, 30.0, 60.0, 85.0}) {
+            TDraw3D view;
+            view.SetView(view.Eye, alfa, beta, 7);
+            const double a = alfa * kPi / 180, b = beta * kPi / 180;
+            const std::string label = std::to_string(alfa) + "/" + std::to_string(beta);
+            ExpectNear(ScreenRight(view), {-std::sin(a), std::cos(a), 0}, "right " + label);
+            ExpectNear(ScreenUp(view),
+                       {-std::cos(a) * std::sin(b), -std::sin(a) * std::sin(b), std::cos(b)},
+                       "up " + label);
+        }
+    }
+}
+
+TEST(SetView, ZeroAngleRaisesTheDivisionErrorAndKeepsTheBasis) {
+    for (const auto& angles : {std::pair{0.0, 30.0}, std::pair{60.0, 0.0}}) {
+        TDraw3D view;
+        view.SetView(view.Eye, 120, 40, 5);
+        const TDraw3D before = view;
+        view.ProjectionKind = 0;
+        EXPECT_EQ(FloatErrorText([&] { view.SetView(view.Eye, angles.first, angles.second, 10); }),
+                  platform::kDivisionByZeroText);
+        const double a = angles.first * kPi / 180, b = angles.second * kPi / 180;
+        const Point3 toward{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
+        EXPECT_EQ(view.ProjectionKind, 2);
+        ExpectNear(view.Eye, {10 * toward.x, 10 * toward.y, 10 * toward.z}, "Eye");
+        ExpectNear(view.ViewNormal, toward, "ViewNormal");
+        for (int axis = 0; axis < 3; ++axis)
+            for (int column = 0; column < 2; ++column)
+                EXPECT_EQ(view.ScreenBasis[axis][column], before.ScreenBasis[axis][column]);
+    }
+}
+
+TEST(SetView, NonFiniteInputsRaiseInsteadOfSettingNaN) {
+    TDraw3D view;
+    EXPECT_EQ(FloatErrorText([&] { view.SetView(view.Eye, std::nan(""), 30, 10); }),
+              platform::kInvalidOperationText);
+    EXPECT_EQ(FloatErrorText([&] { view.SetView(view.Eye, 60, 30, 1e308 * 10); }),
+              platform::kOverflowText);
+}
+
+TEST(Projection, CentralProjectionOfTheInitialViewToPixels) {
+    TDraw3D view;
+    viewtest::SizeView(view, 500, 500);
+    view.SetWindow(-8, 8, -10, 6);
+    view.SetView(view.Eye, 60, 30, 10);
+
+    const struct {
+        Point3 point, projected;
+        double across, up;
+        int32_t column, row;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, 0, 0, 250, 188},
+        {{0, 0, 2}, {-0.481125, -0.833333, 1.666667}, 0, 1.924501, 250, 127},
+    };
+    for (const auto& c : cases) {
+        Point3 q;
+        view.CentralProjection(c.point, q);
+        ExpectNear(q, c.projected, "central");
+        // The result lies on the picture plane through the origin.
+        EXPECT_NEAR(TDraw3D::Dot(q, view.ViewNormal), 0, 1e-12);
+        double across = -1, up = -1;
+        view.ProjectPlane(q, across, up);
+        EXPECT_NEAR(across, c.across, kTol);
+        EXPECT_NEAR(up, c.up, kTol);
+        EXPECT_EQ(view.PixelX(across), c.column);
+        EXPECT_EQ(view.PixelY(up), c.row);
+    }
+}
+
+TEST(Projection, SphericalProjectionOfTheOriginIsTheUnitVectorTowardTheEye) {
+    TDraw3D view;
+    view.SetView(view.Eye, 60, 30, 10);
+    Point3 q;
+    view.SphericalProjection(Point3{0, 0, 0}, q);
+    ExpectNear(q, view.ViewNormal, "spherical");
+    // Every projected point lies at distance |Eye| - 1 from the eye.
+    view.SphericalProjection(Point3{1, -2, 3}, q);
+    Point3 fromEye;
+    TDraw3D::VecSub(view.Eye, q, fromEye);
+    EXPECT_NEAR(TDraw3D::Norm(fromEye), 9, 1e-12);
+}
+
+TEST(Projection, DegeneratePointsRaiseFloatErrors) {
+    TDraw3D view;
+    view.SetView(view.Eye, 60, 30, 10);
+    Point3 q;
+    // The eye itself lies in the plane through the eye parallel to the picture plane.
+    EXPECT_EQ(FloatErrorText([&] { view.CentralProjection(view.Eye, q); }),
+              platform::kDivisionByZeroText);
+    EXPECT_EQ(FloatErrorText([&] { view.SphericalProjection(view.Eye, q); }),
+              platform::kDivisionByZeroText);
+    // With the eye at the origin, 0 / 0.
+    TDraw3D atOrigin;
+    atOrigin.ViewNormal = Point3{0, 0, 1};
+    EXPECT_EQ(FloatErrorText([&] { atOrigin.CentralProjection(Point3{1, 0, 0}, q); }),
+              platform::kInvalidOperationText);
+}
+
+TEST(VectorOperations, Table) {
+    Point3 out;
+    TDraw3D::VecSub(Point3{1, 2, 3}, Point3{4, 6, 8}, out);
+    EXPECT_EQ(out, (Point3{3, 4, 5}));
+    TDraw3D::Cross(Point3{1, 0, 0}, Point3{0, 1, 0}, out);
+    EXPECT_EQ(out, (Point3{0, 0, 1}));
+    TDraw3D::Cross(Point3{2, 3, 4}, Point3{5, 6, 7}, out);
+    EXPECT_EQ(out, (Point3{-3, 6, -3}));
+    EXPECT_EQ(TDraw3D::Dot(Point3{1, 2, 3}, Point3{4, -5, 6}), 12);
+    EXPECT_EQ(TDraw3D::Norm(Point3{3, 4, 12}), 13);
+
+    const struct {
+        Point3 a, b;
+        double cosine;
+    } cosines[] = {
+        {{0, 0, 0}, {1, 2, 3}, 0},
+        {{1, 2, 3}, {0, 0, 0}, 0},
+        {{1e-26, 0, 0}, {1, 0, 0}, 0},  // shorter than 1e-25
+        {{1, 0, 0}, {0, 2, 0}, 0},
+        {{1, 1, 0}, {2, 2, 0}, 1},
+        {{1, 0, 0}, {-3, 0, 0}, -1},
+        {{1, 0, 0}, {1, 1, 0}, std::sqrt(0.5)},
+    };
+    for (const auto& c : cosines)
+        EXPECT_NEAR(TDraw3D::CosAngle(c.a, c.b), c.cosine, 1e-15)
+            << c.a.x << "," << c.a.y << "," << c.a.z;
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The shaded triangle fill and the projection of 3-D triangles onto the raster.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ViewTestSupport.h"
+#include "graph3d/Draw3D.h"
+#include "platform/Error.h"
+
+namespace {
+
+using graph3d::PixelPoint;
+using graph3d::Point3;
+using graph3d::TDraw3D;
+using viewtest::Colour;
+using viewtest::PixelAt;
+using viewtest::PixelSet;
+
+class FillTriangleTest : public testing::Test {
+protected:
+    void SetUp() override { viewtest::SizeView(view, 500, 500); }
+
+    void Fill(PixelPoint p1, PixelPoint p2, PixelPoint p3, Colour c1, Colour c2, Colour c3) {
+        view.FillTriangle(p1, p2, p3, c1.r, c1.g, c1.b, c2.r, c2.g, c2.b, c3.r, c3.g, c3.b);
+    }
+
+    TDraw3D view;
+};
+
+TEST_F(FillTriangleTest, ACornerOutsideTheRasterLeavesBothRastersUnchanged) {
+    view.FillImage(7, 8, 9);
+    const platform::Bitmap24 image = view.Image, memory = view.MemoryImage;
+    const PixelPoint outside[] = {{500, 10}, {10, 500}, {-1, 10}, {10, -1}, {-2147483647 - 1, 5},
+                                  {2147483647, 2147483647}};
+    for (PixelPoint p : outside) {
+        Fill(PixelPoint{10, 10}, PixelPoint{100, 20}, p, {1, 1, 1}, {2, 2, 2}, {3, 3, 3});
+        Fill(p, PixelPoint{10, 10}, PixelPoint{100, 20}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3});
+        EXPECT_TRUE(view.Image == image) << p.X << "," << p.Y;
+        EXPECT_TRUE(view.MemoryImage == memory) << p.X << "," << p.Y;
+    }
+}
+
+TEST_F(FillTriangleTest, PictureSmallerThanTheScratchPlaneIsNeverReadOutside) {
+    view.SetImageSize(50, 50);
+    const platform::Bitmap24 image = view.Image;
+    Fill(PixelPoint{10, 10}, PixelPoint{60, 20}, PixelPoint{20, 60}, {1, 1, 1}, {2, 2, 2},
+         {3, 3, 3});
+    EXPECT_TRUE(view.Image == image);
+    EXPECT_FALSE(viewtest::HasMarker(view.MemoryImage));
+}
+
+TEST_F(FillTriangleTest, ThreeEqualCornersLeaveOnePixelInTheColourOfTheFirst) {
+    const platform::Bitmap24 before = view.Image;
+    Fill(PixelPoint{20, 30}, PixelPoint{20, 30}, PixelPoint{20, 30}, {1, 2, 3}, {4, 5, 6},
+         {7, 8, 9});
+    EXPECT_EQ(viewtest::ChangedPixels(before, view.Image), (PixelSet{{20, 30}}));
+    EXPECT_EQ(PixelAt(view.Image, 20, 30), (Colour{1, 2, 3}));
+}
+
+TEST_F(FillTriangleTest, AFlatRowBecomesOneSpanFromTheFirstToTheSecondCorner) {
+    Fill(PixelPoint{0, 0}, PixelPoint{4, 0}, PixelPoint{2, 0}, {10, 0, 0}, {50, 0, 0},
+         {200, 0, 0});
+    std::vector<int> reds;
+    for (int32_t x = 0; x <= 4; ++x) reds.push_back(PixelAt(view.Image, x, 0).r);
+    EXPECT_EQ(reds, (std::vector<int>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(PixelAt(view.Image, 5, 0), (Colour{255, 255, 255}));
+    EXPECT_EQ(PixelAt(view.Image, 0, 1), (Colour{255, 255, 255}));
+}
+
+// A uniformly coloured right triangle covers exactly its legs, hypotenuse and interior.
+TEST_F(FillTriangleTest, FillsTheInteriorAndNothingElse) {
+    const platform::Bitmap24 before = view.Image;
+    const Colour c{1, 2, 3};
+    Fill(PixelPoint{10, 10}, PixelPoint{40, 10}, PixelPoint{10, 40}, c, c, c);
+    PixelSet expected;
+    for (int32_t y = 10; y <= 40; ++y)
+        for (int32_t x = 10; x <= 50 - y; ++x) expected.insert({x, y});
+    EXPECT_EQ(viewtest::ChangedPixels(before, view.Image), expected);
+    for (const auto& [x, y] : expected) ASSERT_EQ(PixelAt(view.Image, x, y), c) << x << "," << y;
+    EXPECT_FALSE(viewtest::HasMarker(view.MemoryImage));
+}
+
+// Colours are interpolated along the edges, then across each row.
+TEST_F(FillTriangleTest, ShadesAcrossRowsBetweenTheEdgeColours) {
+    // Left edge black, right edge from black to red 200 over 20 rows.
+    Fill(PixelPoint{0, 0}, PixelPoint{20, 20}, PixelPoint{0, 20}, {0, 0, 0}, {200, 0, 0},
+         {0, 0, 0});
+    // Row 10: the span runs from column 0 (red 0) to column 10 (red 100).
+    for (int32_t x = 0; x <= 10; ++x) EXPECT_EQ(PixelAt(view.Image, x, 10).r, 10 * x) << x;
+    // Row 20 is the edge from P2 (red 200) to P3 (red 0).
+    for (int32_t x = 0; x <= 20; ++x) EXPECT_EQ(PixelAt(view.Image, x, 20).r, 10 * x) << x;
+}
+
+TEST_F(FillTriangleTest, AnEdgeSharedWithALaterTriangleShowsTheLaterColours) {
+    const PixelPoint a{50, 50}, b{90, 70}, first{40, 95}, second{100, 20};
+    const Colour red{200, 0, 0}, green{0, 200, 0}, blue{0, 0, 200}, grey{90, 90, 90};
+
+    // The second triangle drawn alone on a white picture.
+    Fill(a, b, second, blue, green, grey);
+    const platform::Bitmap24 alone = view.Image;
+
+    view.FillImage(255, 255, 255);
+    Fill(a, b, first, red, red, red);
+    Fill(a, b, second, blue, green, grey);
+
+    TDraw3D edge;
+    viewtest::SizeView(edge, 500, 500);
+    const platform::Bitmap24 blank = edge.MemoryImage;
+    edge.MarkLine(a, b, 0, 0, 0);
+    const PixelSet edgePixels = viewtest::ChangedPixels(blank, edge.MemoryImage);
+    ASSERT_EQ(edgePixels.size(), 41u);
+    for (const auto& [x, y] : edgePixels)
+        EXPECT_EQ(PixelAt(view.Image, x, y), PixelAt(alone, x, y)) << x << "," << y;
+    // And the first triangle still shows beyond the edge.
+    EXPECT_EQ(PixelAt(view.Image, 50, 80), red);
+}
+
+// Many random triangles, small and large, some reaching outside the raster: the scratch
+// plane keeps no marker, and each fill changes only pixels of its bounding box.
+TEST_F(FillTriangleTest, RandomTrianglesLeaveNoMarkerAndStayInTheirBoundingBox) {
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int32_t> anywhere(-20, 519);
+    std::uniform_int_distribution<int32_t> near(-6, 6);
+    std::uniform_int_distribution<int> channel(0, 255);
+    const platform::Bitmap24 blankMemory = view.MemoryImage;
+    for (int i = 0; i < 300; ++i) {
+        PixelPoint p[3];
+        p[0] = PixelPoint{anywhere(random), anywhere(random)};
+        for (int k = 1; k < 3; ++k)
+            p[k] = i % 3 == 0 ? PixelPoint{anywhere(random), anywhere(random)}
+                              : PixelPoint{p[0].X + near(random), p[0].Y + near(random)};
+        Colour c[3];
+        for (Colour& colour : c)
+            colour = Colour{static_cast<uint8_t>(channel(random)),
+                            static_cast<uint8_t>(channel(random)),
+                            static_cast<uint8_t>(channel(random))};
+        const bool uniform = i % 4 == 1;
+        if (uniform) c[1] = c[2] = c[0];
+        const platform::Bitmap24 before = view.Image;
+        Fill(p[0], p[1], p[2], c[0], c[1], c[2]);
+
+        ASSERT_TRUE(view.MemoryImage == blankMemory) << "triangle " << i;
+        const int32_t minX = std::min({p[0].X, p[1].X, p[2].X});
+        const int32_t maxX = std::max({p[0].X, p[1].X, p[2].X});
+        const int32_t minY = std::min({p[0].Y, p[1].Y, p[2].Y});
+        const int32_t maxY = std::max({p[0].Y, p[1].Y, p[2].Y});
+        const bool inside = minX >= 0 && minY >= 0 && maxX < 500 && maxY < 500;
+        const PixelSet changed = viewtest::ChangedPixels(before, view.Image);
+        if (!inside) {
+            ASSERT_TRUE(changed.empty()) << "triangle " << i;
+        }
+        for (const auto& [x, y] : changed)
+            ASSERT_TRUE(x >= minX && x <= maxX && y >= minY && y <= maxY)
+                << "triangle " << i << " pixel " << x << "," << y;
+        // A triangle of one colour covers its corners in that colour and writes no other.
+        if (inside && uniform) {
+            for (const PixelPoint& corner : p)
+                ASSERT_EQ(PixelAt(view.Image, corner.X, corner.Y), c[0]) << "triangle " << i;
+            for (const auto& [x, y] : changed)
+                ASSERT_EQ(PixelAt(view.Image, x, y), c[0]) << "triangle " << i;
+        }
+    }
+    EXPECT_FALSE(viewtest::HasMarker(view.MemoryImage));
+}
+
+class DrawTriangleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        viewtest::SizeView(view, 500, 500);
+        view.SetWindow(-8, 8, -10, 6);
+        view.SetView(view.Eye, 60, 30, 10);
+    }
+    TDraw3D view;
+};
+
+// The origin and (0, 0, 2) land on pixels (250, 188) and (250, 127) in central projection:
+// a triangle on those points is the column between them.
+TEST_F(DrawTriangleTest, CentralProjectionDrawsAtTheMappedPixels) {
+    const platform::Bitmap24 before = view.Image;
+    view.DrawTriangle(Point3{0, 0, 0}, Point3{0, 0, 0}, Point3{0, 0, 2}, 1, 2, 3, 1, 2, 3, 1, 2,
+                      3);
+    PixelSet expected;
+    for (int32_t y = 127; y <= 188; ++y) expected.insert({250, y});
+    EXPECT_EQ(viewtest::ChangedPixels(before, view.Image), expected);
+    EXPECT_EQ(PixelAt(view.Image, 250, 150), (Colour{1, 2, 3}));
+}
+
+TEST_F(DrawTriangleTest, ProjectionKindSelectsTheProjection) {
+    // Below 2 and above 3 the corners are used as they are; the basis then maps world x, y
+    // straight to across, up.
+    for (uint8_t kind : {uint8_t{0}, uint8_t{1}, uint8_t{4}, uint8_t{255}}) {
+        view.FillImage(255, 255, 255);
+        view.ProjectionKind = kind;
+        view.ScreenBasis[0][0] = 1; view.ScreenBasis[0][1] = 0;
+        view.ScreenBasis[1][0] = 0; view.ScreenBasis[1][1] = 1;
+        view.ScreenBasis[2][0] = 0; view.ScreenBasis[2][1] = 0;
+        const platform::Bitmap24 before = view.Image;
+        view.DrawTriangle(Point3{1, 1, 5}, Point3{1, 1, 5}, Point3{1, 1, 5}, 9, 8, 7, 0, 0, 0, 0,
+                          0, 0);
+        // (1, 1) maps to column 281.25 -> 281, row 156.25 -> 156.
+        EXPECT_EQ(viewtest::ChangedPixels(before, view.Image), (PixelSet{{281, 156}})) << +kind;
+        EXPECT_EQ(PixelAt(view.Image, 281, 156), (Colour{9, 8, 7})) << +kind;
+    }
+    // Spherical: the origin goes to the unit vector toward the eye, the picture's centre.
+    view.SetView(view.Eye, 60, 30, 10);
+    view.ProjectionKind = 3;
+    view.FillImage(255, 255, 255);
+    const platform::Bitmap24 before = view.Image;
+    view.DrawTriangle(Point3{}, Point3{}, Point3{}, 9, 8, 7, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(viewtest::ChangedPixels(before, view.Image), (PixelSet{{250, 188}}));
+}
+
+TEST_F(DrawTriangleTest, AProjectionFaultRaisesBeforeAnythingIsDrawn) {
+    const platform::Bitmap24 image = view.Image, memory = view.MemoryImage;
+    try {
+        view.DrawTriangle(Point3{0, 0, 0}, Point3{1, 0, 0}, view.Eye, 1, 2, 3, 4, 5, 6, 7, 8, 9);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FloatError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::kDivisionByZeroText);
+    }
+    // A point mapped beyond 32 bits is an invalid operation.
+    view.ProjectionKind = 0;
+    EXPECT_THROW(view.DrawTriangle(Point3{0, 0, 0}, Point3{1, 0, 0}, Point3{1e300, 0, 0}, 1, 2, 3,
+                                   4, 5, 6, 7, 8, 9),
+                 platform::FloatError);
+    EXPECT_TRUE(view.Image == image);
+    EXPECT_TRUE(view.MemoryImage == memory);
+}
+
+}  // namespace
