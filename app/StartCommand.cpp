@@ -30,12 +30,6 @@ double Radians(double degrees) {
                               (1.0L / 180.0L));
 }
 
-// (max - min) / (cells - 1); one cell across divides by zero.
-double GridStep(double min, double max, int32_t cells) {
-    const long double span = static_cast<long double>(max) - min;
-    return platform::ToDouble(platform::Divide(span, static_cast<long double>(cells) - 1.0L));
-}
-
 }  // namespace
 
 void TControl_Panel::ShowStartError(const char* text) {

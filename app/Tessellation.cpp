@@ -49,6 +49,11 @@ float DepthKeyOf(Point3 eye, Point3 p0) {
     return key;
 }
 
+double GridStep(double min, double max, int32_t cells) {
+    const long double span = static_cast<long double>(max) - min;
+    return platform::ToDouble(platform::Divide(span, static_cast<long double>(cells) - 1.0L));
+}
+
 namespace {
 
 // The positions move by these sums alone, each formed in extended precision and stored

@@ -68,6 +68,10 @@ float ShadeFactor(graph3d::Point3 A, graph3d::Point3 B, graph3d::Point3 C,
 // of painting, and so the picture, depends on exactly this key.
 float DepthKeyOf(graph3d::Point3 eye, graph3d::Point3 p0);
 
+// The step of a parameter over a grid of cells: (max - min) / (cells - 1) in extended
+// precision, rounded once. One cell across divides by zero (0 / 0 when max = min too).
+double GridStep(double min, double max, int32_t cells);
+
 // The compiled x, y and z programs of one Start.
 struct SurfacePrograms {
     graph3d::PostfixProgram X;

@@ -1,0 +1,91 @@
+#pragma once
+// A headless program for the tests: start-up without the download, the executable placed
+// in a scratch folder, and helpers to load textures and press buttons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "platform/Bitmap24.h"
+#include "platform/Picture.h"
+#include "platform/headless/HeadlessUi.h"
+
+namespace apptest {
+
+inline std::string BundledTexturePath() { return std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp"; }
+
+// A scratch folder unique to the running test, removed with the harness.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() /
+                ("quorvane_app_" + std::string(info->test_suite_name()) + "_" + info->name());
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A picture whose pixel (x, y) has red x and green y (modulo 256) and blue 7: the colour
+// of a texel tells which column and row were read.
+inline platform::Bitmap24 CoordinatePicture(int width, int height) {
+    platform::Bitmap24 picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = 7;
+            row[3 * x + 1] = static_cast<uint8_t>(y);
+            row[3 * x + 2] = static_cast<uint8_t>(x);
+        }
+    }
+    return picture;
+}
+
+class AppHarness : public testing::Test {
+protected:
+    void SetUp() override {
+        options.ExecutablePath = scratch.File("QUORVANE.EXE");
+        options.DownloadDefaultTexture = false;
+        application = std::make_unique<app::Application>(ui, options);
+    }
+
+    app::TControl_Panel& Panel() { return *application->Control_Panel; }
+    app::TFormOfTexture& Texture() { return *application->FormOfTexture; }
+    graph3d::TDraw3D& View() { return application->Draw3D; }
+
+    // Chooses path in the texture dialog and presses the texture button.
+    void LoadTexture(const std::string& path) {
+        ui.openDialogAnswers.push_back(path);
+        ui.Click(Panel().LoadingButton);
+    }
+    // Saves a picture into the scratch folder and loads it as the texture.
+    void LoadTexture(const platform::Bitmap24& picture, const std::string& name = "tex.bmp") {
+        const std::string path = scratch.File(name);
+        platform::SavePicture(picture, path);
+        LoadTexture(path);
+    }
+    void ResizeTexture(int width, int height) {
+        ui.ResizeWindow(Texture().Window, width, height);
+    }
+    void Start() { ui.Click(Panel().Start_Button); }
+    // Replaces a field's text as a user would, without leaving it.
+    static void Type(platform::EditField* field, const std::string& text) { field->SetText(text); }
+
+    ScratchFolder scratch;
+    platform::headless::HeadlessUi ui;
+    app::ApplicationOptions options;
+    std::unique_ptr<app::Application> application;
+};
+
+}  // namespace apptest

@@ -1,0 +1,189 @@
+// The panel's fields: the top of the picture window, the reading of every field, the
+// texture loading and the background colour.
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+#include "platform/Error.h"
+
+namespace apptest {
+namespace {
+
+using PanelTest = AppHarness;
+
+TEST_F(PanelTest, LeavingAnyOfTheFourFieldsRecomputesTheTop) {
+    app::TControl_Panel& p = Panel();
+    for (platform::EditField* field : {p.EditX1, p.EditX2, p.EditY1, p.EditBoundR1}) {
+        SCOPED_TRACE(field->Name());
+        Type(p.EditY2, "123");
+        ui.SetFocus(field);
+        ui.SetFocus(p.LoadingButton);
+        EXPECT_EQ(p.EditY2->Text(), "6.00");
+        EXPECT_EQ(View().WinY2, 6.0);
+    }
+    // Leaving the top itself or another field keeps what was typed.
+    Type(p.EditY2, "5.5");
+    ui.SetFocus(p.EditY2);
+    ui.SetFocus(p.EditBoundR2);
+    ui.SetFocus(p.LoadingButton);
+    EXPECT_EQ(p.EditY2->Text(), "5.5");
+    for (const auto& box : ui.ErrorBoxes()) ADD_FAILURE() << "error box: " << box.text;
+}
+
+TEST_F(PanelTest, TopFollowsTheViewWindowsAspect) {
+    ui.ResizeWindow(application->Draw3DWindow, 600, 300);
+    ui.SetFocus(Panel().EditX1);
+    ui.SetFocus(Panel().LoadingButton);
+    EXPECT_EQ(Panel().EditY2->Text(), "-2.00");
+}
+
+TEST_F(PanelTest, TopIsComputedInExtendedPrecisionAndShownWithTwoDecimals) {
+    struct Case {
+        const char* x1;
+        const char* x2;
+        const char* y1;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"-8", "8", "-10.001", "6.00"},  // 5.999 rounds up in the text
+        {"8", "-8", "-10", "-26.00"},    // a right bound below the left is not checked
+        {"0", "1", "0.125", "1.13"},     // halves round away from zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x1 + std::string(" ") + c.x2 + " " + c.y1);
+        Type(Panel().EditX1, c.x1);
+        Type(Panel().EditX2, c.x2);
+        Type(Panel().EditY1, c.y1);
+        Panel().SetY2();
+        EXPECT_EQ(Panel().EditY2->Text(), c.shown);
+    }
+}
+
+TEST_F(PanelTest, OverflowInAFieldKeepsItsTargetAndTheTopText) {
+    View().WinX2 = 42;
+    Type(Panel().EditX1, "-4");
+    Type(Panel().EditX2, "1e400");
+    ui.SetFocus(Panel().EditX1);
+    ui.SetFocus(Panel().LoadingButton);  // the exit handler fails; the program goes on
+    ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+    EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
+    EXPECT_EQ(ui.ErrorBoxes()[0].text, "Floating point overflow.");
+    EXPECT_EQ(View().WinX1, -4.0);
+    EXPECT_EQ(View().WinX2, 42.0);
+    EXPECT_EQ(Panel().EditY2->Text(), "6");
+}
+
+TEST_F(PanelTest, ReadParametersFillsEveryTargetInOrder) {
+    app::TControl_Panel& p = Panel();
+    Type(p.EditD, "1.5 ");       // malformed: the digits read before the blank, 15
+    Type(p.EditBoundS2, "");     // empty: 0
+    Type(p.EditAlfaView, "-2x"); // malformed: 2
+    Type(p.EditRovY, " cos(r) ");
+    p.ReadParameters();
+    const graph3d::ViewState& v = View();
+    EXPECT_EQ(v.WinX1, -8.0);
+    EXPECT_EQ(v.WinX2, 8.0);
+    EXPECT_EQ(v.WinY1, -10.0);
+    EXPECT_EQ(v.WinY2, 6.0);
+    EXPECT_EQ(v.ParamR.Min, -3.14);
+    EXPECT_EQ(v.ParamR.Max, 3.14);
+    EXPECT_EQ(v.ParamS.Min, -3.14);
+    EXPECT_EQ(v.ParamS.Max, 0.0);
+    EXPECT_EQ(v.AlfaView, 2.0);
+    EXPECT_EQ(v.BetaView, 30.0);
+    EXPECT_EQ(v.CenterDist, 15.0);
+    EXPECT_EQ(v.AlfaLight, 30.0);
+    EXPECT_EQ(v.BetaLight, 30.0);
+    EXPECT_EQ(p.ExprX, "sin(r)*(4+2*cos(s))");
+    EXPECT_EQ(p.ExprY, " cos(r) ");
+    EXPECT_EQ(p.ExprZ, "2*sin(s)");
+
+    // An overflow part-way: fields before it are new, its target and those after are old.
+    Type(p.EditD, "7");
+    Type(p.EditBoundR1, "-1");
+    Type(p.EditBoundR2, "1e400");
+    Type(p.EditRovX, "r");
+    EXPECT_THROW(p.ReadParameters(), platform::FloatError);
+    EXPECT_EQ(v.ParamR.Min, -1.0);
+    EXPECT_EQ(v.ParamR.Max, 3.14);
+    EXPECT_EQ(v.CenterDist, 15.0);
+    EXPECT_EQ(p.ExprX, "sin(r)*(4+2*cos(s))");
+}
+
+TEST_F(PanelTest, LoadingATextureShowsItAndEnablesStart) {
+    platform::Bitmap24 picture = CoordinatePicture(30, 20);
+    LoadTexture(picture, "small.png");
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+    EXPECT_EQ(ui.lastDialogFilter, "supported files *.png; *.bmp|*.png;*bmp|*.png|*.png|*.bmp|*.bmp");
+    EXPECT_EQ(ui.lastDialogFolder, application->ProgramFolder);
+    EXPECT_TRUE(Texture().Window->IsVisible());
+    EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+    EXPECT_EQ(Texture().Picture, picture);
+    EXPECT_EQ(Texture().Image1->Picture(), &Texture().Picture);
+    // The window keeps its size whatever the picture's.
+    EXPECT_EQ(Texture().ImageWidth(), 461);
+}
+
+TEST_F(PanelTest, FailedOrCancelledLoadChangesNothing) {
+    LoadTexture(CoordinatePicture(4, 3), "first.bmp");
+    const platform::Bitmap24 first = Texture().Picture;
+    Texture().Window->Hide();
+
+    const std::string unknown = scratch.File("notes.txt");
+    { std::FILE* f = std::fopen(unknown.c_str(), "w"); std::fputs("x", f); std::fclose(f); }
+    const std::string damaged = scratch.File("damaged.bmp");
+    { std::FILE* f = std::fopen(damaged.c_str(), "w"); std::fputs("BMnonsense", f); std::fclose(f); }
+    struct Case {
+        std::string path;
+        std::string text;
+    };
+    const Case cases[] = {
+        {unknown, "Unknown picture file extension (.txt)"},
+        {scratch.File("missing.bmp"), "Cannot open file " + scratch.File("missing.bmp") + "."},
+        {damaged, "Bitmap image is not valid."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ui.ClearErrorBoxes();
+        LoadTexture(c.path);
+        ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+        EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
+        EXPECT_EQ(ui.ErrorBoxes()[0].text, c.text);
+        EXPECT_EQ(Texture().Picture, first);
+        EXPECT_FALSE(Texture().Window->IsVisible());
+        EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+    }
+
+    ui.ClearErrorBoxes();
+    ui.Click(Panel().LoadingButton);  // an empty answer queue cancels
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+    EXPECT_EQ(Texture().Picture, first);
+    EXPECT_FALSE(Texture().Window->IsVisible());
+}
+
+TEST_F(PanelTest, FailedFirstLoadKeepsStartDisabled) {
+    LoadTexture(scratch.File("missing.bmp"));
+    EXPECT_EQ(ui.ErrorBoxes().size(), 1u);
+    EXPECT_FALSE(Panel().Start_Button->IsEnabled());
+    EXPECT_FALSE(Texture().Window->IsVisible());
+}
+
+TEST_F(PanelTest, ChangeBackShowsTheColourAndCancelKeepsIt) {
+    ui.colourAnswers.push_back(platform::Rgb{10, 20, 30});
+    ui.Click(Panel().Button1);
+    EXPECT_EQ(Panel().BackColour, (platform::Rgb{10, 20, 30}));
+    const platform::Bitmap24* shown = Panel().BackImage->Picture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Width(), 105);
+    EXPECT_EQ(shown->Height(), 25);
+    const uint8_t* row = shown->ScanLine(24);
+    EXPECT_EQ(row[3 * 104], 30);
+    EXPECT_EQ(row[3 * 104 + 1], 20);
+    EXPECT_EQ(row[3 * 104 + 2], 10);
+
+    ui.colourAnswers.push_back(std::nullopt);
+    ui.Click(Panel().Button1);
+    EXPECT_EQ(Panel().BackColour, (platform::Rgb{10, 20, 30}));
+}
+
+}  // namespace
+}  // namespace apptest

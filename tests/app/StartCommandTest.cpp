@@ -1,0 +1,211 @@
+// The Start command through the panel: its error paths, and that the program goes on
+// and draws after each of them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "AppHarness.h"
+#include "app/Tessellation.h"
+
+namespace apptest {
+namespace {
+
+// Counts the pixels of the view's picture that are not the given colour.
+int64_t PixelsOtherThan(const platform::Bitmap24& image, uint8_t r, uint8_t g, uint8_t b) {
+    int64_t other = 0;
+    for (int y = 0; y < image.Height(); ++y) {
+        const uint8_t* row = image.ScanLine(y);
+        for (int x = 0; x < image.Width(); ++x)
+            if (row[3 * x] != b || row[3 * x + 1] != g || row[3 * x + 2] != r) ++other;
+    }
+    return other;
+}
+
+// A loaded 60 by 50 texture and a 40 by 30 texture window: quick Starts.
+class StartCommandTest : public AppHarness {
+protected:
+    void SetUp() override {
+        AppHarness::SetUp();
+        LoadTexture(CoordinatePicture(60, 50));
+        ASSERT_TRUE(Panel().Start_Button->IsEnabled());
+        ResizeTexture(40, 30);
+    }
+    const app::StartStatistics& Last() { return Panel().LastStart; }
+    void ExpectDrawsNormally() {
+        ui.ClearErrorBoxes();
+        Start();
+        EXPECT_TRUE(ui.ErrorBoxes().empty());
+        EXPECT_TRUE(Last().Finished);
+        EXPECT_GT(PixelsOtherThan(View().Image, 255, 255, 255), 1000);
+        EXPECT_FALSE(Panel().Gauge1->IsVisible());
+    }
+};
+
+TEST_F(StartCommandTest, DrawsTheSurfaceAndHidesTheGauge) {
+    Start();
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+    EXPECT_TRUE(Last().Finished);
+    EXPECT_EQ(Last().Records, app::PatchCount - 1);
+    EXPECT_EQ(Last().Triangles, 2 * static_cast<int64_t>(Last().Records));
+    EXPECT_EQ(Last().Repaints, Last().Records / 100 + 1);
+    EXPECT_EQ(application->Draw3DImage->RepaintCount(), Last().Repaints);
+    EXPECT_FALSE(Panel().Gauge1->IsVisible());
+    EXPECT_EQ(Panel().Gauge1->Progress(), 100);
+    // The light angles were converted in place, the records sorted by key.
+    EXPECT_DOUBLE_EQ(View().AlfaLight, std::acos(-1.0) / 6);
+    for (int32_t i = 2; i < app::PatchCount; ++i)
+        ASSERT_LE(app::PatchList[i - 1].DepthKey, app::PatchList[i].DepthKey);
+}
+
+TEST_F(StartCommandTest, SecondStartFillsTheSameRecordsAndPicture) {
+    Start();
+    const std::vector<app::SurfacePatch> first(app::PatchList + 1,
+                                               app::PatchList + app::PatchCount);
+    const platform::Bitmap24 picture = View().Image;
+    Start();
+    ASSERT_EQ(static_cast<size_t>(app::PatchCount - 1), first.size());
+    EXPECT_EQ(std::memcmp(first.data(), app::PatchList + 1,
+                          first.size() * sizeof(app::SurfacePatch)),
+              0);
+    EXPECT_EQ(View().Image, picture);
+}
+
+TEST_F(StartCommandTest, CompileErrorEndsBeforeTheWalkWithAWhitePicture) {
+    Type(Panel().EditRovY, "cos(r");
+    Type(Panel().EditRovZ, "2**s");
+    Start();
+    ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+    EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
+    EXPECT_EQ(ui.ErrorBoxes()[0].text, graph3d::kTextBadExpression);
+    EXPECT_EQ(app::PatchCount, 1);
+    EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+    EXPECT_TRUE(Panel().Gauge1->IsVisible());
+    EXPECT_TRUE(application->Draw3DWindow->IsVisible());
+    EXPECT_FALSE(Last().Finished);
+
+    Type(Panel().EditRovY, "cos(r)*(4+2*cos(s))");
+    Type(Panel().EditRovZ, "2*sin(s)");
+    ExpectDrawsNormally();
+}
+
+TEST_F(StartCommandTest, EvaluationErrorEndsTheWalkWithAWhitePicture) {
+    Type(Panel().EditRovX, "sqrt(r)");
+    Start();
+    ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+    EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
+    EXPECT_EQ(ui.ErrorBoxes()[0].text, graph3d::kTextSqrtArgument);
+    EXPECT_EQ(Last().ErrorText, graph3d::kTextSqrtArgument);
+    EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+    EXPECT_EQ(application->Draw3DImage->RepaintCount(), 0);
+
+    Type(Panel().EditRovX, "sin(r)*(4+2*cos(s))");
+    ExpectDrawsNormally();
+}
+
+TEST_F(StartCommandTest, FloatingPointErrorsGoToTheApplicationsBox) {
+    struct Case {
+        const char* why;
+        int textureWidth;
+        const char* boundR2;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one texture column", 1, "3.14", "Floating point division by zero."},
+        {"one column and equal limits", 1, "-3.14", "Invalid floating point operation."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ui.ClearErrorBoxes();
+        ResizeTexture(c.textureWidth, 30);
+        Type(Panel().EditBoundR2, c.boundR2);
+        Start();
+        ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+        EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
+        EXPECT_EQ(ui.ErrorBoxes()[0].text, c.text);
+        EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+    }
+    ResizeTexture(40, 30);
+    Type(Panel().EditBoundR2, "3.14");
+    ExpectDrawsNormally();
+}
+
+TEST_F(StartCommandTest, EqualLimitsAreRefusedBeforeTheWalk) {
+    struct Case {
+        platform::EditField* field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Panel().EditBoundR2, "The lower and upper limits of r must differ"},
+        {Panel().EditBoundS2, "The lower and upper limits of s must differ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui.ClearErrorBoxes();
+        Type(c.field, "-3.14");
+        Start();
+        ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+        EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
+        EXPECT_EQ(ui.ErrorBoxes()[0].text, c.text);
+        EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+        Type(c.field, "3.14");
+    }
+    ExpectDrawsNormally();
+}
+
+TEST_F(StartCommandTest, PictureSmallerThanTheWindowRaisesTheScanLineError) {
+    ResizeTexture(61, 30);  // one column wider than the picture
+    Start();
+    ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+    EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
+    EXPECT_EQ(ui.ErrorBoxes()[0].text, "Scan line index out of range.");
+    ResizeTexture(40, 51);  // one row taller
+    Start();
+    ASSERT_EQ(ui.ErrorBoxes().size(), 2u);
+    EXPECT_EQ(ui.ErrorBoxes()[1].text, "Scan line index out of range.");
+    ResizeTexture(60, 50);
+    ExpectDrawsNormally();
+}
+
+TEST_F(StartCommandTest, TooLargeAWindowIsRefusedNamingTheLimit) {
+    LoadTexture(CoordinatePicture(730, 610), "large.bmp");
+    ResizeTexture(720, 601);
+    Start();
+    ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+    EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
+    EXPECT_EQ(ui.ErrorBoxes()[0].text,
+              "The texture window is too large: the surface would need more than 432000 cells");
+    EXPECT_EQ(app::PatchCount, app::MaxPatches + 1);
+    EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+    ResizeTexture(40, 30);
+    ExpectDrawsNormally();
+}
+
+TEST_F(StartCommandTest, StartDrawsWithTheTopAsShown) {
+    Type(Panel().EditY1, "-10.001");
+    ui.SetFocus(Panel().EditY1);
+    ui.Click(Panel().Start_Button);  // leaving EditY1 recomputes the top first
+    EXPECT_EQ(Panel().EditY2->Text(), "6.00");
+    EXPECT_EQ(View().WinY2, 6.0);
+    EXPECT_DOUBLE_EQ(View().ScaleY, 500 / 16.001);
+    EXPECT_TRUE(Last().Finished);
+}
+
+TEST_F(StartCommandTest, ChosenBackgroundReplacesWhite) {
+    ui.colourAnswers.push_back(platform::Rgb{1, 2, 3});
+    ui.Click(Panel().Button1);
+    Type(Panel().EditRovX, "(");  // ends the Start right after the fill
+    Start();
+    EXPECT_EQ(PixelsOtherThan(View().Image, 1, 2, 3), 0);
+    Type(Panel().EditRovX, "sin(r)*(4+2*cos(s))");
+    Start();
+    EXPECT_TRUE(Last().Finished);
+    // The corner is far from the torus: it keeps the chosen colour.
+    const uint8_t* row = View().Image.ScanLine(0);
+    EXPECT_EQ(row[0], 3);
+    EXPECT_EQ(row[2], 1);
+}
+
+}  // namespace
+}  // namespace apptest

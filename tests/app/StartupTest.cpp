@@ -1,0 +1,173 @@
+// Start-up: the three windows, their places and states, and the ways the program ends.
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+
+namespace apptest {
+namespace {
+
+using StartupTest = AppHarness;
+
+TEST_F(StartupTest, WindowsArePlacedCaptionedAndShownAsAtLaunch) {
+    struct Expected {
+        const char* name;
+        const char* caption;
+        int left, top, clientWidth, clientHeight;
+        bool visible;
+    };
+    const Expected windows[] = {
+        {"Draw3D", "Application of Quorvane", 430, 40, 500, 500, true},
+        {"Control_Panel", "Control Panel", 162, 110, 388, 284, true},
+        {"FormOfTexture", "Texture", 9, 418, 461, 304, false},
+    };
+    for (const Expected& e : windows) {
+        SCOPED_TRACE(e.name);
+        platform::Window* window = ui.FindWindow(e.name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Caption(), e.caption);
+        EXPECT_EQ(window->Left(), e.left);
+        EXPECT_EQ(window->Top(), e.top);
+        EXPECT_EQ(window->ClientWidth(), e.clientWidth);
+        EXPECT_EQ(window->ClientHeight(), e.clientHeight);
+        EXPECT_EQ(window->IsVisible(), e.visible);
+    }
+    EXPECT_EQ(Texture().ImageWidth(), 461);
+    EXPECT_EQ(Texture().ImageHeight(), 304);
+}
+
+TEST_F(StartupTest, ViewPictureIsPaleYellowAndShownByTheViewWindow) {
+    const platform::Bitmap24& image = View().Image;
+    ASSERT_EQ(image.Width(), 500);
+    ASSERT_EQ(image.Height(), 500);
+    EXPECT_EQ(View().MemoryImage.Width(), 500);
+    EXPECT_EQ(View().MemoryImage.Height(), 500);
+    int64_t wrong = 0;
+    for (int y = 0; y < 500; ++y) {
+        const uint8_t* row = image.ScanLine(y);
+        for (int x = 0; x < 500; ++x)
+            if (row[3 * x] != 180 || row[3 * x + 1] != 240 || row[3 * x + 2] != 240) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(application->Draw3DImage->Picture(), &View().Image);
+    EXPECT_EQ(View().ImageView, application->Draw3DImage);
+}
+
+TEST_F(StartupTest, PanelStartsWithStartDisabledGaugeHiddenAndNoErrors) {
+    EXPECT_FALSE(Panel().Start_Button->IsEnabled());
+    EXPECT_FALSE(Panel().Gauge1->IsVisible());
+    EXPECT_EQ(Panel().Gauge1->Progress(), 0);
+    EXPECT_TRUE(Panel().LoadingButton->IsEnabled());
+    EXPECT_EQ(Panel().BackImage->Picture(), nullptr);
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+    EXPECT_EQ(ui.ApplicationTitle(), "Quorvane");
+    EXPECT_EQ(application->ProgramFolder, scratch.Path().string() + "/");
+}
+
+TEST_F(StartupTest, PanelControlsHaveTheirTextsPlacesAndFonts) {
+    struct Field {
+        platform::EditField* field;
+        const char* text;
+        platform::Rect place;
+    };
+    app::TControl_Panel& p = Panel();
+    const Field fields[] = {
+        {p.EditRovX, "sin(r)*(4+2*cos(s))", {52, 7, 319, 21}},
+        {p.EditRovY, "cos(r)*(4+2*cos(s))", {52, 33, 319, 21}},
+        {p.EditRovZ, "2*sin(s)", {52, 59, 319, 21}},
+        {p.EditAlfaView, "60", {98, 104, 39, 21}},
+        {p.EditX1, "-8", {169, 104, 40, 21}},
+        {p.EditX2, "8", {215, 104, 39, 21}},
+        {p.EditBoundR1, "-3.14", {286, 104, 40, 21}},
+        {p.EditBoundR2, "3.14", {332, 104, 39, 21}},
+        {p.EditBetaView, "30", {98, 130, 39, 21}},
+        {p.EditY1, "-10", {169, 130, 40, 21}},
+        {p.EditY2, "6", {215, 130, 39, 21}},
+        {p.EditBoundS1, "-3.14", {286, 130, 40, 21}},
+        {p.EditBoundS2, "3.14", {332, 130, 39, 21}},
+        {p.EditD, "10", {98, 156, 39, 21}},
+        {p.EditAlfaLight, "30", {98, 208, 39, 21}},
+        {p.EditBetaLight, "30", {98, 234, 39, 21}},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.field->Name());
+        EXPECT_EQ(f.field->Text(), f.text);
+        EXPECT_EQ(f.field->Geometry(), f.place);
+        EXPECT_TRUE(f.field->IsVisible());
+    }
+    struct Caption {
+        platform::Button* button;
+        const char* caption;
+        platform::Rect place;
+    };
+    const Caption buttons[] = {
+        {p.Button1, "Change Back", {288, 160, 81, 25}},
+        {p.LoadingButton, "Texture Load ", {146, 234, 87, 20}},
+        {p.Start_Button, "Start", {248, 234, 46, 20}},
+        {p.Exit_Button, "Exit", {308, 234, 39, 20}},
+    };
+    for (const Caption& b : buttons) {
+        SCOPED_TRACE(b.button->Name());
+        EXPECT_EQ(b.button->Caption(), b.caption);
+        EXPECT_EQ(b.button->Geometry(), b.place);
+    }
+    EXPECT_EQ(p.StaticText1->Caption(), "Parameters Limits");
+    EXPECT_EQ(p.StaticText24->Geometry(), (platform::Rect{7, 156, 72, 20}));
+    EXPECT_EQ(p.Gauge1->Geometry(), (platform::Rect{234, 206, 137, 22}));
+    EXPECT_EQ(p.BackImage->Geometry(), (platform::Rect{168, 160, 105, 25}));
+}
+
+TEST_F(StartupTest, TabVisitsTheFieldsInThePanelsOrder) {
+    app::TControl_Panel& p = Panel();
+    // Start is disabled, so the Tab key passes over it.
+    const platform::Control* expected[] = {
+        p.EditX1, p.EditX2, p.EditY1, p.EditY2, p.Exit_Button, p.EditBoundR1, p.EditBoundR2,
+        p.EditBoundS1, p.EditBoundS2, p.EditRovX, p.EditAlfaView, p.EditBetaView,
+        p.EditAlfaLight, p.EditBetaLight, p.EditRovY, p.EditRovZ, p.EditD, p.LoadingButton,
+        p.Button1};
+    ui.SetFocus(p.Button1);
+    for (const platform::Control* control : expected) {
+        ui.PressTab();
+        EXPECT_EQ(ui.FocusedControl(), control) << control->Name();
+    }
+}
+
+TEST_F(StartupTest, ClosingPanelOrTextureOnlyHidesThem) {
+    ui.CloseWindow(Panel().Window);
+    ui.CloseWindow(Texture().Window);
+    EXPECT_FALSE(Panel().Window->IsVisible());
+    EXPECT_FALSE(ui.Ended());
+    EXPECT_TRUE(application->Draw3DWindow->IsVisible());
+}
+
+TEST_F(StartupTest, ClosingTheViewEndsTheProgram) {
+    ui.CloseWindow(application->Draw3DWindow);
+    EXPECT_TRUE(ui.Ended());
+}
+
+TEST_F(StartupTest, ExitHidesTheViewAndEndsTheProcess) {
+    ui.Click(Panel().Exit_Button);
+    EXPECT_FALSE(application->Draw3DWindow->IsVisible());
+    EXPECT_TRUE(ui.ExitRequested());
+}
+
+TEST(StartupDownload, UnreachableServerIsSilentAndLeavesNoFile) {
+    ScratchFolder scratch;
+    platform::headless::HeadlessUi ui;
+    app::ApplicationOptions options;
+    options.ExecutablePath = scratch.File("quorvane");
+    // Port 1 on this machine refuses at once.
+    options.DefaultTextureUrl = "http://127.0.0.1:1/pg/Algoritmy/09_real/0804020_QUORVANE/TEXTURE.bmp";
+    options.DownloadLimits.connectTimeoutSeconds = 2;
+    options.DownloadLimits.totalTimeoutSeconds = 2;
+    app::Application application(ui, options);
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+    EXPECT_TRUE(application.Control_Panel->Window->IsVisible());
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("TEXTURE.bmp")));
+}
+
+TEST(StartupDownload, BuiltInAddressFetchesTheDefaultTexturePath) {
+    EXPECT_TRUE(app::BuiltInTextureUrl().ends_with("/pg/Algoritmy/09_real/0804020_QUORVANE/TEXTURE.bmp"));
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,246 @@
+// The walk over the surface: how many cells it makes, which texels it reads, the shade
+// factors, the depth keys and the gauge.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "AppHarness.h"
+#include "app/Tessellation.h"
+#include "platform/Error.h"
+
+namespace apptest {
+namespace {
+
+using app::PatchCount;
+using app::PatchList;
+using graph3d::Point3;
+
+// The walk alone, on a view state set up as Start sets it: steps from the grid, light from
+// straight above, the eye where the panel's first values put it.
+class WalkRig {
+public:
+    explicit WalkRig(const char* x = "sin(r)*(4+2*cos(s))", const char* y = "cos(r)*(4+2*cos(s))",
+                     const char* z = "2*sin(s)") {
+        graph3d::ErrorText error;
+        graph3d::CompileExpression(x, programs.X, error);
+        graph3d::CompileExpression(y, programs.Y, error);
+        graph3d::CompileExpression(z, programs.Z, error);
+        EXPECT_TRUE(error.Empty());
+        view.LightDir = {0, 0, 1};
+    }
+
+    const char* Walk(double rMin, double rMax, double sMin, double sMax, int width, int height,
+                     const platform::Bitmap24& texture, platform::Gauge* gauge = nullptr) {
+        view.ParamR.Min = rMin;
+        view.ParamR.Max = rMax;
+        view.ParamS.Min = sMin;
+        view.ParamS.Max = sMax;
+        view.ParamR.Step = app::GridStep(rMin, rMax, width);
+        view.ParamS.Step = app::GridStep(sMin, sMax, height);
+        PatchCount = 1;
+        app::WalkInput input;
+        input.Programs = &programs;
+        input.Texture = &texture;
+        input.Width = width;
+        input.Height = height;
+        input.CellTarget = width * height;
+        input.Progress = gauge;
+        return app::WalkSurface(view, input, error);
+    }
+
+    graph3d::TDraw3D view;
+    app::SurfacePrograms programs;
+    graph3d::ErrorText error;
+};
+
+TEST(Walk, CellCountsFollowTheRoundingOfTheSteps) {
+    const platform::Bitmap24 texture = CoordinatePicture(720, 600);
+    struct Case {
+        double min, max;
+        int width, height;
+        int32_t records;
+    };
+    const Case cases[] = {
+        {-3.14, 3.14, 461, 304, 462 * 305},
+        {-3.14, 3.14, 720, 600, 432000},  // fills PatchList exactly
+        {0, 1, 100, 100, 10000},          // rounding decides against the last column and cell
+        {1, 0, 10, 10, 1},                // negative steps: one column of one cell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
+        WalkRig rig;
+        EXPECT_EQ(rig.Walk(c.min, c.max, c.min, c.max, c.width, c.height, texture), nullptr);
+        EXPECT_EQ(PatchCount - 1, c.records);
+    }
+}
+
+TEST(Walk, TexelCountersWrapBeforeTheFarEdges) {
+    // 10 by 10 over -3.14..3.14 walks 11 columns of 11 cells.
+    WalkRig rig;
+    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(10, 10)), nullptr);
+    ASSERT_EQ(PatchCount - 1, 121);
+    const int expected[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1};
+    for (int k = 0; k < 11; ++k) {
+        for (int j = 0; j < 11; ++j) {
+            const app::SurfacePatch& patch = PatchList[1 + 11 * k + j];
+            const uint8_t column = static_cast<uint8_t>(expected[k]);
+            const uint8_t row = static_cast<uint8_t>(expected[j]);
+            ASSERT_EQ(patch.Texel0, (app::TexelColour{column, row, 7})) << k << "," << j;
+            ASSERT_EQ(patch.Texel1, (app::TexelColour{column, uint8_t(row + 1), 7}));
+            ASSERT_EQ(patch.Texel2, (app::TexelColour{uint8_t(column + 1), uint8_t(row + 1), 7}));
+            ASSERT_EQ(patch.Texel3, (app::TexelColour{uint8_t(column + 1), row, 7}));
+        }
+    }
+}
+
+TEST(Walk, CornersGoRoundTheCellAndKeysUseTheSumWithTheEye) {
+    // x = r, y = s, z = 0: every corner shows its own parameters.
+    WalkRig rig("r", "s", "0");
+    rig.view.Eye = {1, 2, 3};
+    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 3, 3, CoordinatePicture(3, 3)), nullptr);
+    const app::SurfacePatch& first = PatchList[1];
+    EXPECT_EQ(first.P0, (Point3{0, 0, 0}));
+    EXPECT_EQ(first.P1, (Point3{0, 0.5, 0}));
+    EXPECT_EQ(first.P2, (Point3{0.5, 0.5, 0}));
+    EXPECT_EQ(first.P3, (Point3{0.5, 0, 0}));
+    EXPECT_EQ(first.DepthKey, 14.0f);  // |(1,2,3) + (0,0,0)|^2
+    // The normal dX/dr x dX/ds = (0, 0, 1) points along the light: no light falls on it.
+    EXPECT_EQ(first.Shade0, 0.0f);
+    EXPECT_EQ(first.Shade2, 0.0f);
+    rig.view.LightDir = {0, 0, -1};
+    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 3, 3, CoordinatePicture(3, 3)), nullptr);
+    EXPECT_EQ(PatchList[1].Shade0, 1.0f);
+    EXPECT_EQ(PatchList[1].Shade1, 1.0f);
+    EXPECT_EQ(PatchList[1].Shade2, 1.0f);
+    EXPECT_EQ(PatchList[1].Shade3, 1.0f);
+}
+
+TEST(Walk, DepthKeyIsTheSquaredLengthOfTheSum) {
+    // The eye of the panel's first view values.
+    const Point3 eye{4.330127018922194, 7.5, 5.000000000000001};
+    EXPECT_NEAR(app::DepthKeyOf(eye, {0, 6, 0}), 226.0f, 1e-3f);
+    EXPECT_EQ(app::DepthKeyOf({1, 2, 3}, {-1, -2, -3}), 0.0f);
+    EXPECT_THROW(app::DepthKeyOf({1e300, 0, 0}, {0, 0, 0}), platform::FloatError);
+}
+
+TEST(Walk, ShadeFactorCases) {
+    const Point3 a{-1, 0, 0}, b{0, 0, 0}, c{0, -1, 0};
+    EXPECT_EQ(app::ShadeFactor(a, b, c, {0, 0, 1}), 0.0f);
+    EXPECT_EQ(app::ShadeFactor(a, b, c, {0, 0, -1}), 1.0f);
+    // Halfway between the normal's direction and the plane.
+    EXPECT_NEAR(app::ShadeFactor(a, b, c, {0, 1, -1}), 0.70710678f, 1e-7f);
+    // Coinciding points: no normal, no light.
+    EXPECT_EQ(app::ShadeFactor(b, b, b, {0, 0, -1}), 0.0f);
+}
+
+TEST(Walk, GaugeShowsProgressAndHoldsAtAHundred) {
+    platform::headless::HeadlessUi ui;
+    platform::Window* window = ui.CreateWindow("w");
+    platform::Gauge* gauge = window->AddGauge("g", {0, 0, 100, 20});
+    WalkRig rig;
+    // 121 cells for N = 100: the computed value ends at 122.
+    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(10, 10), gauge),
+              nullptr);
+    EXPECT_EQ(gauge->Progress(), 100);
+    // 100 cells of N = 100: the last record makes PatchCount 101, 101%.
+    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 10, 10, CoordinatePicture(10, 10), gauge), nullptr);
+    EXPECT_EQ(gauge->Progress(), 100);
+    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 100, 100, CoordinatePicture(100, 100), gauge), nullptr);
+    EXPECT_EQ(gauge->Progress(), 100);
+}
+
+TEST(Walk, EveryEvaluationIsChecked) {
+    // r and s from 0 over steps of 0.25, all exact. Each expression divides by zero at one
+    // point only, which the first cell meets in one of the evaluations that are not the
+    // cell's own corner or its two lower neighbours. The walk ends in that first cell; a
+    // walk that looked only at those three would meet the point again in a later cell.
+    struct Case {
+        const char* x;
+        const char* point;
+    };
+    const Case cases[] = {
+        {"1/(sqr(r)+sqr(s-0.25))", "P1 (0, 0.25)"},
+        {"1/(sqr(r+0.25)+sqr(s-0.25))", "second neighbour (-0.25, 0.25)"},
+        {"1/(sqr(r-0.25)+sqr(s-0.25))", "P2 (0.25, 0.25)"},
+        {"1/(sqr(r-0.25)+sqr(s))", "P3 (0.25, 0)"},
+        {"1/(sqr(r-0.25)+sqr(s+0.25))", "third neighbour (0.25, -0.25)"},
+        {"1/(sqr(r+0.25)+sqr(s))", "first neighbour (-0.25, 0)"},
+        {"1/(sqr(r)+sqr(s+0.25))", "lower neighbour (0, -0.25)"},
+    };
+    const platform::Bitmap24 texture = CoordinatePicture(5, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        WalkRig rig(c.x, "0", "0");
+        EXPECT_STREQ(rig.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::kTextDivisionByZero);
+        EXPECT_EQ(PatchCount, 1);
+    }
+    // y and z are checked as well.
+    WalkRig onY("0", "1/(sqr(r-0.25)+sqr(s))", "0");
+    EXPECT_STREQ(onY.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::kTextDivisionByZero);
+    WalkRig onZ("0", "0", "ln(r+0.5)");
+    EXPECT_STREQ(onZ.Walk(-0.25, 1, 0, 1, 6, 5, texture), graph3d::kTextLogArgument);
+    EXPECT_EQ(PatchCount, 1);
+}
+
+TEST(Walk, TwoWalksFillTheSameRecords) {
+    const platform::Bitmap24 texture = CoordinatePicture(50, 40);
+    WalkRig rig;
+    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 50, 40, texture), nullptr);
+    const int32_t count = PatchCount - 1;
+    std::vector<app::SurfacePatch> first(PatchList + 1, PatchList + PatchCount);
+    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 50, 40, texture), nullptr);
+    ASSERT_EQ(PatchCount - 1, count);
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_EQ(std::memcmp(&first[i], &PatchList[i + 1], sizeof(app::SurfacePatch)), 0) << i;
+}
+
+TEST(Walk, StopsBeforeWritingPastTheList) {
+    // A 720 by 601 image needs at least 720 columns of 601 cells, 432,720 records.
+    WalkRig rig("0", "0", "0");
+    EXPECT_STREQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 720, 601, CoordinatePicture(720, 601)),
+                 app::kTextTooManyCells);
+    EXPECT_EQ(PatchCount, app::MaxPatches + 1);
+    // A walk whose positions cannot move, its steps lost in the rounding, ends the same way.
+    EXPECT_STREQ(rig.Walk(1e20, 1e20 + 1e4, 0, 1, 100, 100, CoordinatePicture(100, 100)),
+                 app::kTextTooManyCells);
+    EXPECT_EQ(PatchCount, app::MaxPatches + 1);
+}
+
+TEST(Walk, TexelOutsideThePictureRaisesTheScanLineError) {
+    WalkRig rig;
+    struct Case {
+        int width, height;
+    };
+    // A picture narrower, then one lower than the texture window.
+    for (const Case& c : {Case{9, 10}, Case{10, 9}}) {
+        try {
+            rig.Walk(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(c.width, c.height));
+            ADD_FAILURE() << "no error for " << c.width << " by " << c.height;
+        } catch (const platform::Error& e) {
+            EXPECT_STREQ(e.what(), platform::kScanLineText);
+        }
+    }
+    EXPECT_THROW(app::GetTexel(CoordinatePicture(3, 3), -1, 0), platform::Error);
+    EXPECT_EQ(app::GetTexel(CoordinatePicture(3, 3), 2, 1), (app::TexelColour{2, 1, 7}));
+}
+
+TEST(Walk, GridStepDividesByCellsLessOne) {
+    EXPECT_EQ(app::GridStep(0, 1, 5), 0.25);
+    EXPECT_EQ(app::GridStep(1, 0, 5), -0.25);
+    try {
+        app::GridStep(0, 1, 1);
+        ADD_FAILURE();
+    } catch (const platform::FloatError& e) {
+        EXPECT_STREQ(e.what(), platform::kDivisionByZeroText);
+    }
+    try {
+        app::GridStep(2, 2, 1);
+        ADD_FAILURE();
+    } catch (const platform::FloatError& e) {
+        EXPECT_STREQ(e.what(), platform::kInvalidOperationText);
+    }
+}
+
+}  // namespace
+}  // namespace apptest
