@@ -1,0 +1,58 @@
+// The program on real Qt widgets (offscreen): a changed left bound followed by a mouse
+// click on Start draws with the top that leaving the field recomputed.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "app/Application.h"
+#include "platform/Picture.h"
+#include "platform/qt/QtUi.h"
+
+namespace {
+
+TEST(AppOnQt, StartAfterEditingTheLeftBoundUsesTheRecomputedTop) {
+    platform::qt::QtUi ui;
+    app::ApplicationOptions options;
+    options.ExecutablePath =
+        (std::filesystem::temp_directory_path() / "quorvane_gui" / "quorvane").string();
+    options.DownloadDefaultTexture = false;
+    app::Application application(ui, options);
+    app::TControl_Panel& panel = *application.Control_Panel;
+
+    // The texture as a load would leave it, in a small window for a quick Start.
+    application.FormOfTexture->SetPicture(
+        platform::LoadPicture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp"));
+    application.FormOfTexture->Window->SetClientSize(40, 30);
+    panel.Start_Button->SetEnabled(true);
+
+    QWidget* window = ui.WidgetOf(panel.Window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* left = window->findChild<QLineEdit*>("EditX1");
+    auto* start = window->findChild<QPushButton*>("Start_Button");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(start, nullptr);
+
+    left->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(left->hasFocus());
+    left->selectAll();
+    QTest::keyClicks(left, "-4");
+    EXPECT_EQ(panel.EditY2->Text(), "6");  // not yet left
+    QTest::mouseClick(start, Qt::LeftButton);
+
+    // -10 + 500 x (8 - -4) / 500
+    EXPECT_EQ(panel.EditY2->Text(), "2.00");
+    EXPECT_EQ(application.Draw3D.WinX1, -4.0);
+    EXPECT_EQ(application.Draw3D.WinY2, 2.0);
+    EXPECT_TRUE(panel.LastStart.Finished);
+    EXPECT_TRUE(panel.LastStart.ErrorText.empty());
+    EXPECT_GT(panel.LastStart.Records, 0);
+    EXPECT_FALSE(panel.Gauge1->IsVisible());
+    EXPECT_GT(application.Draw3DImage->RepaintCount(), 0);
+}
+
+}  // namespace
