@@ -10,18 +10,20 @@
 
 namespace graph3d {
 
-// The language's fixed texts (UTF-8). An error text is one of them or empty.
-inline constexpr const char* kTextBadExpression = "Chybny vyraz";      // checker, compiler
-inline constexpr const char* kTextBadNumber = "Chybne cislo";          // compiler
-inline constexpr const char* kTextSurplusValues = "Chybný výraz";      // evaluator
-inline constexpr const char* kTextDivisionByZero = "Dělení nulou";
-inline constexpr const char* kTextPowerBase = "Nepřípustný základ reálné mocniny";
-inline constexpr const char* kTextLogArgument = "Nepřípustný argument logaritmu";
-inline constexpr const char* kTextTangent = "Nedefinovaný tangens";
-inline constexpr const char* kTextSqrtArgument = "Záporný argument odmocniny";
-inline constexpr const char* kTextArcsinArgument = "Nepřípustný argument arcsin";
-inline constexpr const char* kTextArccosArgument = "Nepřípustný argument arccos";
-inline constexpr const char* kTextFactorialArgument = "Nepřípustný argument faktoriálu";
+// The language's fixed texts (UTF-8). An error text is one of them or empty. They are
+// arrays, not pointers to literals, so that each text is one object in the whole program:
+// ErrorText compares texts by address, and two copies of a literal need not share one.
+inline constexpr char kTextBadExpression[] = "Chybny vyraz";      // checker, compiler
+inline constexpr char kTextBadNumber[] = "Chybne cislo";          // compiler
+inline constexpr char kTextSurplusValues[] = "Chybný výraz";      // evaluator
+inline constexpr char kTextDivisionByZero[] = "Dělení nulou";
+inline constexpr char kTextPowerBase[] = "Nepřípustný základ reálné mocniny";
+inline constexpr char kTextLogArgument[] = "Nepřípustný argument logaritmu";
+inline constexpr char kTextTangent[] = "Nedefinovaný tangens";
+inline constexpr char kTextSqrtArgument[] = "Záporný argument odmocniny";
+inline constexpr char kTextArcsinArgument[] = "Nepřípustný argument arcsin";
+inline constexpr char kTextArccosArgument[] = "Nepřípustný argument arccos";
+inline constexpr char kTextFactorialArgument[] = "Nepřípustný argument faktoriálu";
 
 // The shared error text of a Start command. It only ever points at one of the constant
 // texts above, so setting, clearing and testing it cost nothing and allocate nothing.

@@ -1,6 +1,7 @@
 // The postfix evaluator, one point at a time: one pass over the program with a fixed stack.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "graph3d/Expression.h"
 #include "graph3d/ExpressionOps.h"
@@ -13,8 +14,8 @@ namespace {
 // Turns a fault text of the shared arithmetic into the evaluator's two ways of failing:
 // a floating-point fault is raised, a language text goes into the error text.
 [[noreturn]] void RaiseFloatFault(const char* text) {
-    if (text == platform::kOverflowText) platform::RaiseOverflow();
-    if (text == platform::kDivisionByZeroText) platform::RaiseDivisionByZero();
+    if (std::strcmp(text, platform::kOverflowText) == 0) platform::RaiseOverflow();
+    if (std::strcmp(text, platform::kDivisionByZeroText) == 0) platform::RaiseDivisionByZero();
     platform::RaiseInvalidOperation();
 }
 

@@ -6,6 +6,7 @@
 // like) where the one-at-a-time evaluator raises platform::FloatError.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "graph3d/Expression.h"
 #include "platform/Error.h"
@@ -19,9 +20,12 @@ inline constexpr double kHalfPi = 1.5707963267948966;
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr long double kHalfPiExtended = 1.57079632679489661923132169163975144L;
 
+// The platform's texts are compared by content: they are pointers to literals, and two
+// translation units may each hold their own copy of a literal.
 inline bool IsFloatFault(const char* text) {
-    return text == platform::kOverflowText || text == platform::kInvalidOperationText ||
-           text == platform::kDivisionByZeroText;
+    return std::strcmp(text, platform::kOverflowText) == 0 ||
+           std::strcmp(text, platform::kInvalidOperationText) == 0 ||
+           std::strcmp(text, platform::kDivisionByZeroText) == 0;
 }
 
 // The fault of a non-finite result computed from finite operands.
