@@ -11,6 +11,8 @@ namespace {
 // The guard shows (here: records) the error; the caller needs to know so that a failed exit
 // event keeps the focus in its field, as a validation error in a field would.
 bool RunGuarded(Ui& ui, const Handler& handler) {
+    // A field without an exit event is left without running anything.
+    if (!handler) return true;
     bool failed = false;
     ui.RunHandler([&] {
         try {
