@@ -1,0 +1,400 @@
+// Bad input through the whole program: every row puts one bad value into the panel, the
+// texture or the texture window, presses Start, and checks the error boxes the user sees.
+// Then the good values come back and a second Start must draw exactly the picture a fresh
+// program draws: a bad input may end one command, never the program or a later drawing.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "platform/Bitmap24.h"
+#include "platform/Picture.h"
+#include "platform/headless/HeadlessUi.h"
+#include "reliability/BitmapFiles.h"
+
+namespace reliability {
+namespace {
+
+// The texture window's image area during the rows: small, so a Start is quick.
+constexpr int kWindowWidth = 64;
+constexpr int kWindowHeight = 48;
+
+// Stands for the application's title, the caption of boxes of errors no handler catches.
+const std::string kTitle = "<application title>";
+const std::string kError = "Error";
+const std::string kScratch = "<scratch>";
+
+struct Box {
+    std::string caption;
+    std::string text;
+    bool operator==(const Box&) const = default;
+};
+
+void PrintTo(const Box& box, std::ostream* out) {
+    *out << "{\"" << box.caption << "\", \"" << box.text << "\"}";
+}
+
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() / ("quorvane_reliability_" + name)) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string Path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+BitmapFileSpec Bmp24(int32_t width, int32_t height) {
+    BitmapFileSpec spec;
+    spec.width = width;
+    spec.height = height;
+    return spec;
+}
+
+// One running program on the headless backend, without the download.
+class Program {
+public:
+    explicit Program(const std::string& name) : scratch(name) {
+        app::ApplicationOptions options;
+        options.ExecutablePath = scratch.File("quorvane");
+        options.DownloadDefaultTexture = false;
+        application = std::make_unique<app::Application>(ui, options);
+        WriteFile(GoodTexturePath(), MakeBitmapFile(Bmp24(kWindowWidth, kWindowHeight)));
+        for (platform::EditField* field : Fields()) initialTexts.push_back(field->Text());
+    }
+
+    app::TControl_Panel& Panel() { return *application->Control_Panel; }
+
+    std::vector<platform::EditField*> Fields() {
+        app::TControl_Panel& p = Panel();
+        return {p.EditX1,        p.EditX2,        p.EditY1,    p.EditY2,       p.EditBoundR1,
+                p.EditBoundR2,   p.EditBoundS1,   p.EditBoundS2, p.EditAlfaView, p.EditBetaView,
+                p.EditD,         p.EditRovX,      p.EditRovY,  p.EditRovZ,     p.EditAlfaLight,
+                p.EditBetaLight};
+    }
+
+    std::string GoodTexturePath() const { return scratch.File("good.bmp"); }
+
+    // The user clicks into the field and types; the field is left when Start is pressed.
+    void Type(platform::EditField* field, const std::string& text) {
+        ui.SetFocus(field);
+        field->SetText(text);
+    }
+    void LoadTexture(const std::string& path) {
+        ui.openDialogAnswers.push_back(path);
+        ui.Click(Panel().LoadingButton);
+    }
+    void LoadTexture(const std::string& name, const std::vector<uint8_t>& bytes) {
+        WriteFile(scratch.File(name), bytes);
+        LoadTexture(scratch.File(name));
+    }
+    void ResizeTexture(int width, int height) {
+        ui.ResizeWindow(application->FormOfTexture->Window, width, height);
+    }
+    void Start() { ui.Click(Panel().Start_Button); }
+
+    // The good state: the initial texts, the good texture and the small texture window.
+    void RestoreGoodInput() {
+        const std::vector<platform::EditField*> fields = Fields();
+        for (std::size_t i = 0; i < fields.size(); ++i) fields[i]->SetText(initialTexts[i]);
+        ui.SetFocus(nullptr);
+        LoadTexture(GoodTexturePath());
+        ResizeTexture(kWindowWidth, kWindowHeight);
+    }
+
+    // The boxes shown so far, with the application's title and the scratch folder written
+    // as kTitle and kScratch so that the table does not depend on where the test runs.
+    std::vector<Box> TakeBoxes() {
+        std::vector<Box> boxes;
+        for (const auto& record : ui.ErrorBoxes()) {
+            std::string text = record.text;
+            if (const auto at = text.find(scratch.Path()); at != std::string::npos)
+                text.replace(at, scratch.Path().size(), kScratch);
+            boxes.push_back({record.caption == ui.ApplicationTitle() ? kTitle : record.caption, text});
+        }
+        ui.ClearErrorBoxes();
+        return boxes;
+    }
+
+    const platform::Bitmap24& Picture() { return *application->Draw3DImage->Picture(); }
+
+    ScratchFolder scratch;
+    platform::headless::HeadlessUi ui;
+    std::unique_ptr<app::Application> application;
+    std::vector<std::string> initialTexts;
+};
+
+// The picture a fresh program draws from the good input.
+const platform::Bitmap24& ReferencePicture() {
+    static const platform::Bitmap24 picture = [] {
+        Program program("reference");
+        program.RestoreGoodInput();
+        program.Start();
+        EXPECT_TRUE(program.TakeBoxes().empty());
+        return program.Picture();
+    }();
+    return picture;
+}
+
+int64_t PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct BadInput {
+    std::string name;
+    std::function<void(Program&)> apply;
+    std::vector<Box> boxes;  // what the user sees from the bad input and the Start after it
+};
+
+void PrintTo(const BadInput& row, std::ostream* out) { *out << row.name; }
+
+class BadInputTest : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputTest, ShowsItsMessageAndTheNextGoodStartDrawsNormally) {
+    const BadInput& row = GetParam();
+    const platform::Bitmap24& reference = ReferencePicture();
+
+    Program program(row.name);
+    program.RestoreGoodInput();
+    ASSERT_TRUE(program.TakeBoxes().empty());
+
+    row.apply(program);
+    program.Start();
+    EXPECT_EQ(program.TakeBoxes(), row.boxes);
+    // No message means a whole drawing, never a silent stop.
+    if (row.boxes.empty()) {
+        EXPECT_TRUE(program.Panel().LastStart.Finished);
+    }
+    EXPECT_FALSE(program.ui.Ended());
+
+    program.RestoreGoodInput();
+    program.Start();
+    EXPECT_EQ(program.TakeBoxes(), std::vector<Box>{});
+    EXPECT_TRUE(program.Panel().LastStart.Finished);
+    EXPECT_TRUE(program.Picture() == reference) << "the good Start after the bad input drew another picture";
+}
+
+std::string TestName(const testing::TestParamInfo<BadInput>& info) {
+    std::string name;
+    for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+// ---- numeric fields -------------------------------------------------------------------
+
+struct NumericValue {
+    const char* label;
+    const char* text;
+};
+const NumericValue kNumericValues[] = {
+    {"empty", ""},          {"garbage", "3,5q"},      {"1e400", "1e400"},   {"1e5000", "1e5000"},
+    {"minus_zero", "-0"},   {"tiny", "1e-300"},       {"huge", "1e300"},
+};
+
+const std::vector<const char*> kNumericFields = {
+    "EditX1", "EditX2", "EditY1", "EditY2", "EditBoundR1", "EditBoundR2", "EditBoundS1",
+    "EditBoundS2", "EditAlfaView", "EditBetaView", "EditD", "EditAlfaLight", "EditBetaLight"};
+
+platform::EditField* FieldNamed(Program& program, const std::string& name) {
+    return dynamic_cast<platform::EditField*>(program.ui.FindControl(name));
+}
+
+// The rows that end with a box; every other field and value draws without one. A number
+// beyond the float range fails where it is read: in the exit of the four fields that
+// recompute the top (the field keeps the focus, so Start does not run) or in Start.
+std::vector<Box> NumericBoxes(const std::string& field, const std::string& label) {
+    const std::vector<Box> overflow{{kTitle, "Floating point overflow."}};
+    const std::vector<Box> divisionByZero{{kTitle, "Floating point division by zero."}};
+    if (label == "1e400" || label == "1e5000") return overflow;
+    const bool angle = field == "EditAlfaView" || field == "EditBetaView";
+    // A view angle of 0 makes the camera's set-up divide by zero.
+    if (angle && (label == "empty" || label == "minus_zero")) return divisionByZero;
+    // A horizontal angle of 1e-300 degrees gives a quotient beyond the float range there.
+    if (field == "EditAlfaView" && label == "tiny") return overflow;
+    // A bottom of 1e300 gives a top equal to it: a picture window of no height.
+    if (field == "EditY1" && label == "huge") return divisionByZero;
+    // An eye 1e300 away: its squared distance, the depth key, overflows.
+    if (field == "EditD" && label == "huge") return overflow;
+    return {};
+}
+
+std::vector<BadInput> NumericRows() {
+    std::vector<BadInput> rows;
+    for (const char* field : kNumericFields) {
+        for (const NumericValue& value : kNumericValues) {
+            const std::string name = std::string(field) + "_" + value.label;
+            const std::string fieldName = field;
+            const std::string text = value.text;
+            rows.push_back({name,
+                            [fieldName, text](Program& p) { p.Type(FieldNamed(p, fieldName), text); },
+                            NumericBoxes(field, value.label)});
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(NumericFields, BadInputTest, testing::ValuesIn(NumericRows()), TestName);
+
+// ---- expressions ----------------------------------------------------------------------
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+BadInput ExpressionRow(const std::string& name, const std::string& text, std::vector<Box> boxes) {
+    return {name, [text](Program& p) { p.Type(p.Panel().EditRovX, text); }, std::move(boxes)};
+}
+
+std::vector<BadInput> ExpressionRows() {
+    const Box badExpression{kError, "Chybny vyraz"};
+    return {
+        ExpressionRow("items_300", "r" + Repeat("+r", 150), {badExpression}),
+        ExpressionRow("parentheses_300", Repeat("(", 300) + "r" + Repeat(")", 300), {badExpression}),
+        ExpressionRow("chars_10000", "r" + Repeat("+r", 4999) + "+", {badExpression}),
+        ExpressionRow("digits_10000", Repeat("9", 10000), {{kTitle, "Floating point overflow."}}),
+        ExpressionRow("byte_128", "sin(r)\x80", {badExpression}),
+        ExpressionRow("byte_255", "\xff" "r", {badExpression}),
+        ExpressionRow("utf8_letter", "sin(r)*\xc3\xa9", {badExpression}),
+        ExpressionRow("tab", "sin(r)\t", {badExpression}),
+        ExpressionRow("newline", "r\n+s", {badExpression}),
+        ExpressionRow("nul", std::string("r\0s", 3), {badExpression}),
+        ExpressionRow("delete", "r\x7f", {badExpression}),
+        ExpressionRow("empty", "", {badExpression}),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Expressions, BadInputTest, testing::ValuesIn(ExpressionRows()), TestName);
+
+// ---- textures -------------------------------------------------------------------------
+
+BadInput TextureRow(const std::string& name, const std::string& file, BitmapFileSpec spec,
+                    std::vector<Box> boxes) {
+    return {name, [file, spec](Program& p) { p.LoadTexture(file, MakeBitmapFile(spec)); },
+            std::move(boxes)};
+}
+
+std::vector<BadInput> TextureRows() {
+    const Box outOfRange{kTitle, "Scan line index out of range."};
+    const Box notValid{kTitle, "Bitmap image is not valid."};
+
+    BitmapFileSpec palette = Bmp24(kWindowWidth, kWindowHeight);
+    palette.bitsPerPixel = 8;
+    palette.paletteColours = 256;
+    BitmapFileSpec highColour = Bmp24(kWindowWidth, kWindowHeight);
+    highColour.bitsPerPixel = 16;
+    BitmapFileSpec alpha = Bmp24(kWindowWidth, kWindowHeight);
+    alpha.bitsPerPixel = 32;
+    alpha.withAlphaMask = true;
+    BitmapFileSpec topDown = Bmp24(kWindowWidth, kWindowHeight);
+    topDown.topDown = true;
+    BitmapFileSpec truncated = Bmp24(kWindowWidth, kWindowHeight);
+    truncated.pixelBytes = 100;
+    BitmapFileSpec headerOnly = Bmp24(kWindowWidth, kWindowHeight);
+    headerOnly.pixelBytes = 0;
+    BitmapFileSpec huge = Bmp24(100000, 100000);
+    huge.pixelBytes = 64;
+
+    std::vector<BadInput> rows = {
+        TextureRow("one_pixel", "one.bmp", Bmp24(1, 1), {outOfRange}),
+        TextureRow("smaller_than_window", "small.bmp", Bmp24(20, 10), {outOfRange}),
+        TextureRow("narrower_than_window", "narrow.bmp", Bmp24(20, kWindowHeight), {outOfRange}),
+        TextureRow("palette_8_bit", "palette.bmp", palette, {}),
+        TextureRow("colour_16_bit", "high.bmp", highColour, {}),
+        TextureRow("alpha_32_bit", "alpha.bmp", alpha, {}),
+        TextureRow("top_down_rows", "topdown.bmp", topDown, {}),
+        TextureRow("truncated", "truncated.bmp", truncated, {notValid}),
+        TextureRow("header_without_pixels", "header.bmp", headerOnly, {notValid}),
+    };
+    // The header alone promises 30 GB of pixels: the load must refuse it before allocating.
+    rows.push_back({"header_100000_by_100000",
+                    [huge](Program& p) {
+                        const int64_t before = PeakResidentKilobytes();
+                        p.LoadTexture("huge.bmp", MakeBitmapFile(huge));
+                        EXPECT_LT(PeakResidentKilobytes() - before, 200 * 1024);
+                    },
+                    {notValid}});
+    rows.push_back({"empty_file",
+                    [](Program& p) { p.LoadTexture("empty.bmp", {}); },
+                    {notValid}});
+    rows.push_back({"png_named_bmp",
+                    [](Program& p) {
+                        const std::string png = p.scratch.File("picture.png");
+                        platform::SavePicture(platform::Bitmap24(kWindowWidth, kWindowHeight), png);
+                        std::filesystem::rename(png, p.scratch.File("picture.bmp"));
+                        p.LoadTexture(p.scratch.File("picture.bmp"));
+                    },
+                    {notValid}});
+    rows.push_back({"directory",
+                    [](Program& p) {
+                        std::filesystem::create_directory(p.scratch.File("folder.bmp"));
+                        p.LoadTexture(p.scratch.File("folder.bmp"));
+                    },
+                    {{kTitle, "Cannot open file " + kScratch + "/folder.bmp."}}});
+    rows.push_back({"missing_file",
+                    [](Program& p) { p.LoadTexture(p.scratch.File("missing.bmp")); },
+                    {{kTitle, "Cannot open file " + kScratch + "/missing.bmp."}}});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, BadInputTest, testing::ValuesIn(TextureRows()), TestName);
+
+// ---- texture window and parameter bounds ----------------------------------------------
+
+BadInput WindowRow(const std::string& name, int width, int height, std::vector<Box> boxes) {
+    return {name, [width, height](Program& p) { p.ResizeTexture(width, height); }, std::move(boxes)};
+}
+
+BadInput BoundsRow(const std::string& name, const char* low, const char* high, bool forR,
+                   std::vector<Box> boxes) {
+    return {name,
+            [low, high, forR](Program& p) {
+                app::TControl_Panel& panel = p.Panel();
+                p.Type(forR ? panel.EditBoundR1 : panel.EditBoundS1, low);
+                p.Type(forR ? panel.EditBoundR2 : panel.EditBoundS2, high);
+            },
+            std::move(boxes)};
+}
+
+std::vector<BadInput> WindowRows() {
+    const Box divisionByZero{kTitle, "Floating point division by zero."};
+    return {
+        WindowRow("window_1_by_1", 1, 1, {divisionByZero}),
+        WindowRow("window_1_wide", 1, kWindowHeight, {divisionByZero}),
+        WindowRow("window_1_high", kWindowWidth, 1, {divisionByZero}),
+        WindowRow("window_2_by_2", 2, 2, {}),
+        // One column more than the list holds with the initial bounds (720 by 600 fills it).
+        {"window_beyond_the_list",
+         [](Program& p) {
+             p.LoadTexture("large.bmp", MakeBitmapFile(Bmp24(721, 600)));
+             p.ResizeTexture(721, 600);
+         },
+         {{kError, "The texture window is too large: the surface would need more than 432000 cells"}}},
+        BoundsRow("r_bounds_equal", "1", "1", true, {{kError, "The lower and upper limits of r must differ"}}),
+        BoundsRow("s_bounds_equal", "-2", "-2", false, {{kError, "The lower and upper limits of s must differ"}}),
+        BoundsRow("r_bounds_reversed", "3.14", "-3.14", true, {}),
+        BoundsRow("s_bounds_reversed", "3.14", "-3.14", false, {}),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowAndBounds, BadInputTest, testing::ValuesIn(WindowRows()), TestName);
+
+}  // namespace
+}  // namespace reliability
