@@ -163,6 +163,8 @@ protected:
         if (!onExit || RunGuarded(ui_, onExit)) return;
         // The exit failed: the field keeps the focus and the click that moved it is dropped.
         if (event->reason() == Qt::MouseFocusReason) input_.dropNextPress = true;
+        // Deferred: the focus move in progress must finish first. Coming back with the reason
+        // of a window switch runs no exit event of the control that had taken the focus.
         QTimer::singleShot(0, this, [this] {
             input_.dropNextPress = false;
             setFocus(Qt::ActiveWindowFocusReason);
