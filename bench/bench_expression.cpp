@@ -14,6 +14,10 @@
 
 namespace {
 
+// On a shared machine the fastest repetition is the one least disturbed by other work;
+// run with --benchmark_repetitions and compare the min aggregates.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 constexpr const char* kExpression = "sin(r)*(4+2*cos(s))";
 constexpr int kColumns = 462;
 constexpr int kRows = 305;
@@ -70,7 +74,7 @@ void BM_EvaluateOneAtATime(benchmark::State& state) {
     }
     Report(state, grid.Size());
 }
-BENCHMARK(BM_EvaluateOneAtATime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateOneAtATime)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_BlockEvaluator(benchmark::State& state) {
     const Grid& grid = DefaultGrid();
@@ -91,7 +95,7 @@ void BM_BlockEvaluator(benchmark::State& state) {
     }
     Report(state, grid.Size());
 }
-BENCHMARK(BM_BlockEvaluator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockEvaluator)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_Muparser(benchmark::State& state) {
     const Grid& grid = DefaultGrid();
@@ -112,7 +116,7 @@ void BM_Muparser(benchmark::State& state) {
     }
     Report(state, grid.Size());
 }
-BENCHMARK(BM_Muparser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Muparser)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_CompiledCpp(benchmark::State& state) {
     const Grid& grid = DefaultGrid();
@@ -127,7 +131,7 @@ void BM_CompiledCpp(benchmark::State& state) {
     }
     Report(state, grid.Size());
 }
-BENCHMARK(BM_CompiledCpp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompiledCpp)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 

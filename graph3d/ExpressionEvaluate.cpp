@@ -45,71 +45,80 @@ double EvaluateExpression(const PostfixProgram& program, const ViewState& state,
     if (error.IsCompileError()) return 0;
     error.Clear();
 
-    double stack[kProgramSize];
-    std::size_t depth = 0;  // values on the stack; the top is stack[depth - 1]
-    for (std::size_t i = 0; i < kProgramSize; ++i) {
-        const PostfixItem& item = program.Items[i];
+    // The top value lives in a register; below[1 .. depth-1] hold the values under it
+    // (below[0] takes the meaningless push of the empty stack's top), so a push or an
+    // operation touches memory once.
+    double below[kProgramSize + 1];
+    double top = 0;
+    std::size_t depth = 0;  // values on the stack, the top included
+    auto push = [&](double v) {
+        below[depth] = top;
+        top = v;
+        ++depth;
+    };
+    const PostfixItem* next = program.Items.data();
+    const PostfixItem* const end = next + kProgramSize;
+    while (next != end) {
+        const PostfixItem& item = *next++;
         const unsigned char symbol = item.Symbol;
         switch (symbol) {
         case '%':
             if (depth == 0) return Fail(kTextSurplusValues, error);
             if (depth > 1) error.Set(kTextSurplusValues);
-            return stack[depth - 1];
-        case '$': stack[depth++] = item.Value; continue;
-        case 'R': stack[depth++] = state.ParamR.Value; continue;
-        case 'S': stack[depth++] = state.ParamS.Value; continue;
-        case 'X': stack[depth++] = state.VarX; continue;
-        case 'Y': stack[depth++] = state.VarY; continue;
-        case 'Z': stack[depth++] = state.VarZ; continue;
-        case 'K': stack[depth++] = state.VarK; continue;
-        case 'T': stack[depth++] = state.VarT; continue;
-        case 'N': stack[depth++] = state.VarN; continue;
+            return top;
+        case '$': push(item.Value); continue;
+        case 'R': push(state.ParamR.Value); continue;
+        case 'S': push(state.ParamS.Value); continue;
+        case 'X': push(state.VarX); continue;
+        case 'Y': push(state.VarY); continue;
+        case 'Z': push(state.VarZ); continue;
+        case 'K': push(state.VarK); continue;
+        case 'T': push(state.VarT); continue;
+        case 'N': push(state.VarN); continue;
         case '+':
             if (depth < 2) return Fail(kTextSurplusValues, error);
-            --depth;
-            stack[depth - 1] += stack[depth];
-            if (!std::isfinite(stack[depth - 1])) return Fail(ops::NonFiniteFault(stack[depth - 1]), error);
+            top = below[--depth] + top;
+            if (!std::isfinite(top)) return Fail(ops::NonFiniteFault(top), error);
             continue;
         case '-':
             if (depth < 2) return Fail(kTextSurplusValues, error);
-            --depth;
-            stack[depth - 1] -= stack[depth];
-            if (!std::isfinite(stack[depth - 1])) return Fail(ops::NonFiniteFault(stack[depth - 1]), error);
+            top = below[--depth] - top;
+            if (!std::isfinite(top)) return Fail(ops::NonFiniteFault(top), error);
             continue;
         case '*':
             if (depth < 2) return Fail(kTextSurplusValues, error);
-            --depth;
-            stack[depth - 1] *= stack[depth];
-            if (!std::isfinite(stack[depth - 1])) return Fail(ops::NonFiniteFault(stack[depth - 1]), error);
+            top = below[--depth] * top;
+            if (!std::isfinite(top)) return Fail(ops::NonFiniteFault(top), error);
             continue;
         case '/':
         case '^': {
             if (depth < 2) return Fail(kTextSurplusValues, error);
-            --depth;
             double result = 0;
-            if (const char* fault = ops::ApplyBinary(symbol, stack[depth - 1], stack[depth], result)) {
+            if (const char* fault = ops::ApplyBinary(symbol, below[--depth], top, result)) {
                 return Fail(fault, error);
             }
-            stack[depth - 1] = result;
+            top = result;
             continue;
         }
         case kCodeSin:
             if (depth < 1) return Fail(kTextSurplusValues, error);
-            stack[depth - 1] = ops::Sine(stack[depth - 1]);
+            top = ops::Sine(top);
             continue;
         case kCodeCos:
             if (depth < 1) return Fail(kTextSurplusValues, error);
-            stack[depth - 1] = ops::Cosine(stack[depth - 1]);
+            top = ops::Cosine(top);
+            continue;
+        case kCodeUnaryMinus:
+            if (depth < 1) return Fail(kTextSurplusValues, error);
+            top = -top;
             continue;
         default: {
-            // The other functions, the unary minus, and any byte that is no symbol of the
-            // language (which ApplyUnary reports).
+            // The other functions, and any byte that is no symbol of the language (which
+            // ApplyUnary reports).
             if (depth < 1) return Fail(kTextSurplusValues, error);
             double result = 0;
-            if (const char* fault = ops::ApplyUnary(symbol, stack[depth - 1], result)) {
-                return Fail(fault, error);
-            }
-            stack[depth - 1] = result;
+            if (const char* fault = ops::ApplyUnary(symbol, top, result)) return Fail(fault, error);
+            top = result;
             continue;
         }
         }
