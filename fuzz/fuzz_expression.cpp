@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;  // a number beyond the range of a 64-bit float
     }
     if (!error.Empty()) {
-        // Compared by content: the texts' addresses may differ between translation units.
-        if (!SameText(error.CStr(), graph3d::kTextBadExpression) &&
-            !SameText(error.CStr(), graph3d::kTextBadNumber)) {
+        // The evaluator recognises a compile error by the text's address, which must hold
+        // across translation units also in sanitizer builds.
+        if (!error.IsCompileError()) {
             std::fprintf(stderr, "compile gave a text that is not a compile error: %s\n", error.CStr());
             std::abort();
         }
