@@ -117,9 +117,11 @@ TEST(Walk, CornersGoRoundTheCellAndKeysUseTheSumWithTheEye) {
 }
 
 TEST(Walk, DepthKeyIsTheSquaredLengthOfTheSum) {
-    // The eye of the panel's first view values.
-    const Point3 eye{4.330127018922194, 7.5, 5.000000000000001};
-    EXPECT_NEAR(app::DepthKeyOf(eye, {0, 6, 0}), 226.0f, 1e-3f);
+    // The eye of the panel's first view values; the difference would give 46.
+    graph3d::TDraw3D view;
+    Point3 eye;
+    view.SetView(eye, 60, 30, 10);
+    EXPECT_NEAR(app::DepthKeyOf(eye, {0, 6, 0}), 226.0f, 1e-4f);
     EXPECT_EQ(app::DepthKeyOf({1, 2, 3}, {-1, -2, -3}), 0.0f);
     EXPECT_THROW(app::DepthKeyOf({1e300, 0, 0}, {0, 0, 0}), platform::FloatError);
 }
