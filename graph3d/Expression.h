@@ -109,8 +109,10 @@ namespace graph3d {
 // point. Point i evaluates with R = r[i] and S = s[i] and the other variables of state.
 // values[i] and errors[i] are exactly what EvaluateExpression would give one point at a
 // time: errors[i] is nullptr for a valid value, else the language's error text or the text
-// of the platform::FloatError that one-at-a-time evaluation would raise (compare it with
-// platform::kOverflowText and the like). Nothing is thrown and nothing is allocated.
+// of the platform::FloatError that one-at-a-time evaluation would raise. The language's
+// texts may be compared by address; the platform's (platform::kOverflowText and the like)
+// by content, since each translation unit may hold its own copy of those literals.
+// Nothing is thrown and nothing is allocated.
 class BlockEvaluator {
 public:
     static constexpr std::size_t kMaxBlock = 64;
