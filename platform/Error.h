@@ -20,10 +20,10 @@ public:
     using Error::Error;
 };
 
-inline constexpr const char* kInvalidOperationText = "Invalid floating point operation";
-inline constexpr const char* kDivisionByZeroText = "Floating point division by zero";
-inline constexpr const char* kOverflowText = "Floating point overflow";
-inline constexpr const char* kScanLineText = "Scan line index out of range";
+inline constexpr char kInvalidOperationText[] = "Invalid floating point operation";
+inline constexpr char kDivisionByZeroText[] = "Floating point division by zero";
+inline constexpr char kOverflowText[] = "Floating point overflow";
+inline constexpr char kScanLineText[] = "Scan line index out of range";
 
 [[noreturn]] void RaiseInvalidOperation();
 [[noreturn]] void RaiseDivisionByZero();
