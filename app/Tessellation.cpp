@@ -1,5 +1,7 @@
 #include "app/Tessellation.h"
 
+#include "app/WalkSteps.h"
+
 #include <cmath>
 
 #include "platform/Error.h"
@@ -54,105 +56,9 @@ double GridStep(double min, double max, int32_t cells) {
     return platform::ToDouble(platform::Divide(span, static_cast<long double>(cells) - 1.0L));
 }
 
-namespace {
-
-// The positions move by these sums alone, each formed in extended precision and stored
-// as a 64-bit float, so that rounding accumulates the same way on every run.
-inline void MoveBy(double& position, double step) {
-    position = platform::ToDouble(static_cast<long double>(position) + step);
-}
-inline void MoveBack(double& position, double step) {
-    position = platform::ToDouble(static_cast<long double>(position) - step);
-}
-inline void MoveTwiceForward(double& position, double step) {
-    position = platform::ToDouble(2.0L * step + position);
-}
-
-// Evaluates x, y and z at the present ParamR.Value and ParamS.Value. False as soon as one
-// of the three leaves an error text.
-inline bool EvaluatePoint(const SurfacePrograms& programs, const TDraw3D& view,
-                          graph3d::ErrorText& error, Point3& point) {
-    point.x = graph3d::EvaluateExpression(programs.X, view, error);
-    if (!error.Empty()) return false;
-    point.y = graph3d::EvaluateExpression(programs.Y, view, error);
-    if (!error.Empty()) return false;
-    point.z = graph3d::EvaluateExpression(programs.Z, view, error);
-    return error.Empty();
-}
-
-}  // namespace
-
-const char* WalkSurface(TDraw3D& view, const WalkInput& input, graph3d::ErrorText& error) {
-    const SurfacePrograms& programs = *input.Programs;
-    const platform::Bitmap24& texture = *input.Texture;
-    graph3d::ParamRange& r = view.ParamR;
-    graph3d::ParamRange& s = view.ParamS;
-    const double dr = r.Step;
-    const double ds = s.Step;
-
-    r.Value = r.Min;
-    TexelColumn = 0;
-    do {
-        s.Value = s.Min;
-        TexelRow = 0;
-        do {
-            // A grid that does not end within PatchList stops here, before the write.
-            if (PatchCount > MaxPatches) return kTextTooManyCells;
-            SurfacePatch& patch = PatchList[PatchCount];
-
-            if (!EvaluatePoint(programs, view, error, patch.P0)) return error.CStr();
-            patch.Texel0 = GetTexel(texture, TexelColumn, TexelRow);
-
-            MoveBack(r.Value, dr);
-            if (!EvaluatePoint(programs, view, error, view.AuxA)) return error.CStr();
-            MoveBy(r.Value, dr);
-
-            MoveBack(s.Value, ds);
-            if (!EvaluatePoint(programs, view, error, view.AuxB)) return error.CStr();
-            patch.Shade0 = ShadeFactor(view.AuxA, patch.P0, view.AuxB, view.LightDir);
-
-            MoveTwiceForward(s.Value, ds);
-            if (!EvaluatePoint(programs, view, error, patch.P1)) return error.CStr();
-            patch.Texel1 = GetTexel(texture, TexelColumn, TexelRow + 1);
-
-            MoveBack(r.Value, dr);
-            if (!EvaluatePoint(programs, view, error, view.AuxA)) return error.CStr();
-            patch.Shade1 = ShadeFactor(view.AuxA, patch.P1, patch.P0, view.LightDir);
-
-            MoveTwiceForward(r.Value, dr);
-            if (!EvaluatePoint(programs, view, error, patch.P2)) return error.CStr();
-            patch.Texel2 = GetTexel(texture, TexelColumn + 1, TexelRow + 1);
-
-            MoveBack(s.Value, ds);
-            if (!EvaluatePoint(programs, view, error, patch.P3)) return error.CStr();
-            patch.Texel3 = GetTexel(texture, TexelColumn + 1, TexelRow);
-            patch.Shade2 = ShadeFactor(patch.P1, patch.P2, patch.P3, view.LightDir);
-
-            MoveBack(s.Value, ds);
-            if (!EvaluatePoint(programs, view, error, view.AuxA)) return error.CStr();
-            patch.Shade3 = ShadeFactor(patch.P0, patch.P3, view.AuxA, view.LightDir);
-
-            MoveTwiceForward(s.Value, ds);
-            patch.DepthKey = DepthKeyOf(view.Eye, patch.P0);
-
-            ++PatchCount;
-            // Percentage of N, truncated; the gauge shows values above 100 as 100.
-            const double share = platform::Divide(static_cast<double>(PatchCount * 100),
-                                                  static_cast<double>(input.CellTarget));
-            if (input.Progress != nullptr)
-                input.Progress->SetProgress(static_cast<int32_t>(std::trunc(share)));
-
-            ++TexelRow;
-            MoveBack(r.Value, dr);
-            if (TexelRow >= input.Height - 1) TexelRow = 0;
-        } while (static_cast<long double>(s.Max) + ds >= s.Value);
-
-        MoveBy(r.Value, dr);
-        TexelRow = 0;
-        ++TexelColumn;
-        if (TexelColumn >= input.Width - 1) TexelColumn = 0;
-    } while (static_cast<long double>(r.Max) + dr >= r.Value);
-    return nullptr;
+const char* WalkSurfaceOneThread(TDraw3D& view, const WalkInput& input,
+                                 graph3d::ErrorText& error) {
+    return walk::WalkSurfaceWith(view, input, error, walk::EvaluateCompiled{input.Programs});
 }
 
 }  // namespace app

@@ -94,7 +94,15 @@ struct WalkInput {
 // Returns nullptr when the walk ran to its end, else the text that ended it: the
 // evaluator's error text, or kTextTooManyCells before a record past MaxPatches would be
 // written. Floating-point faults and texels outside the picture raise platform errors.
+// The evaluations of x, y and z are spread over two threads in chunks of cells; the
+// positions, the records, the texels read, the gauge and the text or platform error that
+// ends the walk are exactly those of WalkSurfaceOneThread.
 const char* WalkSurface(graph3d::TDraw3D& view, const WalkInput& input,
                         graph3d::ErrorText& error);
+
+// The same walk with one evaluation at a time on the calling thread: the reference that
+// the two-threaded walk must match.
+const char* WalkSurfaceOneThread(graph3d::TDraw3D& view, const WalkInput& input,
+                                 graph3d::ErrorText& error);
 
 }  // namespace app
