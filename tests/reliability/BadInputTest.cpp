@@ -4,6 +4,7 @@
 // program draws: a bad input may end one command, never the program or a later drawing.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -40,10 +41,11 @@ void PrintTo(const Box& box, std::ostream* out) {
     *out << "{\"" << box.caption << "\", \"" << box.text << "\"}";
 }
 
+// One folder per process: ctest runs the cases of this table in parallel processes.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / ("quorvane_reliability_" + name)) {
+        : path_(std::filesystem::temp_directory_path() / ("quorvane_reliability_" + std::to_string(getpid()) + "_" + name)) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
