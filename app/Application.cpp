@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "platform/Picture.h"
 #include "platform/ProgramPath.h"
 
 namespace app {
@@ -26,7 +27,19 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
 
     FormOfTexture = std::make_unique<TFormOfTexture>(ui);
     Control_Panel->FormOfTexture = FormOfTexture.get();
+
+    Draw3DWindow->AddContextAction("Save picture...", [this] { SavePicture(); });
+    Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
 }
+
+void Application::SavePicture() {
+    std::string path;
+    if (!Ui.RunSaveDialog(kSavePictureFilter, ProgramFolder, path)) return;
+    // A failure raises the platform's error, which the handler shows.
+    platform::SavePicture(Draw3D.Image, path);
+}
+
+void Application::ShowControlPanel() { Control_Panel->Window->Show(); }
 
 void Application::CreateDraw3D() {
     Draw3DWindow = Ui.CreateWindow("Draw3D");

@@ -45,6 +45,14 @@ public:
     std::unique_ptr<TControl_Panel> Control_Panel;
     std::unique_ptr<TFormOfTexture> FormOfTexture;
 
+    // Filter of the view's "Save picture..." dialog.
+    static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";
+
+    // The view's context menu: writes the picture to a file chosen in the save dialog.
+    void SavePicture();
+    // The view's context menu: brings back the panel after the user closed it.
+    void ShowControlPanel();
+
 private:
     void CreateDraw3D();
 };

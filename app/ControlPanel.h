@@ -3,6 +3,7 @@
 // window, the texture loading, and the Start and Exit commands.
 #include <string>
 
+#include "app/PainterPass.h"
 #include "app/StartStatistics.h"
 #include "app/Tessellation.h"
 #include "graph3d/Draw3D.h"
@@ -98,6 +99,8 @@ public:
     platform::Bitmap24 BackPicture;
 
     StartStatistics LastStart;
+    // How Start's painter pass repaints the view; the whole picture only for measurements.
+    RepaintMode PaintRepaints = RepaintMode::ChangedPart;
 
 private:
     void CreateControls();

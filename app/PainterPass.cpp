@@ -1,6 +1,11 @@
 #include "app/PainterPass.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <utility>
+
+#include "platform/Ui.h"
 
 namespace app {
 
@@ -55,26 +60,117 @@ TexelColour ShadedColour(TexelColour texel, float shade) {
                        ShadeChannel(texel.Blue, shade)};
 }
 
-void PaintPatches(graph3d::TDraw3D& view, int32_t count, PaintCounts& counts) {
+namespace {
+
+// A corner as DrawTriangle takes it to the picture plane, in its three stages.
+inline void ProjectCorner(const graph3d::TDraw3D& view, const graph3d::Point3& corner,
+                          graph3d::Point3& projected) {
+    projected = corner;
+    if (view.ProjectionKind == 2)
+        view.CentralProjection(corner, projected);
+    else if (view.ProjectionKind == 3)
+        view.SphericalProjection(corner, projected);
+}
+inline void PlaneOf(const graph3d::TDraw3D& view, const graph3d::Point3& projected,
+                    double& across, double& up) {
+    view.ProjectPlane(projected, across, up);
+}
+inline graph3d::PixelPoint PixelOf(const graph3d::TDraw3D& view, double across, double up) {
+    return graph3d::PixelPoint{view.PixelX(across), view.PixelY(up)};
+}
+
+// The part of the picture changed since the last repaint, in picture pixels.
+class ChangedArea {
+public:
+    void Everything(int32_t width, int32_t height) {
+        left_ = 0;
+        top_ = 0;
+        right_ = width - 1;
+        bottom_ = height - 1;
+    }
+    // A triangle that FillTriangle does not drop: it lies whole inside the picture.
+    void AddTriangle(graph3d::PixelPoint a, graph3d::PixelPoint b, graph3d::PixelPoint c,
+                     int32_t width, int32_t height) {
+        const int32_t minX = std::min({a.X, b.X, c.X});
+        const int32_t maxX = std::max({a.X, b.X, c.X});
+        const int32_t minY = std::min({a.Y, b.Y, c.Y});
+        const int32_t maxY = std::max({a.Y, b.Y, c.Y});
+        if (minX < 0 || minY < 0 || maxX >= width || maxY >= height) return;
+        left_ = std::min(left_, minX);
+        top_ = std::min(top_, minY);
+        right_ = std::max(right_, maxX);
+        bottom_ = std::max(bottom_, maxY);
+    }
+    platform::Rect Take() {
+        platform::Rect part;
+        if (left_ <= right_ && top_ <= bottom_)
+            part = platform::Rect{left_, top_, right_ - left_ + 1, bottom_ - top_ + 1};
+        *this = ChangedArea{};
+        return part;
+    }
+
+private:
+    int32_t left_ = INT32_MAX;
+    int32_t top_ = INT32_MAX;
+    int32_t right_ = INT32_MIN;
+    int32_t bottom_ = INT32_MIN;
+};
+
+void Repaint(graph3d::TDraw3D& view, ChangedArea& changed, RepaintMode mode,
+             PaintCounts& counts) {
+    if (mode == RepaintMode::WholePicture) {
+        view.RepaintImage();
+    } else {
+        const platform::Rect part = changed.Take();
+        if (view.ImageView != nullptr) view.ImageView->RepaintPart(part);
+    }
+    ++counts.Repaints;
+}
+
+}  // namespace
+
+void PaintPatches(graph3d::TDraw3D& view, int32_t count, PaintCounts& counts, RepaintMode mode) {
+    const int32_t width = view.Image.Width();
+    const int32_t height = view.Image.Height();
+    ChangedArea changed;
+    changed.Everything(width, height);
     for (int32_t k = 1; k <= count; ++k) {
         const SurfacePatch& patch = PatchList[k];
         const TexelColour c0 = ShadedColour(patch.Texel0, patch.Shade0);
         const TexelColour c1 = ShadedColour(patch.Texel1, patch.Shade1);
         const TexelColour c2 = ShadedColour(patch.Texel2, patch.Shade2);
         const TexelColour c3 = ShadedColour(patch.Texel3, patch.Shade3);
-        view.DrawTriangle(patch.P0, patch.P1, patch.P2, c0.Red, c0.Green, c0.Blue, c1.Red,
-                          c1.Green, c1.Blue, c2.Red, c2.Green, c2.Blue);
+
+        // The first triangle, P0 P1 P2, in DrawTriangle's order of stages, so that a fault
+        // arises at the same operation.
+        graph3d::Point3 q0, q1, q2, q3;
+        ProjectCorner(view, patch.P0, q0);
+        ProjectCorner(view, patch.P1, q1);
+        ProjectCorner(view, patch.P2, q2);
+        double across0, up0, across1, up1, across2, up2, across3, up3;
+        PlaneOf(view, q0, across0, up0);
+        PlaneOf(view, q1, across1, up1);
+        PlaneOf(view, q2, across2, up2);
+        const graph3d::PixelPoint p0 = PixelOf(view, across0, up0);
+        const graph3d::PixelPoint p1 = PixelOf(view, across1, up1);
+        const graph3d::PixelPoint p2 = PixelOf(view, across2, up2);
+        view.FillTriangle(p0, p1, p2, c0.Red, c0.Green, c0.Blue, c1.Red, c1.Green, c1.Blue,
+                          c2.Red, c2.Green, c2.Blue);
+        changed.AddTriangle(p0, p1, p2, width, height);
         ++counts.Triangles;
-        view.DrawTriangle(patch.P2, patch.P3, patch.P0, c2.Red, c2.Green, c2.Blue, c3.Red,
-                          c3.Green, c3.Blue, c0.Red, c0.Green, c0.Blue);
+
+        // The second, P2 P3 P0: only P3 is new, and P2 and P0 map as they did above.
+        ProjectCorner(view, patch.P3, q3);
+        PlaneOf(view, q3, across3, up3);
+        const graph3d::PixelPoint p3 = PixelOf(view, across3, up3);
+        view.FillTriangle(p2, p3, p0, c2.Red, c2.Green, c2.Blue, c3.Red, c3.Green, c3.Blue,
+                          c0.Red, c0.Green, c0.Blue);
+        changed.AddTriangle(p2, p3, p0, width, height);
         ++counts.Triangles;
-        if (k % 100 == 0) {
-            view.RepaintImage();
-            ++counts.Repaints;
-        }
+
+        if (k % 100 == 0) Repaint(view, changed, mode, counts);
     }
-    view.RepaintImage();
-    ++counts.Repaints;
+    Repaint(view, changed, mode, counts);
 }
 
 }  // namespace app

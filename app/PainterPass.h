@@ -23,9 +23,19 @@ struct PaintCounts {
     int64_t Repaints = 0;   // repaints of the view's picture
 };
 
+// How the pass brings the picture to the screen every hundred records.
+enum class RepaintMode {
+    ChangedPart,   // only the bounding box of what was drawn since the last repaint
+    WholePicture,  // the whole picture every time; kept to measure what the former saves
+};
+
 // Paints PatchList[1..count] in their present order into view.Image: the picture is
 // repainted after every hundredth record and once at the end. counts is updated as the
 // painting goes, so it tells how far a pass came that a floating-point error ended.
-void PaintPatches(graph3d::TDraw3D& view, int32_t count, PaintCounts& counts);
+// Each record's two triangles are drawn as DrawTriangle would draw them, with the corners
+// they share projected once. The first repaint covers the whole picture, which Start has
+// just filled.
+void PaintPatches(graph3d::TDraw3D& view, int32_t count, PaintCounts& counts,
+                  RepaintMode mode = RepaintMode::ChangedPart);
 
 }  // namespace app

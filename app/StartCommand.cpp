@@ -103,7 +103,7 @@ void TControl_Panel::Plocha() {
         const auto paintStart = std::chrono::steady_clock::now();
         PaintCounts counts;
         try {
-            PaintPatches(view, PatchCount - 1, counts);
+            PaintPatches(view, PatchCount - 1, counts, PaintRepaints);
         } catch (...) {
             LastStart.Triangles = counts.Triangles;
             LastStart.Repaints = counts.Repaints;
