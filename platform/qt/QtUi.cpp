@@ -6,6 +6,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace platform::qt {
@@ -118,6 +121,15 @@ public:
         QFont font = widget_->font();
         font.setFamily(ToQt(family));
         if (pixelHeight > 0) font.setPixelSize(pixelHeight);
+        // The panel was laid out for a narrow bitmap font that Linux does not have; the
+        // fallback is wider, so a label's caption is fitted to its place by shrinking the
+        // font instead of being cut off.
+        if constexpr (std::is_same_v<WidgetType, QLabel>) {
+            if (QFontInfo(font).family() != font.family()) font.setStretch(QFont::Condensed);
+            while (font.pixelSize() > 8 &&
+                   QFontMetrics(font).horizontalAdvance(widget_->text()) > widget_->width())
+                font.setPixelSize(font.pixelSize() - 1);
+        }
         widget_->setFont(font);
     }
 
