@@ -7,15 +7,17 @@
 
 namespace platform {
 
-void Ui::RunHandler(const Handler& handler) {
-    if (!handler) return;
+bool Ui::RunHandler(const Handler& handler) {
+    if (!handler) return true;
     try {
         handler();
+        return true;
     } catch (const std::bad_alloc&) {
         ShowErrorBox(title_, ErrorBoxText("Out of memory"));
     } catch (const std::exception& e) {
         ShowErrorBox(title_, ErrorBoxText(e.what()));
     }
+    return false;
 }
 
 }  // namespace platform

@@ -149,8 +149,9 @@ public:
 
     // Runs an event handler. An error that escapes it ends the handler and is shown in an
     // error box titled with the application's title; the program goes on. Both backends run
-    // every event through this.
-    void RunHandler(const Handler& handler);
+    // every event through this. Returns false when the handler ended with an error, so that
+    // a failed exit event can keep the focus in its field.
+    bool RunHandler(const Handler& handler);
 
 private:
     std::string title_;

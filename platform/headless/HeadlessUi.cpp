@@ -5,28 +5,6 @@
 
 namespace platform::headless {
 
-namespace {
-
-// Runs an event handler through the guard of the Ui and tells whether it ended normally.
-// The guard shows (here: records) the error; the caller needs to know so that a failed exit
-// event keeps the focus in its field, as a validation error in a field would.
-bool RunGuarded(Ui& ui, const Handler& handler) {
-    // A field without an exit event is left without running anything.
-    if (!handler) return true;
-    bool failed = false;
-    ui.RunHandler([&] {
-        try {
-            handler();
-        } catch (...) {
-            failed = true;
-            throw;
-        }
-    });
-    return !failed;
-}
-
-}  // namespace
-
 // What every in-memory control holds: its name, place, font, visibility and enabled state,
 // and the window it sits in (focus moves and exit events depend on it).
 template <class Interface>
@@ -356,7 +334,7 @@ void HeadlessUi::SetFocus(Control* control) {
         if (auto* edit = dynamic_cast<HeadlessEdit*>(previous)) {
             window->activeControl = previous;
             focused_ = previous;
-            if (!RunGuarded(*this, edit->OnExit())) return;  // the field keeps the focus
+            if (!RunHandler(edit->OnExit())) return;  // the field keeps the focus
         }
     }
     window->activeControl = control;

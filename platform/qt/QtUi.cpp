@@ -34,20 +34,6 @@ namespace {
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 std::string FromQt(const QString& text) { return text.toStdString(); }
 
-// Runs an event handler through the guard of the Ui and tells whether it ended normally, so
-// that a failed exit event can keep the focus in its field.
-bool RunGuarded(Ui& ui, const Handler& handler) {
-    bool failed = false;
-    ui.RunHandler([&] {
-        try {
-            handler();
-        } catch (...) {
-            failed = true;
-            throw;
-        }
-    });
-    return !failed;
-}
 
 bool RunFileDialog(QFileDialog::AcceptMode mode, const std::string& filter,
                    const std::string& initialFolder, std::string& chosenPath) {
@@ -172,7 +158,7 @@ protected:
                 // Another window took the focus, or a popup opened: the field is not left.
                 return;
         }
-        if (!onExit || RunGuarded(ui_, onExit)) return;
+        if (!onExit || ui_.RunHandler(onExit)) return;
         // The exit failed: the field keeps the focus and the click that moved it is dropped.
         if (event->reason() == Qt::MouseFocusReason) input_.dropNextPress = true;
         // Deferred: the focus move in progress must finish first. Coming back with the reason
