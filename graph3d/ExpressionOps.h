@@ -56,13 +56,31 @@ inline const char* NearestInt32(double v, int32_t& n) {
     return nullptr;
 }
 
+// Whole powers multiply step by step for up to this many steps.
+inline constexpr uint32_t kPowerMultiplyLimit = 1u << 16;
+
 // x multiplied into 1 |n| times, each product rounded to a 64-bit float; for negative n
-// the reciprocal. The loop stops early only where the remaining products cannot change
-// the magnitude (0 or a fixed point), so the result is that of every multiplication.
+// the reciprocal. The loop stops early where the remaining products cannot change the
+// magnitude (0 or a fixed point), so the result is that of every multiplication; only a
+// base near 1 with an exponent beyond kPowerMultiplyLimit finishes in one power.
+
 inline const char* IntPowerChecked(int32_t n, double x, double& out) {
     uint32_t remaining = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
     double product = 1;
+    uint32_t steps = 0;
     while (remaining > 0) {
+        if (++steps > kPowerMultiplyLimit) {
+            // Only a base close to 1 gets here: any other product settles, or overflows,
+            // within a few thousand steps. Multiplying on would take up to 2^31 steps,
+            // seconds per evaluation, so the rest of the power is taken at once in
+            // extended precision.
+            const long double rest =
+                std::pow(static_cast<long double>(x), static_cast<long double>(remaining));
+            const double next = static_cast<double>(product * rest);
+            if (!std::isfinite(next)) return NonFiniteFault(next);
+            product = next;
+            break;
+        }
         const double next = product * x;
         --remaining;
         if (!std::isfinite(next)) return NonFiniteFault(next);

@@ -269,4 +269,18 @@ TEST(IntPower, MultipliesOncePerUnitOfTheExponent) {
     }
 }
 
+// A base near 1 never settles, so 2^31 multiplications would take seconds per evaluation:
+// past 65536 steps the rest of the power is taken at once, close to the exact value.
+TEST(IntPower, HugeExponentOfABaseNearOneEndsQuickly) {
+    const double base = 1.0000001;
+    const double expected = std::exp(2000000000.0 * std::log1p(1e-7));
+    EXPECT_NEAR(graph3d::IntPower(2000000000, base) / expected, 1.0, 1e-6);
+    EXPECT_NEAR(graph3d::IntPower(-2000000000, base) * expected, 1.0, 1e-6);
+    EXPECT_THROW(graph3d::IntPower(2000000000, 1.000001), platform::FloatError);  // e^2000
+    // Below the limit every product is still rounded on its own.
+    double plain = 1;
+    for (int k = 0; k < 65536; ++k) plain *= base;
+    EXPECT_EQ(graph3d::IntPower(65536, base), plain);
+}
+
 }  // namespace
