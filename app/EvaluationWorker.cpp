@@ -1,21 +1,6 @@
 #include "app/EvaluationWorker.h"
 
-#include <algorithm>
-
 namespace app {
-
-void EvaluateShare(graph3d::BlockEvaluator& evaluator, const EvaluationShare& share) {
-    constexpr std::size_t block = graph3d::BlockEvaluator::kMaxBlock;
-    for (std::size_t i = share.First; i < share.Last; i += block) {
-        const std::size_t count = std::min(block, share.Last - i);
-        evaluator.Evaluate(share.Programs->X, *share.State, share.R + i, share.S + i, count,
-                           share.X + i, share.ErrorX + i);
-        evaluator.Evaluate(share.Programs->Y, *share.State, share.R + i, share.S + i, count,
-                           share.Y + i, share.ErrorY + i);
-        evaluator.Evaluate(share.Programs->Z, *share.State, share.R + i, share.S + i, count,
-                           share.Z + i, share.ErrorZ + i);
-    }
-}
 
 EvaluationWorker::EvaluationWorker() : thread_([this] { Run(); }) {}
 
@@ -28,30 +13,46 @@ EvaluationWorker::~EvaluationWorker() {
     thread_.join();
 }
 
-void EvaluationWorker::Begin(const EvaluationShare& share) {
+void EvaluationWorker::Offer(Task task, void* context) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        share_ = share;
-        pending_ = true;
+        task_ = task;
+        context_ = context;
+        state_ = State::Offered;
     }
     changed_.notify_all();
 }
 
-void EvaluationWorker::Wait() {
+void EvaluationWorker::Settle() {
+    // The thread has at most the block in hand left to do: a short spin catches it without
+    // going to sleep, which on a busy machine can cost far more than the block itself.
+    for (int spin = 0; spin < 4096; ++spin) {
+        const State state = state_.load(std::memory_order_acquire);
+        if (state == State::Offered || state == State::Done) break;
+        if (state == State::Idle) return;
+        std::this_thread::yield();
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !pending_; });
+    if (state_ == State::Offered) {
+        state_ = State::Idle;  // never picked up: withdrawn
+        return;
+    }
+    changed_.wait(lock, [this] { return state_ != State::Running; });
+    state_ = State::Idle;
 }
 
 void EvaluationWorker::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return pending_ || stopping_; });
+        changed_.wait(lock, [this] { return state_ == State::Offered || stopping_; });
         if (stopping_) return;
-        const EvaluationShare share = share_;
+        state_ = State::Running;
+        const Task task = task_;
+        void* const context = context_;
         lock.unlock();
-        EvaluateShare(evaluator_, share);
+        task(context, evaluator_);
         lock.lock();
-        pending_ = false;
+        state_ = State::Done;
         changed_.notify_all();
     }
 }

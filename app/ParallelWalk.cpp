@@ -1,9 +1,13 @@
 // The walk on two threads. The positions of a chunk of cells are produced first by the
-// walk's own moves, in walk order; x, y and z are then evaluated at all of them, half on
-// each thread; finally the records are put together in walk order on the calling thread.
-// A cell in which anything fails is walked again one evaluation at a time from where it
-// began, so that the first failure in walk order ends the walk exactly as the one-threaded
-// walk would end it.
+// walk's own moves, in walk order. Both threads then take blocks of cells in turn, evaluate
+// x, y and z at their points and fill their records, each cell into the place it will
+// have. Last, the calling thread goes through the cells in walk order, counting them and
+// moving the gauge. A cell in which anything failed is walked again one evaluation at a
+// time from where it began, so that the first failure in walk order ends the walk exactly
+// as the one-threaded walk would end it. Records past the one that failed may have been
+// written: they lie beyond PatchCount, where nothing reads.
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #include "app/EvaluationWorker.h"
@@ -20,8 +24,8 @@ using walk::Cursor;
 using walk::kPointsPerCell;
 
 // Cells per chunk: large enough that handing a share to the other thread costs little
-// against evaluating it, small enough that the buffers stay about a megabyte.
-constexpr std::size_t kChunkCells = 2048;
+// against evaluating it, small enough that the buffers stay a few megabytes.
+constexpr std::size_t kChunkCells = 8192;
 constexpr std::size_t kChunkPoints = kChunkCells * kPointsPerCell;
 
 // Static storage, sized once for the largest chunk: the walk allocates nothing.
@@ -93,37 +97,6 @@ ChunkPlan PlanChunk(const graph3d::TDraw3D& view, const WalkInput& input, Cursor
     return plan;
 }
 
-EvaluationWorker& Worker() {
-    static EvaluationWorker worker;
-    return worker;
-}
-
-void EvaluateChunk(const graph3d::TDraw3D& view, const SurfacePrograms& programs,
-                   std::size_t points) {
-    static graph3d::BlockEvaluator evaluator;
-    EvaluationShare share;
-    share.Programs = &programs;
-    share.State = &view;
-    share.R = chunk.R;
-    share.S = chunk.S;
-    share.X = chunk.X;
-    share.Y = chunk.Y;
-    share.Z = chunk.Z;
-    share.ErrorX = chunk.ErrorX;
-    share.ErrorY = chunk.ErrorY;
-    share.ErrorZ = chunk.ErrorZ;
-    // The split falls on a whole block so that neither side evaluates a short one early.
-    constexpr std::size_t block = graph3d::BlockEvaluator::kMaxBlock;
-    const std::size_t half = (points / 2 + block - 1) / block * block;
-    EvaluationShare second = share;
-    second.First = half < points ? half : points;
-    second.Last = points;
-    share.Last = second.First;
-    if (second.First < second.Last) Worker().Begin(second);
-    EvaluateShare(evaluator, share);
-    if (second.First < second.Last) Worker().Wait();
-}
-
 bool CellHasError(std::size_t cell) {
     const std::size_t base = cell * kPointsPerCell;
     for (std::size_t p = base; p < base + kPointsPerCell; ++p)
@@ -140,17 +113,16 @@ inline Point3 PointAt(std::size_t index) {
 // Fills the record of a cell whose eight evaluations all succeeded, in the order of the
 // one-threaded walk. False, with the record partly written, when a texel read or a shade
 // or key computation raises; the cell must then be walked again one evaluation at a time.
-bool AssembleCell(graph3d::TDraw3D& view, const platform::Bitmap24& texture, std::size_t cell,
-                  Point3& auxA, Point3& auxB) {
+bool AssembleCell(const graph3d::TDraw3D& view, const platform::Bitmap24& texture,
+                  std::size_t cell, SurfacePatch& patch) {
     const std::size_t base = cell * kPointsPerCell;
     const Cursor& at = chunk.CellStart[cell];
     const Point3 light = view.LightDir;
-    SurfacePatch& patch = PatchList[PatchCount];
     try {
         patch.P0 = PointAt(base + walk::kP0);
         patch.Texel0 = GetTexel(texture, at.Column, at.Row);
         const Point3 auxA1 = PointAt(base + walk::kAuxA1);
-        auxB = PointAt(base + walk::kAuxB);
+        const Point3 auxB = PointAt(base + walk::kAuxB);
         patch.Shade0 = ShadeFactor(auxA1, patch.P0, auxB, light);
         patch.P1 = PointAt(base + walk::kP1);
         patch.Texel1 = GetTexel(texture, at.Column, at.Row + 1);
@@ -161,13 +133,75 @@ bool AssembleCell(graph3d::TDraw3D& view, const platform::Bitmap24& texture, std
         patch.P3 = PointAt(base + walk::kP3);
         patch.Texel3 = GetTexel(texture, at.Column + 1, at.Row);
         patch.Shade2 = ShadeFactor(patch.P1, patch.P2, patch.P3, light);
-        auxA = PointAt(base + walk::kAuxA3);
-        patch.Shade3 = ShadeFactor(patch.P0, patch.P3, auxA, light);
+        const Point3 auxA3 = PointAt(base + walk::kAuxA3);
+        patch.Shade3 = ShadeFactor(patch.P0, patch.P3, auxA3, light);
         patch.DepthKey = DepthKeyOf(view.Eye, patch.P0);
     } catch (const platform::Error&) {
         return false;
     }
     return true;
+}
+
+// Cells per block: one block of the evaluator's points.
+constexpr std::size_t kBlockCells = graph3d::BlockEvaluator::kMaxBlock / kPointsPerCell;
+static_assert(kBlockCells * kPointsPerCell == graph3d::BlockEvaluator::kMaxBlock);
+
+// The shared work on one chunk: blocks of cells handed out one at a time to whichever
+// thread asks first.
+struct ChunkWork {
+    const graph3d::TDraw3D* View = nullptr;
+    const SurfacePrograms* Programs = nullptr;
+    const platform::Bitmap24* Texture = nullptr;
+    std::size_t Cells = 0;       // cells to evaluate and fill
+    int32_t FirstRecord = 0;     // the record of cell 0
+    std::atomic<std::size_t> NextBlock{0};
+};
+
+// Whether each cell's record was filled without failure.
+bool cellFilled[kChunkCells];
+
+void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
+    ChunkWork& work = *static_cast<ChunkWork*>(context);
+    for (;;) {
+        const std::size_t block = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
+        const std::size_t first = block * kBlockCells;
+        if (first >= work.Cells) return;
+        const std::size_t last = std::min(first + kBlockCells, work.Cells);
+        const std::size_t point = first * kPointsPerCell;
+        const std::size_t count = (last - first) * kPointsPerCell;
+        const graph3d::ViewState& state = *work.View;
+        evaluator.Evaluate(work.Programs->X, state, chunk.R + point, chunk.S + point, count,
+                           chunk.X + point, chunk.ErrorX + point);
+        evaluator.Evaluate(work.Programs->Y, state, chunk.R + point, chunk.S + point, count,
+                           chunk.Y + point, chunk.ErrorY + point);
+        evaluator.Evaluate(work.Programs->Z, state, chunk.R + point, chunk.S + point, count,
+                           chunk.Z + point, chunk.ErrorZ + point);
+        for (std::size_t cell = first; cell < last; ++cell)
+            cellFilled[cell] =
+                !CellHasError(cell) &&
+                AssembleCell(*work.View, *work.Texture, cell,
+                             PatchList[work.FirstRecord + static_cast<int32_t>(cell)]);
+    }
+}
+
+EvaluationWorker& Worker() {
+    static EvaluationWorker worker;
+    return worker;
+}
+
+// Evaluates and fills the first cells of the chunk on both threads.
+void FillChunk(const graph3d::TDraw3D& view, const WalkInput& input, std::size_t cells) {
+    static graph3d::BlockEvaluator evaluator;
+    ChunkWork work;
+    work.View = &view;
+    work.Programs = input.Programs;
+    work.Texture = input.Texture;
+    work.Cells = cells;
+    work.FirstRecord = PatchCount;
+    EvaluationWorker& worker = Worker();
+    worker.Offer(DoChunkWork, &work);
+    DoChunkWork(&work, evaluator);
+    worker.Settle();
 }
 
 }  // namespace
@@ -183,15 +217,11 @@ const char* WalkSurface(graph3d::TDraw3D& view, const WalkInput& input,
     walk::PlaceCursor(view, Cursor{view.ParamR.Min, view.ParamS.Min, 0, 0});
     for (;;) {
         const ChunkPlan plan = PlanChunk(view, input, walk::CursorOf(view));
-        if (plan.Evaluated > 0) EvaluateChunk(view, *input.Programs, plan.Evaluated * kPointsPerCell);
+        if (plan.Evaluated > 0) FillChunk(view, input, plan.Evaluated);
 
-        Point3 auxA = view.AuxA;
-        Point3 auxB = view.AuxB;
         for (std::size_t cell = 0; cell < plan.Cells; ++cell) {
             const bool last = cell + 1 == plan.Cells;
-            const bool fast = cell < plan.Evaluated && !CellHasError(cell) &&
-                              AssembleCell(view, *input.Texture, cell, auxA, auxB);
-            if (!fast) {
+            if (cell >= plan.Evaluated || !cellFilled[cell]) {
                 // Walked again from where it began: the same failure arises at the same
                 // point, or, should the cell pass after all, the walk goes on from where
                 // it leaves the cursor, which is where the plan says the next cell begins.
@@ -201,13 +231,13 @@ const char* WalkSurface(graph3d::TDraw3D& view, const WalkInput& input,
                     case walk::CellOutcome::Ended: return nullptr;
                     case walk::CellOutcome::Next: break;
                 }
-                auxA = view.AuxA;
-                auxB = view.AuxB;
                 if (last && plan.LastNeedsReplay) break;  // the next chunk plans on from here
                 continue;
             }
-            view.AuxA = auxA;
-            view.AuxB = auxB;
+            // Where the one-threaded walk stands after the cell's body.
+            const std::size_t base = cell * kPointsPerCell;
+            view.AuxA = PointAt(base + walk::kAuxA3);
+            view.AuxB = PointAt(base + walk::kAuxB);
             view.ParamR.Value = chunk.BodyEndR[cell];
             view.ParamS.Value = chunk.BodyEndS[cell];
             TexelColumn = chunk.CellStart[cell].Column;

@@ -128,7 +128,9 @@ TEST(ChangedPartRepaint, EveryChangedPixelLiesInTheRepaintedPart) {
             }
         }
         repaintedArea += static_cast<int64_t>(part.width) * part.height;
-        if (changed == 0) EXPECT_EQ(part.width * part.height, 0);
+        if (changed == 0) {
+            EXPECT_EQ(part.width * part.height, 0);
+        }
     }
     // Bands of a hundred cells cover much less than the whole picture each time.
     EXPECT_LT(repaintedArea, 6 * 500 * 500 / 2);

@@ -138,7 +138,7 @@ TEST(ParallelWalk, FailureMidWalkIsTheFirstInWalkOrder) {
         {"1/(r-0.5)", "s", "r", 0, 1, 0, 1, 5, 6, graph3d::kTextDivisionByZero, nullptr},
         // Overflow raises the platform's error rather than giving a text.
         {"exp(r*1000)", "s", "r", 0, 1, 0, 1, 200, 60, nullptr, platform::kOverflowText},
-        // A failure in one of the last points of a cell, past the first chunk.
+        // s passes 2.5 near the far end of the first column.
         {"r", "s", "sqrt(2.5-s)", -1, 1, 0, 2.5, 30, 100, graph3d::kTextSqrtArgument,
          nullptr},
     };
