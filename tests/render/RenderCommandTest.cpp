@@ -1,0 +1,299 @@
+// quorvane-render against the headless panel driven in this process: the same texts give
+// the same records and the same picture; each error gives the panel's text and exit code 1;
+// a command line that does not fit gives exit code 2.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/AppHarness.h"
+#include "app/RenderOptions.h"
+#include "platform/Picture.h"
+#include "render/RenderProcess.h"
+
+namespace rendertest {
+namespace {
+
+// One drawing's inputs, as options and as what the user does in the panel.
+struct Drawing {
+    std::map<std::string, std::string> fields;  // option name without "--" -> text
+    int width = 461;
+    int height = 304;
+    std::optional<platform::Rgb> background;
+};
+
+class RenderCommandTest : public apptest::AppHarness {
+protected:
+    void SetUp() override {
+        AppHarness::SetUp();
+        ASSERT_TRUE(std::filesystem::exists(RendererPath()))
+            << RendererPath() << " is not built; build the quorvane-render target";
+        std::filesystem::create_directories(scratch.Path() / "run");
+    }
+
+    ProcessResult Run(const std::vector<std::string>& args) {
+        return RunRenderer(args, scratch.Path() / "run");
+    }
+
+    std::vector<std::string> ArgsOf(const Drawing& d, const std::string& texture,
+                                    const std::string& out) {
+        std::vector<std::string> args;
+        for (const auto& [name, text] : d.fields) {
+            args.push_back("--" + name);
+            args.push_back(text);
+        }
+        args.insert(args.end(), {"--texture", texture, "--texture-window",
+                                 std::to_string(d.width) + "x" + std::to_string(d.height)});
+        if (d.background)
+            args.insert(args.end(), {"--background", std::to_string(d.background->red) + "," +
+                                                         std::to_string(d.background->green) +
+                                                         "," + std::to_string(d.background->blue)});
+        args.insert(args.end(), {"--out", out, "--stats"});
+        return args;
+    }
+
+    // The same drawing by hand in a fresh panel of this process. The top of the picture
+    // window, when not given, is what the panel shows once the user has left the left bound.
+    struct PanelDrawing {
+        app::StartStatistics last;
+        platform::Bitmap24 picture;
+        size_t errorBoxes = 0;
+    };
+    PanelDrawing DrawInPanel(const Drawing& d, const std::string& texture) {
+        platform::headless::HeadlessUi panelUi;
+        app::Application program(panelUi, options);
+        app::TControl_Panel& panel = *program.Control_Panel;
+        for (const app::FieldOption& option : app::kFieldOptions) {
+            const auto text = d.fields.find(option.Name);
+            if (text != d.fields.end()) (panel.*option.Field)->SetText(text->second);
+        }
+        if (d.fields.count("y2") == 0) {
+            panelUi.SetFocus(panel.EditX1);
+            panelUi.SetFocus(panel.EditRovX);
+        }
+        panelUi.openDialogAnswers.push_back(texture);
+        panelUi.Click(panel.LoadingButton);
+        panelUi.ResizeWindow(program.FormOfTexture->Window, d.width, d.height);
+        if (d.background) {
+            panelUi.colourAnswers.push_back(*d.background);
+            panelUi.Click(panel.Button1);
+        }
+        panelUi.Click(panel.Start_Button);
+        return PanelDrawing{panel.LastStart, program.Draw3D.Image, panelUi.ErrorBoxes().size()};
+    }
+};
+
+// A number from the --stats object.
+double StatOf(const std::string& json, const std::string& key) {
+    std::smatch match;
+    const std::regex pattern("\"" + key + "\": (-?[0-9.]+)");
+    if (!std::regex_search(json, match, pattern)) {
+        ADD_FAILURE() << "no " << key << " in " << json;
+        return -1;
+    }
+    return std::stod(match[1]);
+}
+
+TEST_F(RenderCommandTest, OptionsDrawWhatThePanelDraws) {
+    const std::string texture = scratch.File("coords.bmp");
+    platform::SavePicture(apptest::CoordinatePicture(90, 70), texture);
+    const Drawing drawings[] = {
+        // The panel's first texts on a small texture window.
+        {{}, 60, 40, std::nullopt},
+        // Every field typed; the top of the window recomputed from x1, x2 and y1.
+        {{{"x", "r*(1+0.3*cos(s))"},
+          {"y", "s"},
+          {"z", "sin(r*s)"},
+          {"r-min", "-2"},
+          {"r-max", "2.5"},
+          {"s-min", "-1.5"},
+          {"s-max", "2"},
+          {"x1", "-4"},
+          {"x2", "5"},
+          {"y1", "-3"},
+          {"alfa-view", "45"},
+          {"beta-view", "20"},
+          {"dist", "12"},
+          {"alfa-light", "-30"},
+          {"beta-light", "60"}},
+         70,
+         50,
+         platform::Rgb{10, 200, 30}},
+        // An explicit top that does not match the aspect wins over the recomputation.
+        {{{"x1", "-6"}, {"x2", "6"}, {"y1", "-9"}, {"y2", "2"}}, 50, 45, std::nullopt},
+    };
+    for (size_t i = 0; i < std::size(drawings); ++i) {
+        SCOPED_TRACE(testing::Message() << "drawing " << i);
+        const Drawing& d = drawings[i];
+        const std::string out = scratch.File("out" + std::to_string(i) + ".png");
+        const ProcessResult run = Run(ArgsOf(d, texture, out));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+
+        const PanelDrawing panel = DrawInPanel(d, texture);
+        ASSERT_EQ(panel.errorBoxes, 0u);
+        ASSERT_TRUE(panel.last.Finished);
+        EXPECT_EQ(StatOf(run.out, "records"), panel.last.Records);
+        EXPECT_EQ(StatOf(run.out, "triangles"), panel.last.Triangles);
+        EXPECT_EQ(StatOf(run.out, "repaints"), panel.last.Repaints);
+        EXPECT_NE(run.out.find("\"error\": null"), std::string::npos) << run.out;
+        EXPECT_TRUE(platform::LoadPicture(out) == panel.picture);
+    }
+}
+
+TEST_F(RenderCommandTest, RecomputedTopIsWhatTheUserWouldHaveTyped) {
+    const std::string texture = scratch.File("coords.bmp");
+    platform::SavePicture(apptest::CoordinatePicture(60, 50), texture);
+    const std::string recomputed = scratch.File("recomputed.bmp");
+    const std::string typed = scratch.File("typed.bmp");
+    const std::string stale = scratch.File("stale.bmp");
+    const std::vector<std::string> common{"--texture", texture, "--texture-window", "50x40",
+                                          "--x1", "-4", "--x2", "5", "--y1", "-3"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    ASSERT_EQ(Run(with({"--out", recomputed})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--y2", "6", "--out", typed})).exitCode, 0);
+    ASSERT_EQ(Run(with({"--y2", "4", "--out", stale})).exitCode, 0);  // the initial 6 - 2
+    // The window is 500 by 500, so the top is y1 + (x2 - x1) = 6.
+    EXPECT_TRUE(platform::LoadPicture(recomputed) == platform::LoadPicture(typed));
+    EXPECT_FALSE(platform::LoadPicture(recomputed) == platform::LoadPicture(stale));
+}
+
+TEST_F(RenderCommandTest, DefaultRenderIsTheReferencePicture) {
+    const std::string out = scratch.File("default.png");
+    const ProcessResult run = Run({"--out", out, "--stats"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(StatOf(run.out, "records"), 140910);
+    EXPECT_EQ(StatOf(run.out, "triangles"), 281820);
+    EXPECT_EQ(StatOf(run.out, "repaints"), 1410);
+    EXPECT_GT(StatOf(run.out, "walk_ms"), 0);
+    EXPECT_GT(StatOf(run.out, "paint_ms"), 0);
+    EXPECT_TRUE(platform::LoadPicture(out) ==
+                platform::LoadPicture(std::string(QUORVANE_TEST_DATA) + "/default_surface.png"));
+}
+
+TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorWithExitCodeOne) {
+    const std::string texture = scratch.File("coords.bmp");
+    platform::SavePicture(apptest::CoordinatePicture(40, 40), texture);
+    const std::string missing = scratch.File("missing.bmp");
+    struct Case {
+        std::vector<std::string> args;
+        std::string text;  // the error box's text
+    };
+    const Case cases[] = {
+        {{"--x", "sin("}, "Chybny vyraz"},
+        {{"--z", "sqrt(r-10)"}, "Záporný argument odmocniny"},
+        {{"--y", "1/(s-s)"}, "Dělení nulou"},
+        {{"--x", "exp(r*1000)"}, "Floating point overflow."},
+        {{"--r-min", "1", "--r-max", "1"}, "The lower and upper limits of r must differ"},
+        {{"--texture-window", "1x30"}, "Floating point division by zero."},
+        {{"--texture", missing}, ""},  // the loader's text, taken from the panel below
+        {{"--texture-window", "40x41"}, "Scan line index out of range."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::vector<std::string> args = c.args;
+        if (c.args[0] != "--texture") args.insert(args.end(), {"--texture", texture});
+        if (c.args[0] != "--texture-window") args.insert(args.end(), {"--texture-window", "30x30"});
+        const std::string out = scratch.File("never.png");
+        args.insert(args.end(), {"--out", out, "--stats"});
+        const ProcessResult run = Run(args);
+        std::string expected = c.text;
+        if (expected.empty()) {
+            ui.ClearErrorBoxes();
+            LoadTexture(missing);
+            ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+            expected = ui.ErrorBoxes()[0].text;
+            EXPECT_NE(expected.find(missing), std::string::npos) << expected;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, expected + "\n");
+        EXPECT_NE(run.out.find("\"error\": \"" + expected + "\""), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST_F(RenderCommandTest, UnwritablePictureIsAnErrorToo) {
+    const ProcessResult run =
+        Run({"--texture-window", "20x20", "--out", scratch.File("no/such/folder/out.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.err.empty());
+}
+
+TEST_F(RenderCommandTest, EvalPrintsTheValueOrTheErrorThere) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"r*s", "1.5", "-2"}, 0, "-3\n", ""},
+        {{"sqrt(r)", "2", "0"}, 0, "1.4142135623730951\n", ""},
+        {{"r/s", "1", "3"}, 0, "0.33333333333333331\n", ""},
+        {{"sin(r)*(4+2*cos(s))", "0", "7"}, 0, "0\n", ""},
+        {{"ln(r)", "0", "0"}, 1, "", "Nepřípustný argument logaritmu\n"},
+        {{"1/(r-0.5)", "0.5", "0"}, 1, "", "Dělení nulou\n"},
+        {{"sqrt(s-1)", "5", "0.5"}, 1, "", "Záporný argument odmocniny\n"},
+        {{"sin(", "0", "0"}, 1, "", "Chybny vyraz\n"},
+        {{"exp(r)", "1000", "0"}, 1, "", "Floating point overflow.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args{"eval"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult run = Run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(RenderCommandTest, CommandLinesThatDoNotFitExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--x"},
+        {"picture.png"},
+        {"--texture-window", "10"},
+        {"--texture-window", "10xa"},
+        {"--texture-window", "-5x10"},
+        {"--background", "1,2"},
+        {"--background", "1,2,300"},
+        {"--out", "picture.gif"},
+        {"--stats=yes"},
+        {"eval", "r", "1"},
+        {"eval", "r", "one", "2"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        const ProcessResult run = Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("quorvane-render: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage:"), std::string::npos);
+    }
+    // An option's value may start with "-" or follow "=".
+    EXPECT_EQ(Run({"--r-min", "-1", "--r-max=1", "--texture-window=20x20"}).exitCode, 0);
+}
+
+TEST_F(RenderCommandTest, HelpNamesEveryOption) {
+    const ProcessResult run = Run({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    for (const app::FieldOption& option : app::kFieldOptions)
+        EXPECT_NE(run.out.find(std::string("--") + option.Name + " "), std::string::npos)
+            << option.Name;
+    for (const char* option : {"--texture ", "--texture-window ", "--background ", "--out ",
+                               "--stats ", "--help ", "eval EXPR R S"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace rendertest
