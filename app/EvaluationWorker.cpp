@@ -2,6 +2,11 @@
 
 namespace app {
 
+EvaluationWorker& SharedWorker() {
+    static EvaluationWorker worker;
+    return worker;
+}
+
 EvaluationWorker::EvaluationWorker() : thread_([this] { Run(); }) {}
 
 EvaluationWorker::~EvaluationWorker() {

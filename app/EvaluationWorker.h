@@ -43,4 +43,7 @@ private:
     std::thread thread_;  // last, so that it starts after everything it reads
 };
 
+// The program's one second thread, started on first use.
+EvaluationWorker& SharedWorker();
+
 }  // namespace app

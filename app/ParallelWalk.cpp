@@ -184,11 +184,6 @@ void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
     }
 }
 
-EvaluationWorker& Worker() {
-    static EvaluationWorker worker;
-    return worker;
-}
-
 // Evaluates and fills the first cells of the chunk on both threads.
 void FillChunk(const graph3d::TDraw3D& view, const WalkInput& input, std::size_t cells) {
     static graph3d::BlockEvaluator evaluator;
@@ -198,7 +193,7 @@ void FillChunk(const graph3d::TDraw3D& view, const WalkInput& input, std::size_t
     work.Texture = input.Texture;
     work.Cells = cells;
     work.FirstRecord = PatchCount;
-    EvaluationWorker& worker = Worker();
+    EvaluationWorker& worker = SharedWorker();
     worker.Offer(DoChunkWork, &work);
     DoChunkWork(&work, evaluator);
     worker.Settle();
