@@ -2,6 +2,17 @@
 
 namespace app {
 
+namespace {
+
+// Tells the processor that this is a busy wait, sparing the other hardware thread.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 EvaluationWorker& SharedWorker() {
     static EvaluationWorker worker;
     return worker;
@@ -29,13 +40,13 @@ void EvaluationWorker::Offer(Task task, void* context) {
 }
 
 void EvaluationWorker::Settle() {
-    // The thread has at most the block in hand left to do: a short spin catches it without
-    // going to sleep, which on a busy machine can cost far more than the block itself.
-    for (int spin = 0; spin < 4096; ++spin) {
+    // The thread has at most the block in hand left to do, a few microseconds: a short busy
+    // wait catches it without sleeping or yielding, either of which can cost a whole time
+    // slice on a busy machine.
+    for (int spin = 0; spin < 100000; ++spin) {
         const State state = state_.load(std::memory_order_acquire);
-        if (state == State::Offered || state == State::Done) break;
-        if (state == State::Idle) return;
-        std::this_thread::yield();
+        if (state != State::Running) break;
+        CpuRelax();
     }
     std::unique_lock<std::mutex> lock(mutex_);
     if (state_ == State::Offered) {

@@ -190,7 +190,7 @@ struct MappingWork {
     int32_t Count = 0;
     std::atomic<int32_t> NextBlock{0};
 };
-constexpr int32_t kMappingBlock = 512;
+constexpr int32_t kMappingBlock = 64;
 
 void MapBlocks(void* context, graph3d::BlockEvaluator&) {
     MappingWork& work = *static_cast<MappingWork*>(context);
