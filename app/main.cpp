@@ -13,8 +13,9 @@
 namespace {
 
 // For measuring the Start command on a real display only, never set in normal use:
-// QUORVANE_MEASURE_START names a texture; once the windows are up, it is put into the
-// texture window, Start runs once, its figures go to standard output and the program ends.
+// QUORVANE_MEASURE_START names a texture; a second after start-up, when the windows are
+// on the screen, it is put into the texture window, Start runs once, its figures go to
+// standard output and the program ends.
 // QUORVANE_REPAINT=whole makes the painter pass repaint the whole picture each time, to
 // compare with the repaint of the changed part alone.
 void MeasureStart(platform::qt::QtUi& ui, app::Application& application, const char* texture) {
@@ -42,6 +43,6 @@ int main(int argc, char** argv) {
     platform::qt::QtUi ui;
     app::Application application(ui);
     if (const char* texture = std::getenv("QUORVANE_MEASURE_START"))
-        QTimer::singleShot(0, [&] { MeasureStart(ui, application, texture); });
+        QTimer::singleShot(1000, [&] { MeasureStart(ui, application, texture); });
     return ui.Run();
 }
