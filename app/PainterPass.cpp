@@ -217,12 +217,13 @@ void MapBlocks(void* context, graph3d::BlockEvaluator&) {
     }
 }
 
-// Maps the corners of records 1..count on both threads.
-void MapAhead(const graph3d::TDraw3D& view, int32_t count) {
+// Maps the corners of records 1..count, on both threads or on the calling one.
+void MapAhead(const graph3d::TDraw3D& view, int32_t count, PaintThreads threads) {
     static graph3d::BlockEvaluator unused;  // the task's signature carries one
     MappingWork work;
     work.View = &view;
     work.Count = count;
+    if (threads == PaintThreads::One) return MapBlocks(&work, unused);
     EvaluationWorker& worker = SharedWorker();
     worker.Offer(MapBlocks, &work);
     MapBlocks(&work, unused);
@@ -231,14 +232,15 @@ void MapAhead(const graph3d::TDraw3D& view, int32_t count) {
 
 }  // namespace
 
-void PaintPatches(graph3d::TDraw3D& view, int32_t count, PaintCounts& counts, RepaintMode mode) {
+void PaintPatches(graph3d::TDraw3D& view, int32_t count, PaintCounts& counts, RepaintMode mode,
+                  PaintThreads threads) {
     const int32_t width = view.Image.Width();
     const int32_t height = view.Image.Height();
     ChangedArea changed;
     changed.Everything(width, height);
     // Records the table cannot hold (only a caller past the list's end) are mapped on the way.
     const int32_t ahead = std::clamp(count, 0, MaxPatches);
-    MapAhead(view, ahead);
+    MapAhead(view, ahead, threads);
     for (int32_t k = 1; k <= count; ++k) {
         const SurfacePatch& patch = PatchList[k];
         const TexelColour c0 = ShadedColour(patch.Texel0, patch.Shade0);

@@ -29,6 +29,9 @@ enum class RepaintMode {
     WholePicture,  // the whole picture every time; kept to measure what the former saves
 };
 
+// Whether the corners are mapped ahead on both threads or on the calling thread alone.
+enum class PaintThreads { Two, One };
+
 // Paints PatchList[1..count] in their present order into view.Image: the picture is
 // repainted after every hundredth record and once at the end. counts is updated as the
 // painting goes, so it tells how far a pass came that a floating-point error ended.
@@ -36,6 +39,7 @@ enum class RepaintMode {
 // they share projected once. The first repaint covers the whole picture, which Start has
 // just filled.
 void PaintPatches(graph3d::TDraw3D& view, int32_t count, PaintCounts& counts,
-                  RepaintMode mode = RepaintMode::ChangedPart);
+                  RepaintMode mode = RepaintMode::ChangedPart,
+                  PaintThreads threads = PaintThreads::Two);
 
 }  // namespace app

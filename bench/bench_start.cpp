@@ -18,6 +18,11 @@
 
 namespace {
 
+// The fastest repetition: on a shared machine the other figures mostly measure the load.
+double Fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
 // The program after start-up with the bundled texture loaded through the panel; one Start
 // has run, so the view state is set up for the walk.
 struct Program {
@@ -83,9 +88,10 @@ void BM_StartDefaultSurface(benchmark::State& state) {
     state.counters["sort_ms"] = sort / n;
     state.counters["paint_ms"] = paint / n;
 }
-BENCHMARK(BM_StartDefaultSurface)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartDefaultSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
-// The same pipeline with the compiled x, y and z on one core: fill, walk, sort, paint.
+// The same pipeline with the compiled x, y and z on one core: fill, walk, sort, paint, all
+// on the calling thread.
 void BM_StartNativeOneCore(benchmark::State& state) {
     Program program;
     if (!program.ok) return state.SkipWithError("the default Start failed");
@@ -98,12 +104,13 @@ void BM_StartNativeOneCore(benchmark::State& state) {
             return state.SkipWithError("the walk failed");
         app::SortPatches(1, app::PatchCount - 1);
         app::PaintCounts counts;
-        app::PaintPatches(view, app::PatchCount - 1, counts);
+        app::PaintPatches(view, app::PatchCount - 1, counts, app::RepaintMode::ChangedPart,
+                          app::PaintThreads::One);
         benchmark::DoNotOptimize(view.Image.Data());
     }
     state.counters["records"] = app::PatchCount - 1;
 }
-BENCHMARK(BM_StartNativeOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartNativeOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 template <class Walk>
 void RunWalk(benchmark::State& state, Walk walk) {
@@ -119,10 +126,10 @@ void RunWalk(benchmark::State& state, Walk walk) {
 }
 
 void BM_WalkTwoThreads(benchmark::State& state) { RunWalk(state, app::WalkSurface); }
-BENCHMARK(BM_WalkTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 void BM_WalkOneThread(benchmark::State& state) { RunWalk(state, app::WalkSurfaceOneThread); }
-BENCHMARK(BM_WalkOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 void BM_WalkNativeOneCore(benchmark::State& state) {
     RunWalk(state, [](graph3d::TDraw3D& view, const app::WalkInput& input,
@@ -130,7 +137,7 @@ void BM_WalkNativeOneCore(benchmark::State& state) {
         return app::walk::WalkSurfaceWith(view, input, error, NativeTorus{});
     });
 }
-BENCHMARK(BM_WalkNativeOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkNativeOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 void BM_SortWalkedRecords(benchmark::State& state) {
     Program program;
@@ -149,7 +156,7 @@ void BM_SortWalkedRecords(benchmark::State& state) {
     }
     state.counters["records"] = count;
 }
-BENCHMARK(BM_SortWalkedRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortWalkedRecords)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // The painter pass alone on the sorted records.
 void BM_PaintSortedRecords(benchmark::State& state) {
@@ -163,7 +170,7 @@ void BM_PaintSortedRecords(benchmark::State& state) {
     }
     state.counters["records"] = count;
 }
-BENCHMARK(BM_PaintSortedRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintSortedRecords)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 
