@@ -3,10 +3,10 @@
 // a command line that does not fit gives exit code 2.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -89,13 +89,13 @@ protected:
 
 // A number from the --stats object.
 double StatOf(const std::string& json, const std::string& key) {
-    std::smatch match;
-    const std::regex pattern("\"" + key + "\": (-?[0-9.]+)");
-    if (!std::regex_search(json, match, pattern)) {
+    const std::string label = "\"" + key + "\": ";
+    const size_t at = json.find(label);
+    if (at == std::string::npos) {
         ADD_FAILURE() << "no " << key << " in " << json;
         return -1;
     }
-    return std::stod(match[1]);
+    return std::strtod(json.c_str() + at + label.size(), nullptr);
 }
 
 TEST_F(RenderCommandTest, OptionsDrawWhatThePanelDraws) {
