@@ -51,10 +51,12 @@ void SortPatches(int32_t L, int32_t R) {
 }
 
 uint8_t ShadeChannel(uint8_t channel, float shade) {
-    const float product = static_cast<float>(channel) * shade;
+    // The product of an 8-bit value and a 32-bit float is exact in a 64-bit float, so the
+    // truncation sees the true product and never one rounded up to the next integer.
+    const double product = static_cast<double>(channel) * static_cast<double>(shade);
     // A factor computed a hair above 1 must not carry the channel past 255.
-    if (!(product > 0.0f)) return 0;
-    if (product >= 255.0f) return 255;
+    if (!(product > 0.0)) return 0;
+    if (product >= 255.0) return 255;
     return static_cast<uint8_t>(product);  // truncation toward zero
 }
 

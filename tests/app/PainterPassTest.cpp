@@ -1,6 +1,8 @@
 // The painter pass: the order of the sort, the shaded colours and the repaints.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <utility>
 #include <vector>
 
@@ -105,6 +107,10 @@ TEST(ShadedColour, TruncatesTheFloatProduct) {
     EXPECT_EQ(app::ShadedColour(texel, 0.0f), (app::TexelColour{0, 0, 0}));
     EXPECT_EQ(app::ShadedColour(texel, 1.0f), texel);
     EXPECT_EQ(app::ShadeChannel(255, 1.0000001f), 255);
+    // 11 times the float just below 10/11 is 9.99999964..., which a float product would
+    // round up to 10: the truncation must see the exact product.
+    EXPECT_EQ(app::ShadeChannel(11, std::nextafter(10.0f / 11.0f, 0.0f)), 9);
+    EXPECT_EQ(app::ShadeChannel(19, 0.473684192f), 8);
 }
 
 class PaintPatchesTest : public testing::Test {
