@@ -60,11 +60,11 @@ private:
     std::filesystem::path path_;
 };
 
-BitmapFileSpec Bmp24(int32_t width, int32_t height) {
-    BitmapFileSpec spec;
-    spec.width = width;
-    spec.height = height;
-    return spec;
+BitmapFileLayout Bmp24(int32_t width, int32_t height) {
+    BitmapFileLayout layout;
+    layout.width = width;
+    layout.height = height;
+    return layout;
 }
 
 // One running program on the headless backend, without the download.
@@ -287,9 +287,9 @@ INSTANTIATE_TEST_SUITE_P(Expressions, BadInputTest, testing::ValuesIn(Expression
 
 // ---- textures -------------------------------------------------------------------------
 
-BadInput TextureRow(const std::string& name, const std::string& file, BitmapFileSpec spec,
+BadInput TextureRow(const std::string& name, const std::string& file, BitmapFileLayout layout,
                     std::vector<Box> boxes) {
-    return {name, [file, spec](Program& p) { p.LoadTexture(file, MakeBitmapFile(spec)); },
+    return {name, [file, layout](Program& p) { p.LoadTexture(file, MakeBitmapFile(layout)); },
             std::move(boxes)};
 }
 
@@ -297,21 +297,21 @@ std::vector<BadInput> TextureRows() {
     const Box outOfRange{kTitle, "Scan line index out of range."};
     const Box notValid{kTitle, "Bitmap image is not valid."};
 
-    BitmapFileSpec palette = Bmp24(kWindowWidth, kWindowHeight);
+    BitmapFileLayout palette = Bmp24(kWindowWidth, kWindowHeight);
     palette.bitsPerPixel = 8;
     palette.paletteColours = 256;
-    BitmapFileSpec highColour = Bmp24(kWindowWidth, kWindowHeight);
+    BitmapFileLayout highColour = Bmp24(kWindowWidth, kWindowHeight);
     highColour.bitsPerPixel = 16;
-    BitmapFileSpec alpha = Bmp24(kWindowWidth, kWindowHeight);
+    BitmapFileLayout alpha = Bmp24(kWindowWidth, kWindowHeight);
     alpha.bitsPerPixel = 32;
     alpha.withAlphaMask = true;
-    BitmapFileSpec topDown = Bmp24(kWindowWidth, kWindowHeight);
+    BitmapFileLayout topDown = Bmp24(kWindowWidth, kWindowHeight);
     topDown.topDown = true;
-    BitmapFileSpec truncated = Bmp24(kWindowWidth, kWindowHeight);
+    BitmapFileLayout truncated = Bmp24(kWindowWidth, kWindowHeight);
     truncated.pixelBytes = 100;
-    BitmapFileSpec headerOnly = Bmp24(kWindowWidth, kWindowHeight);
+    BitmapFileLayout headerOnly = Bmp24(kWindowWidth, kWindowHeight);
     headerOnly.pixelBytes = 0;
-    BitmapFileSpec huge = Bmp24(100000, 100000);
+    BitmapFileLayout huge = Bmp24(100000, 100000);
     huge.pixelBytes = 64;
 
     std::vector<BadInput> rows = {

@@ -12,14 +12,14 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> MakeBitmapFile(const BitmapFileSpec& spec) {
+std::vector<uint8_t> MakeBitmapFile(const BitmapFileLayout& layout) {
     constexpr uint32_t kInfoHeader = 40;
     constexpr uint32_t kV4Header = 108;
-    const uint32_t infoSize = spec.withAlphaMask ? kV4Header : kInfoHeader;
-    const uint64_t rowBytes = (uint64_t{static_cast<uint32_t>(spec.width)} * spec.bitsPerPixel + 31) / 32 * 4;
-    const uint64_t promised = rowBytes * static_cast<uint32_t>(spec.height);
-    const std::size_t written = spec.pixelBytes.value_or(static_cast<std::size_t>(promised));
-    const uint32_t offset = 14 + infoSize + spec.paletteColours * 4;
+    const uint32_t infoSize = layout.withAlphaMask ? kV4Header : kInfoHeader;
+    const uint64_t rowBytes = (uint64_t{static_cast<uint32_t>(layout.width)} * layout.bitsPerPixel + 31) / 32 * 4;
+    const uint64_t promised = rowBytes * static_cast<uint32_t>(layout.height);
+    const std::size_t written = layout.pixelBytes.value_or(static_cast<std::size_t>(promised));
+    const uint32_t offset = 14 + infoSize + layout.paletteColours * 4;
 
     std::vector<uint8_t> out;
     out.push_back('B');
@@ -29,17 +29,17 @@ std::vector<uint8_t> MakeBitmapFile(const BitmapFileSpec& spec) {
     Put(out, offset, 4);
 
     Put(out, infoSize, 4);
-    Put(out, static_cast<uint32_t>(spec.width), 4);
-    Put(out, static_cast<uint32_t>(spec.topDown ? -spec.height : spec.height), 4);
+    Put(out, static_cast<uint32_t>(layout.width), 4);
+    Put(out, static_cast<uint32_t>(layout.topDown ? -layout.height : layout.height), 4);
     Put(out, 1, 2);  // planes
-    Put(out, spec.bitsPerPixel, 2);
-    Put(out, spec.withAlphaMask ? 3 : 0, 4);  // BI_BITFIELDS with masks, else BI_RGB
+    Put(out, layout.bitsPerPixel, 2);
+    Put(out, layout.withAlphaMask ? 3 : 0, 4);  // BI_BITFIELDS with masks, else BI_RGB
     Put(out, static_cast<uint32_t>(promised), 4);
     Put(out, 2835, 4);  // 72 dots per inch
     Put(out, 2835, 4);
-    Put(out, spec.paletteColours, 4);
+    Put(out, layout.paletteColours, 4);
     Put(out, 0, 4);
-    if (spec.withAlphaMask) {
+    if (layout.withAlphaMask) {
         Put(out, 0x00FF0000u, 4);
         Put(out, 0x0000FF00u, 4);
         Put(out, 0x000000FFu, 4);
@@ -47,8 +47,8 @@ std::vector<uint8_t> MakeBitmapFile(const BitmapFileSpec& spec) {
         Put(out, 0x73524742u, 4);  // 'sRGB'
         out.insert(out.end(), 36 + 12, 0);  // end points and gamma, unused with sRGB
     }
-    for (uint32_t i = 0; i < spec.paletteColours; ++i) {
-        const auto grey = static_cast<uint8_t>(spec.paletteColours > 1 ? i * 255 / (spec.paletteColours - 1) : 0);
+    for (uint32_t i = 0; i < layout.paletteColours; ++i) {
+        const auto grey = static_cast<uint8_t>(layout.paletteColours > 1 ? i * 255 / (layout.paletteColours - 1) : 0);
         out.insert(out.end(), {grey, static_cast<uint8_t>(255 - grey), 64, 0});
     }
     // A pattern without white, so that a drawn surface differs from the white background.

@@ -8,7 +8,7 @@
 
 namespace reliability {
 
-struct BitmapFileSpec {
+struct BitmapFileLayout {
     int32_t width = 1;
     int32_t height = 1;
     uint16_t bitsPerPixel = 24;
@@ -19,7 +19,7 @@ struct BitmapFileSpec {
     std::optional<std::size_t> pixelBytes;
 };
 
-std::vector<uint8_t> MakeBitmapFile(const BitmapFileSpec& spec);
+std::vector<uint8_t> MakeBitmapFile(const BitmapFileLayout& layout);
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
