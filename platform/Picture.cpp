@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Metafile.h"
 #include "platform/ProgramPath.h"
 
 namespace platform {
@@ -26,6 +27,8 @@ namespace {
 // Pictures larger than this are refused before their pixels are allocated.
 constexpr int64_t kMaxSide = 16384;
 constexpr int64_t kMaxRasterBytes = 64LL * 1024 * 1024;
+// Metafiles are read whole into memory for their converters; larger files are refused.
+constexpr int64_t kMaxMetafileBytes = 64LL * 1024 * 1024;
 // The decoder's own bound on one allocation, in megabytes: above the largest accepted
 // picture in 32 bits per pixel, so it only stops headers that lie about their size.
 constexpr int kDecoderAllocationLimitMb = 128;
@@ -66,6 +69,7 @@ Extension ExtensionOf(const std::string& path) {
     switch (kind) {
     case PictureKind::Icon: throw Error("Icon image is not valid");
     case PictureKind::Png: throw Error("PNG image is not valid");
+    case PictureKind::Metafile: throw Error("Metafile image is not valid");
     default: throw Error("Bitmap image is not valid");
     }
 }
@@ -231,17 +235,29 @@ bool WriteFileAtomically(const std::string& path, const QByteArray& bytes) {
     return false;
 }
 
+// Reads the whole metafile and closes fd; the renderer needs all of its bytes at once.
+Bitmap24 LoadMetafile(int fd, int64_t fileSize, const Extension& extension) {
+    std::vector<uint8_t> bytes;
+    if (fileSize <= kMaxMetafileBytes) bytes = ReadPrefix(fd, static_cast<size_t>(fileSize));
+    close(fd);
+    // Too large, or shorter than the size the file had when it was opened.
+    if (fileSize > kMaxMetafileBytes || static_cast<int64_t>(bytes.size()) != fileSize)
+        RaiseNotValid(PictureKind::Metafile);
+    const MetafileKind kind = AsciiLower(extension.asWritten) == "wmf" ? MetafileKind::Windows
+                                                                       : MetafileKind::Enhanced;
+    return ToBitmap24(RenderMetafile(std::move(bytes), kind, &SizeIsAcceptable));
+}
+
 }  // namespace
 
 Bitmap24 LoadPicture(const std::string& path) {
     const Extension extension = ExtensionOf(path);
     if (extension.kind == PictureKind::Unknown) RaiseUnknownExtension(extension);
-    if (extension.kind == PictureKind::Metafile)
-        throw Error("Metafile pictures cannot be read on this system (." + extension.asWritten + ")");
 
     int64_t fileSize = 0;
     const int fd = OpenRegularFile(path, fileSize);
     if (fd < 0) throw Error("Cannot open file " + path);
+    if (extension.kind == PictureKind::Metafile) return LoadMetafile(fd, fileSize, extension);
     QFile file;
     // The QFile owns the descriptor from here and closes it.
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake g++ pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-svg-dev
+  libwmf-dev libemf2svg-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   clang libclang-rt-14-dev

@@ -123,7 +123,7 @@ TEST_F(PictureTest, ExtensionIsReadInAnyCase) {
     ExpectPixels(platform::LoadPicture(Write("f.IcO", MakeIco(2, 2, Stripes))), 2, 2, Stripes);
 }
 
-TEST_F(PictureTest, UnknownExtensionsAndMetafilesAreRefusedByName) {
+TEST_F(PictureTest, UnknownExtensionsAreRefusedByName) {
     // The extension is judged before the file is looked at: none of these files exist.
     const struct {
         std::string name;
@@ -135,8 +135,6 @@ TEST_F(PictureTest, UnknownExtensionsAndMetafilesAreRefusedByName) {
         {"noextension", "Unknown picture file extension (.)"},
         {"folder.bmp/picture", "Unknown picture file extension (.)"},
         {"picture.", "Unknown picture file extension (.)"},
-        {"drawing.wmf", "Metafile pictures cannot be read on this system (.wmf)"},
-        {"drawing.EMF", "Metafile pictures cannot be read on this system (.EMF)"},
     };
     for (const auto& c : cases) EXPECT_EQ(LoadError(Path(c.name)), c.error) << c.name;
 }

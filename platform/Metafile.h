@@ -1,0 +1,25 @@
+#pragma once
+// Metafile pictures (wmf, emf), drawn on white at the picture's own size: libwmf draws
+// Windows metafiles into a raster; libemf2svg turns enhanced metafiles into SVG text, which
+// Qt SVG draws.
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+enum class MetafileKind {
+    Windows,   // wmf, with or without the placeable header
+    Enhanced,  // emf
+};
+
+// Whether a raster of width by height pixels may be allocated.
+using RasterSizeCheck = bool (*)(int64_t width, int64_t height);
+
+// Draws the metafile held in bytes. The size is checked with sizeIsAcceptable before any
+// pixel is allocated. A damaged or empty metafile, or one whose size is refused, raises
+// platform::Error("Metafile image is not valid").
+QImage RenderMetafile(std::vector<uint8_t> bytes, MetafileKind kind,
+                      RasterSizeCheck sizeIsAcceptable);
+
+}  // namespace platform
