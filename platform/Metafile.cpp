@@ -30,6 +30,7 @@ constexpr double kPointsPerInch = 72.0;
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableHeaderBytes = 22;
+constexpr size_t kWmfHeaderBytes = 18;
 constexpr size_t kEmfHeaderBytes = 88;
 constexpr uint32_t kEmfHeaderType = 1;
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
@@ -55,6 +56,24 @@ int64_t PixelsCovering(double length, double pixelsPerUnit) {
     const double pixels = std::ceil(length * pixelsPerUnit);
     if (!std::isfinite(pixels) || pixels < 1.0 || pixels > 1e9) return 0;
     return static_cast<int64_t>(pixels);
+}
+
+// Checks the Windows metafile header that follows the optional placeable one. libwmf
+// allocates a buffer of the declared largest record before reading any, so a record larger
+// than the whole file is refused here rather than allocated.
+bool WmfHeaderIsPlausible(const std::vector<uint8_t>& bytes) {
+    size_t at = 0;
+    if (bytes.size() >= kPlaceableHeaderBytes && ReadLe(bytes, 0, 4) == kPlaceableKey)
+        at = kPlaceableHeaderBytes;
+    if (bytes.size() < at + kWmfHeaderBytes) return false;
+    const uint32_t type = ReadLe(bytes, at, 2);
+    const uint32_t headerWords = ReadLe(bytes, at + 2, 2);
+    const uint32_t version = ReadLe(bytes, at + 4, 2);
+    const uint64_t largestRecordBytes = 2ull * ReadLe(bytes, at + 12, 4);
+    const uint64_t recordBytes = bytes.size() - at - kWmfHeaderBytes;
+    return (type == 1 || type == 2) && headerWords == kWmfHeaderBytes / 2 &&
+           (version == 0x0100 || version == 0x0300) && largestRecordBytes >= 6 &&
+           largestRecordBytes <= recordBytes;
 }
 
 // Qt SVG looks fonts up as soon as it parses a text element, and aborts the process when
@@ -99,6 +118,7 @@ int AppendPngBytes(void* context, char* buffer, int length) {
 // Draws a Windows metafile with libwmf's raster device and returns it as PNG bytes. The
 // raster device keeps every colour; the SVG device would round colours to named ones.
 std::vector<uint8_t> WmfToPng(std::vector<uint8_t>& bytes, RasterSizeCheck sizeIsAcceptable) {
+    if (!WmfHeaderIsPlausible(bytes)) RaiseNotValid();
     WmfSession session;
     wmfAPI_Options options{};
     options.function = wmf_gd_function;

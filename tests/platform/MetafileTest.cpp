@@ -246,6 +246,8 @@ TEST_F(MetafileTest, DamagedEmptyAndMislabelledFilesAreNotValid) {
     const Bytes emf = MakeEmf(40, 30);
     Bytes emfBadSignature = emf;
     emfBadSignature[40] ^= 0xFF;
+    Bytes wmfHugeRecord = wmf;  // the largest record said to be 2 GB long
+    wmfHugeRecord[22 + 15] = 0x40;
     Bytes wmfZeroUnits = wmf;
     wmfZeroUnits[14] = wmfZeroUnits[15] = 0;
     const struct {
@@ -260,6 +262,7 @@ TEST_F(MetafileTest, DamagedEmptyAndMislabelledFilesAreNotValid) {
         {"header-only.emf", Bytes(emf.begin(), emf.begin() + 40)},
         {"signature.emf", emfBadSignature},
         {"zero-units-per-inch.wmf", wmfZeroUnits},
+        {"huge-record.wmf", wmfHugeRecord},
         {"text.wmf", Bytes(200, 'x')},
         {"text.emf", Bytes(200, 'x')},
         {"emf-named.wmf", emf},
