@@ -8,6 +8,7 @@
 
 #include "platform/Bitmap24.h"
 #include "platform/Error.h"
+#include "support/ErrorTexts.h"
 
 namespace {
 
@@ -31,16 +32,7 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersAboveThePoint) {
     for (const auto& c : cases) EXPECT_EQ(platform::ErrorBoxText(c.text), c.shown) << c.text;
 }
 
-// Texts of the faults, and the class that carries them.
-template <typename Operation>
-std::string FloatErrorText(Operation operation) {
-    try {
-        operation();
-    } catch (const platform::FloatError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testsupport::FloatErrorText;
 
 TEST(FloatChecks, RaiseTheFaultOfTheFailingOperation) {
     const long double huge = LDBL_MAX;

@@ -10,6 +10,7 @@
 #include "PictureFiles.h"
 #include "platform/Error.h"
 #include "platform/Picture.h"
+#include "support/ErrorTexts.h"
 
 namespace {
 
@@ -162,13 +163,9 @@ protected:
     std::string folder_;
 };
 
+// The text of the error that loading path raises, or "(loaded)".
 std::string LoadError(const std::string& path) {
-    try {
-        platform::LoadPicture(path);
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "(loaded)";
+    return testsupport::ErrorTextOf<platform::Error>([&] { platform::LoadPicture(path); }, "(loaded)");
 }
 
 enum class Expect { Fill, White };

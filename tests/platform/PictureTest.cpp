@@ -12,6 +12,7 @@
 #include "PictureFiles.h"
 #include "platform/Error.h"
 #include "platform/Picture.h"
+#include "support/ErrorTexts.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ protected:
 
 // The text of the error that loading path raises, or "(loaded)".
 std::string LoadError(const std::string& path) {
-    try {
-        platform::LoadPicture(path);
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "(loaded)";
+    return testsupport::ErrorTextOf<platform::Error>([&] { platform::LoadPicture(path); }, "(loaded)");
 }
 
 void ExpectPixels(const Bitmap24& picture, int width, int height, const Pattern& pattern) {

@@ -7,6 +7,7 @@
 #include "ViewTestSupport.h"
 #include "graph3d/Draw3D.h"
 #include "platform/Error.h"
+#include "support/ErrorTexts.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ using graph3d::TDraw3D;
 constexpr double kTol = 1e-6;
 constexpr double kPi = 3.14159265358979323846;
 
-template <typename Operation>
-std::string FloatErrorText(Operation operation) {
-    try {
-        operation();
-    } catch (const platform::FloatError& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using testsupport::FloatErrorText;
 
 void ExpectNear(Point3 actual, Point3 expected, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, kTol) << what;

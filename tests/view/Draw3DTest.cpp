@@ -8,6 +8,7 @@
 #include "ViewTestSupport.h"
 #include "graph3d/Draw3D.h"
 #include "platform/Error.h"
+#include "support/ErrorTexts.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ using graph3d::TDraw3D;
 using viewtest::Colour;
 using viewtest::PixelAt;
 
-template <typename Operation>
-std::string FloatErrorText(Operation operation) {
-    try {
-        operation();
-    } catch (const platform::FloatError& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using testsupport::FloatErrorText;
 
 TEST(ViewRasters, NewRastersAreWhiteAndFillImageWritesEveryPixelInStorageOrder) {
     TDraw3D view;
