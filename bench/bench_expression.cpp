@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "graph3d/Expression.h"
+#include "graph3d/expression/Expression.h"
 
 namespace {
 

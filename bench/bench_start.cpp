@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/PainterPass.h"
-#include "app/Tessellation.h"
-#include "app/WalkSteps.h"
-#include "platform/ProgramPath.h"
+#include "app/gui/Application.h"
+#include "app/pipeline/PainterPass.h"
+#include "app/pipeline/Tessellation.h"
+#include "app/pipeline/WalkSteps.h"
+#include "platform/io/ProgramPath.h"
 #include "platform/headless/HeadlessUi.h"
 
 namespace {

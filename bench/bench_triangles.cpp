@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph3d/Draw3D.h"
+#include "graph3d/view/Draw3D.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "graph3d/Expression.h"
-#include "platform/Error.h"
+#include "graph3d/expression/Expression.h"
+#include "platform/base/Error.h"
 
 namespace {
 

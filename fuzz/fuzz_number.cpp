@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Error.h"
-#include "platform/NumberText.h"
+#include "platform/base/Error.h"
+#include "platform/base/NumberText.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Bitmap24.h"
-#include "platform/Error.h"
-#include "platform/Picture.h"
+#include "platform/base/Bitmap24.h"
+#include "platform/base/Error.h"
+#include "platform/io/Picture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/Application.h"
-#include "platform/Bitmap24.h"
-#include "platform/Picture.h"
+#include "app/gui/Application.h"
+#include "platform/base/Bitmap24.h"
+#include "platform/io/Picture.h"
 #include "platform/headless/HeadlessUi.h"
 
 namespace apptest {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "AppHarness.h"
-#include "platform/Picture.h"
+#include "platform/io/Picture.h"
 
 namespace apptest {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/PainterPass.h"
+#include "app/pipeline/PainterPass.h"
 #include "platform/headless/HeadlessUi.h"
 
 namespace apptest {

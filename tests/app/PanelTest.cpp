@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppHarness.h"
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 
 namespace apptest {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/Tessellation.h"
+#include "app/pipeline/Tessellation.h"
 
 namespace apptest {
 namespace {

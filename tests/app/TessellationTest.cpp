@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/Tessellation.h"
-#include "platform/Error.h"
+#include "app/pipeline/Tessellation.h"
+#include "platform/base/Error.h"
 
 namespace apptest {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "expression/ProgramText.h"
-#include "graph3d/Expression.h"
-#include "platform/Error.h"
+#include "graph3d/expression/Expression.h"
+#include "platform/base/Error.h"
 
 namespace {
 

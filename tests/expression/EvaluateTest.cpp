@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "graph3d/Expression.h"
-#include "platform/Error.h"
+#include "graph3d/expression/Expression.h"
+#include "platform/base/Error.h"
 
 namespace {
 

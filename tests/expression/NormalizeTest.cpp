@@ -4,7 +4,7 @@
 #include <string>
 
 #include "expression/ProgramText.h"
-#include "graph3d/Expression.h"
+#include "graph3d/expression/Expression.h"
 
 namespace {
 

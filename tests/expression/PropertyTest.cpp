@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "graph3d/Expression.h"
-#include "platform/Error.h"
+#include "graph3d/expression/Expression.h"
+#include "platform/base/Error.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Application.h"
-#include "platform/Picture.h"
+#include "app/gui/Application.h"
+#include "platform/io/Picture.h"
 #include "platform/qt/QtUi.h"
 
 namespace {

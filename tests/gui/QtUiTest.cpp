@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap24.h"
-#include "platform/Error.h"
+#include "platform/base/Bitmap24.h"
+#include "platform/base/Error.h"
 #include "platform/qt/QtUi.h"
 
 namespace platform::qt {

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/Download.h"
+#include "platform/io/Download.h"
 
 namespace {
 

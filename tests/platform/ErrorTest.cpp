@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/Bitmap24.h"
-#include "platform/Error.h"
+#include "platform/base/Bitmap24.h"
+#include "platform/base/Error.h"
 #include "support/ErrorTexts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 #include "platform/headless/HeadlessUi.h"
 
 namespace platform::headless {

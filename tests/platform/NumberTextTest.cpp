@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/Error.h"
-#include "platform/NumberText.h"
+#include "platform/base/Error.h"
+#include "platform/base/NumberText.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "PictureFiles.h"
-#include "platform/Error.h"
-#include "platform/Picture.h"
+#include "platform/base/Error.h"
+#include "platform/io/Picture.h"
 #include "support/ErrorTexts.h"
 
 namespace {

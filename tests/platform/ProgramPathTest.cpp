@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/ProgramPath.h"
+#include "platform/io/ProgramPath.h"
 
 namespace {
 

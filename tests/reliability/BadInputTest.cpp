@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "platform/Bitmap24.h"
-#include "platform/Picture.h"
+#include "app/gui/Application.h"
+#include "platform/base/Bitmap24.h"
+#include "platform/io/Picture.h"
 #include "platform/headless/HeadlessUi.h"
 #include "reliability/BitmapFiles.h"
 

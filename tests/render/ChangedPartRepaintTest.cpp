@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/AppHarness.h"
-#include "app/PainterPass.h"
-#include "app/Tessellation.h"
+#include "app/pipeline/PainterPass.h"
+#include "app/pipeline/Tessellation.h"
 
 namespace rendertest {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/AppHarness.h"
-#include "app/ConsoleProgress.h"
+#include "app/cli/ConsoleProgress.h"
 
 namespace rendertest {
 namespace {

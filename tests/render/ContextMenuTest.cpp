@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/AppHarness.h"
-#include "platform/Picture.h"
+#include "platform/io/Picture.h"
 
 namespace rendertest {
 namespace {

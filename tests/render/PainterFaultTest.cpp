@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/PainterPass.h"
-#include "app/Tessellation.h"
-#include "platform/Error.h"
+#include "app/pipeline/PainterPass.h"
+#include "app/pipeline/Tessellation.h"
+#include "platform/base/Error.h"
 
 namespace rendertest {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/AppHarness.h"
-#include "app/Tessellation.h"
-#include "platform/Error.h"
+#include "app/pipeline/Tessellation.h"
+#include "platform/base/Error.h"
 
 namespace rendertest {
 namespace {

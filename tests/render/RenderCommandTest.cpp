@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/AppHarness.h"
-#include "app/RenderOptions.h"
-#include "platform/Picture.h"
+#include "app/cli/RenderOptions.h"
+#include "platform/io/Picture.h"
 #include "render/RenderProcess.h"
 
 namespace rendertest {

@@ -2,7 +2,7 @@
 // The text of the error an operation raises, so that tests compare error texts in tables.
 #include <string>
 
-#include "platform/Error.h"
+#include "platform/base/Error.h"
 
 namespace testsupport {
 

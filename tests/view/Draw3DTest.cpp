@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ViewTestSupport.h"
-#include "graph3d/Draw3D.h"
-#include "platform/Error.h"
+#include "graph3d/view/Draw3D.h"
+#include "platform/base/Error.h"
 #include "support/ErrorTexts.h"
 
 namespace {

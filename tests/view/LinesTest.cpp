@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
-#include "graph3d/Draw3D.h"
+#include "graph3d/view/Draw3D.h"
 
 namespace {
 

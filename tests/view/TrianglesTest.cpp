@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
-#include "graph3d/Draw3D.h"
-#include "platform/Error.h"
+#include "graph3d/view/Draw3D.h"
+#include "platform/base/Error.h"
 
 namespace {
 

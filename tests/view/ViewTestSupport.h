@@ -5,8 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "graph3d/Draw3D.h"
-#include "platform/Bitmap24.h"
+#include "graph3d/view/Draw3D.h"
+#include "platform/base/Bitmap24.h"
 
 namespace viewtest {
 

@@ -1,0 +1,60 @@
+#include "app/gui/Application.h"
+
+#include "platform/io/Picture.h"
+#include "platform/io/ProgramPath.h"
+
+namespace app {
+
+std::string BuiltInTextureUrl() { return QUORVANE_DEFAULT_TEXTURE_URL; }
+
+Application::Application(platform::Ui& ui, const ApplicationOptions& options) : Ui(ui) {
+    const std::string executablePath =
+        options.ExecutablePath.empty() ? platform::ExecutablePath() : options.ExecutablePath;
+    ui.SetApplicationTitle(platform::ApplicationTitle(executablePath));
+
+    CreateDraw3D();
+
+    ProgramFolder = platform::FolderOf(executablePath);
+    if (options.DownloadDefaultTexture) {
+        const std::string url =
+            options.DefaultTextureUrl.empty() ? BuiltInTextureUrl() : options.DefaultTextureUrl;
+        // Silent: without the file the user simply picks another picture.
+        platform::DownloadToFile(url, ProgramFolder + "TEXTURE.bmp", options.DownloadLimits);
+    }
+
+    Control_Panel = std::make_unique<TControl_Panel>(ui, Renderer, Picture, Draw3DImage,
+                                                     *Draw3DWindow, ProgramFolder);
+    Control_Panel->Window->Show();
+
+    FormOfTexture = std::make_unique<TFormOfTexture>(ui);
+    Control_Panel->FormOfTexture = FormOfTexture.get();
+
+    Draw3DWindow->AddContextAction("Save picture...", [this] { SavePicture(); });
+    Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
+}
+
+void Application::SavePicture() {
+    std::string path;
+    if (!Ui.RunSaveDialog(kSavePictureFilter, ProgramFolder, path)) return;
+    // A failure raises the platform's error, which the handler shows.
+    platform::SavePicture(Picture, path);
+}
+
+void Application::ShowControlPanel() { Control_Panel->Window->Show(); }
+
+void Application::CreateDraw3D() {
+    Draw3DWindow = Ui.CreateWindow("Draw3D");
+    Draw3DWindow->SetBackground(platform::Rgb{255, 255, 255});
+    Draw3DWindow->SetClientSize(500, 500);
+    Picture.SetSize(500, 500);
+    Picture.Fill(240, 240, 180);
+    // The picture sits one pixel in from the client area's corner, inside the border of
+    // the panel that holds it, so its last column and row are not seen.
+    Draw3DImage = Draw3DWindow->AddImage("Image", platform::Rect{1, 1, 500, 500});
+    Draw3DImage->SetPicture(&Picture);
+    Draw3DWindow->Move(430, 40);
+    Draw3DWindow->SetCaption("Application of Quorvane");
+    Draw3DWindow->Show();
+}
+
+}  // namespace app

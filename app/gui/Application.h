@@ -1,0 +1,64 @@
+#pragma once
+// The program on any Ui backend: start-up creates the three windows in their order, and
+// the windows then live as long as the Application.
+#include <memory>
+#include <string>
+
+#include "app/gui/ControlPanel.h"
+#include "app/gui/UnitOfTexture.h"
+#include "app/pipeline/Render.h"
+#include "platform/base/Bitmap24.h"
+#include "platform/io/Download.h"
+#include "platform/ui/Ui.h"
+
+namespace app {
+
+struct ApplicationOptions {
+    // The executable's path, from which the program's folder and title come; empty for the
+    // running program's own.
+    std::string ExecutablePath;
+    // Whether start-up fetches the default texture into the program's folder.
+    bool DownloadDefaultTexture = true;
+    // Where it is fetched from; empty for the address the build was configured with.
+    std::string DefaultTextureUrl;
+    platform::DownloadLimits DownloadLimits;
+};
+
+// The address of the default texture the build was configured with.
+std::string BuiltInTextureUrl();
+
+class Application {
+public:
+    // Runs start-up: the view window first (so it is the main window), the program's
+    // folder, the blocking download of the default texture, the panel shown, the texture
+    // window created hidden.
+    explicit Application(platform::Ui& ui, const ApplicationOptions& options = {});
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    platform::Ui& Ui;
+    // The render pipeline's storage, reserved once for every Start.
+    app::Renderer Renderer;
+    // The view's 500 by 500 picture.
+    platform::Bitmap24 Picture;
+    platform::Window* Draw3DWindow = nullptr;
+    // The control showing Picture.
+    platform::ImageControl* Draw3DImage = nullptr;
+    // The executable's folder, ending in "/".
+    std::string ProgramFolder;
+    std::unique_ptr<TControl_Panel> Control_Panel;
+    std::unique_ptr<TFormOfTexture> FormOfTexture;
+
+    // Filter of the view's "Save picture..." dialog.
+    static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";
+
+    // The view's context menu: writes the picture to a file chosen in the save dialog.
+    void SavePicture();
+    // The view's context menu: brings back the panel after the user closed it.
+    void ShowControlPanel();
+
+private:
+    void CreateDraw3D();
+};
+
+}  // namespace app

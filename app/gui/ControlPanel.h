@@ -1,0 +1,112 @@
+#pragma once
+// The control panel: the fields of the surface, the view, the light and the picture
+// window, the texture loading, and the Start and Exit commands.
+#include <string>
+
+#include "app/pipeline/Render.h"
+#include "app/pipeline/Scene.h"
+#include "platform/base/Bitmap24.h"
+#include "platform/ui/Ui.h"
+
+namespace app {
+
+class TFormOfTexture;
+
+// Filter of the texture dialog: one entry for both formats, then each alone.
+inline constexpr const char* kTextureFilter =
+    "supported files *.png; *.bmp|*.png;*bmp|*.png|*.png|*.bmp|*.bmp";
+
+class TControl_Panel {
+public:
+    // Creates the panel's window with every control, hidden. Start renders with renderer
+    // into picture, which pictureView shows in draw3DWindow.
+    TControl_Panel(platform::Ui& ui, Renderer& renderer, platform::Bitmap24& picture,
+                   platform::ImageControl* pictureView, platform::Window& draw3DWindow,
+                   std::string programFolder);
+
+    // The texture window, created after the panel; set before any event runs.
+    TFormOfTexture* FormOfTexture = nullptr;
+
+    // The texts of the sixteen fields.
+    SceneTexts FieldTexts() const;
+    // The scene the fields describe, with the texture window's size and the background.
+    // A number beyond the float range raises the overflow error.
+    Scene ReadScene() const;
+    // Recomputes the top of the picture window so that its aspect equals the view
+    // window's client area, and shows it in EditY2.
+    void SetY2();
+    // Loads a picture chosen in the open dialog into the texture window.
+    void LoadingOfTexture();
+    // The Start command: the walk over the surface, then the painter pass.
+    void Plocha();
+    // Hides the view and ends the program.
+    void Exit();
+    // Lets the user choose the colour that Start fills the picture with.
+    void ChangeBack();
+
+    platform::Window* Window = nullptr;
+
+    platform::Label* StaticText4 = nullptr;
+    platform::EditField* EditRovX = nullptr;
+    platform::Label* StaticText22 = nullptr;
+    platform::EditField* EditRovY = nullptr;
+    platform::Label* StaticText23 = nullptr;
+    platform::EditField* EditRovZ = nullptr;
+    platform::Label* StaticText10 = nullptr;
+    platform::Label* StaticText14 = nullptr;
+    platform::Label* StaticText1 = nullptr;
+    platform::Label* StaticText5 = nullptr;
+    platform::EditField* EditAlfaView = nullptr;
+    platform::Label* StaticText15 = nullptr;
+    platform::EditField* EditX1 = nullptr;
+    platform::EditField* EditX2 = nullptr;
+    platform::Label* StaticText2 = nullptr;
+    platform::EditField* EditBoundR1 = nullptr;
+    platform::EditField* EditBoundR2 = nullptr;
+    platform::Label* StaticText6 = nullptr;
+    platform::EditField* EditBetaView = nullptr;
+    platform::Label* StaticText16 = nullptr;
+    platform::EditField* EditY1 = nullptr;
+    platform::EditField* EditY2 = nullptr;
+    platform::Label* StaticText3 = nullptr;
+    platform::EditField* EditBoundS1 = nullptr;
+    platform::EditField* EditBoundS2 = nullptr;
+    platform::Label* StaticText24 = nullptr;
+    platform::EditField* EditD = nullptr;
+    platform::ImageControl* BackImage = nullptr;
+    platform::Button* Button1 = nullptr;
+    platform::Label* StaticText7 = nullptr;
+    platform::Label* StaticText8 = nullptr;
+    platform::EditField* EditAlfaLight = nullptr;
+    platform::Gauge* Gauge1 = nullptr;
+    platform::Label* StaticText9 = nullptr;
+    platform::EditField* EditBetaLight = nullptr;
+    platform::Button* LoadingButton = nullptr;
+    platform::Button* Start_Button = nullptr;
+    platform::Button* Exit_Button = nullptr;
+
+    // The initial folder of the texture dialog.
+    std::string ProgramFolder;
+
+    // The colour Start fills the picture with before drawing; white until the user
+    // chooses another with "Change Back".
+    platform::Rgb BackColour{255, 255, 255};
+    // What BackImage shows once a colour has been chosen.
+    platform::Bitmap24 BackPicture;
+
+    // What the last Start did.
+    RenderResult LastStart;
+
+private:
+    void CreateControls();
+    // The field of each scene field, by SceneField.
+    platform::EditField* FieldEdit(int field) const;
+
+    platform::Ui& ui_;
+    Renderer& renderer_;
+    platform::Bitmap24& picture_;
+    platform::ImageControl* pictureView_;
+    platform::Window& draw3DWindow_;
+};
+
+}  // namespace app

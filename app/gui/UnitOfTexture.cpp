@@ -1,0 +1,22 @@
+#include "app/gui/UnitOfTexture.h"
+
+#include <utility>
+
+namespace app {
+
+TFormOfTexture::TFormOfTexture(platform::Ui& ui) {
+    Window = ui.CreateWindow("FormOfTexture");
+    Window->SetCaption("Texture");
+    Window->Move(9, 418);
+    Window->SetClientSize(461, 304);
+    // No picture until the first load.
+    Image1 = Window->AddFillingImage("Image1");
+}
+
+void TFormOfTexture::SetPicture(platform::Bitmap24 picture) {
+    Picture = std::move(picture);
+    // The control keeps the same address but must learn that the raster changed.
+    Image1->SetPicture(&Picture);
+}
+
+}  // namespace app

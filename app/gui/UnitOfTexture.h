@@ -1,0 +1,29 @@
+#pragma once
+// The texture window: shows the loaded picture at its natural size from the top-left
+// corner. Its image area, not the picture, sets the fineness of the Start command's grid.
+#include <cstdint>
+
+#include "platform/base/Bitmap24.h"
+#include "platform/ui/Ui.h"
+
+namespace app {
+
+class TFormOfTexture {
+public:
+    // Creates the window hidden, at left 9 top 418 with a 461 by 304 client area.
+    explicit TFormOfTexture(platform::Ui& ui);
+
+    // Takes a newly loaded picture and shows it in Image1.
+    void SetPicture(platform::Bitmap24 picture);
+
+    // Width and height of Image1, which fills the client area: W and H of the grid.
+    int32_t ImageWidth() const { return Image1->Geometry().width; }
+    int32_t ImageHeight() const { return Image1->Geometry().height; }
+
+    platform::Window* Window = nullptr;
+    platform::ImageControl* Image1 = nullptr;
+    // The last picture loaded; empty until the first load.
+    platform::Bitmap24 Picture;
+};
+
+}  // namespace app

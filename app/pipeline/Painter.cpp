@@ -1,0 +1,254 @@
+#include "app/pipeline/Painter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <utility>
+
+#include "app/pipeline/EvaluationWorker.h"
+#include "graph3d/view/Raster.h"
+#include "platform/base/Error.h"
+
+namespace app {
+
+namespace {
+
+// One Hoare partition of list[L..R]; on return the records L..j hold keys no greater
+// and i..R keys no smaller than the pivot, with j < i.
+inline void Partition(SurfacePatch* list, int32_t L, int32_t R, int32_t& i, int32_t& j) {
+    i = L;
+    j = R;
+    const float pivot = list[L + (R - L) / 2].DepthKey;
+    do {
+        while (list[i].DepthKey < pivot) ++i;
+        while (list[j].DepthKey > pivot) --j;
+        if (i <= j) {
+            std::swap(list[i], list[j]);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+}
+
+}  // namespace
+
+void SortPatches(SurfacePatch* list, int32_t L, int32_t R) {
+    // The two parts are disjoint, so sorting them in either order gives the same records;
+    // the loop takes the larger part itself and leaves only the smaller to recursion.
+    while (L < R) {
+        int32_t i = 0;
+        int32_t j = 0;
+        Partition(list, L, R, i, j);
+        if (j - L < R - i) {
+            if (L < j) SortPatches(list, L, j);
+            L = i;
+        } else {
+            if (i < R) SortPatches(list, i, R);
+            R = j;
+        }
+    }
+}
+
+uint8_t ShadeChannel(uint8_t channel, float shade) {
+    // The product of an 8-bit value and a 32-bit float is exact in a 64-bit float, so the
+    // truncation sees the true product and never one rounded up to the next integer.
+    const double product = static_cast<double>(channel) * static_cast<double>(shade);
+    // A factor computed a hair above 1 must not carry the channel past 255.
+    if (!(product > 0.0)) return 0;
+    if (product >= 255.0) return 255;
+    return static_cast<uint8_t>(product);  // truncation toward zero
+}
+
+TexelColour ShadedColour(TexelColour texel, float shade) {
+    return TexelColour{ShadeChannel(texel.Red, shade), ShadeChannel(texel.Green, shade),
+                       ShadeChannel(texel.Blue, shade)};
+}
+
+// Pixel positions of a record's four corners, worked out ahead of the painting on both
+// threads, and whether they mapped without a fault.
+struct CellPixels {
+    graph3d::PixelPoint P0, P1, P2, P3;
+};
+struct PaintBuffers {
+    CellPixels Pixels[MaxPatches + 1];
+    bool Mapped[MaxPatches + 1];
+};
+
+void PaintBuffersDeleter::operator()(PaintBuffers* buffers) const { delete buffers; }
+
+std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers() {
+    // Default-initialised: a page is touched only when a record on it is first mapped.
+    return std::unique_ptr<PaintBuffers, PaintBuffersDeleter>(new PaintBuffers);
+}
+
+namespace {
+
+// A corner taken to the picture plane and to its pixel, in the three stages of drawing a
+// triangle: the central projection, the plane's coordinates, the pixel mapping.
+inline graph3d::PixelPoint MapCorner(const PaintTarget& target, const graph3d::Point3& corner) {
+    graph3d::Point3 projected;
+    graph3d::CentralProjection(*target.Camera, corner, projected);
+    double across, up;
+    graph3d::ProjectPlane(*target.Camera, projected, across, up);
+    return graph3d::PixelPoint{graph3d::PixelX(*target.Map, across),
+                               graph3d::PixelY(*target.Map, up)};
+}
+
+// The part of the picture changed since the last repaint, in picture pixels.
+class ChangedArea {
+public:
+    void Everything(int32_t width, int32_t height) {
+        left_ = 0;
+        top_ = 0;
+        right_ = width - 1;
+        bottom_ = height - 1;
+    }
+    // A triangle that FillTriangle does not drop: it lies whole inside the picture.
+    void AddTriangle(graph3d::PixelPoint a, graph3d::PixelPoint b, graph3d::PixelPoint c,
+                     int32_t width, int32_t height) {
+        const int32_t minX = std::min({a.X, b.X, c.X});
+        const int32_t maxX = std::max({a.X, b.X, c.X});
+        const int32_t minY = std::min({a.Y, b.Y, c.Y});
+        const int32_t maxY = std::max({a.Y, b.Y, c.Y});
+        if (minX < 0 || minY < 0 || maxX >= width || maxY >= height) return;
+        left_ = std::min(left_, minX);
+        top_ = std::min(top_, minY);
+        right_ = std::max(right_, maxX);
+        bottom_ = std::max(bottom_, maxY);
+    }
+    PictureRect Take() {
+        PictureRect part;
+        if (left_ <= right_ && top_ <= bottom_)
+            part = PictureRect{left_, top_, right_ - left_ + 1, bottom_ - top_ + 1};
+        *this = ChangedArea{};
+        return part;
+    }
+
+private:
+    int32_t left_ = INT32_MAX;
+    int32_t top_ = INT32_MAX;
+    int32_t right_ = INT32_MIN;
+    int32_t bottom_ = INT32_MIN;
+};
+
+// Fills one triangle and notes it in the changed area and the counts.
+inline void PaintTriangle(const PaintTarget& target, graph3d::PixelPoint a, graph3d::PixelPoint b,
+                          graph3d::PixelPoint c, TexelColour ca, TexelColour cb, TexelColour cc,
+                          ChangedArea& changed, PaintCounts& counts) {
+    platform::Bitmap24& picture = *target.Picture;
+    graph3d::FillTriangle(picture, *target.Scratch, a, b, c, ca.Red, ca.Green, ca.Blue, cb.Red,
+                          cb.Green, cb.Blue, cc.Red, cc.Green, cc.Blue);
+    changed.AddTriangle(a, b, c, picture.Width(), picture.Height());
+    ++counts.Triangles;
+}
+
+// A record painted with its corners mapped on the way, as two triangles drawn one after
+// the other would map them: the first triangle's three corners stage by stage (all
+// projected, then all put in the plane's coordinates, then all mapped to pixels), then the
+// one new corner of the second. A fault thus arises at the same operation, with the same
+// triangles painted before it.
+void PaintCellMappingOnTheWay(const PaintTarget& target, const SurfacePatch& patch,
+                              const TexelColour (&colours)[4], ChangedArea& changed,
+                              PaintCounts& counts) {
+    const graph3d::Camera& camera = *target.Camera;
+    const graph3d::PixelMap& map = *target.Map;
+    graph3d::Point3 q0, q1, q2;
+    graph3d::CentralProjection(camera, patch.P0, q0);
+    graph3d::CentralProjection(camera, patch.P1, q1);
+    graph3d::CentralProjection(camera, patch.P2, q2);
+    double across0, up0, across1, up1, across2, up2;
+    graph3d::ProjectPlane(camera, q0, across0, up0);
+    graph3d::ProjectPlane(camera, q1, across1, up1);
+    graph3d::ProjectPlane(camera, q2, across2, up2);
+    const graph3d::PixelPoint p0{graph3d::PixelX(map, across0), graph3d::PixelY(map, up0)};
+    const graph3d::PixelPoint p1{graph3d::PixelX(map, across1), graph3d::PixelY(map, up1)};
+    const graph3d::PixelPoint p2{graph3d::PixelX(map, across2), graph3d::PixelY(map, up2)};
+    PaintTriangle(target, p0, p1, p2, colours[0], colours[1], colours[2], changed, counts);
+    const graph3d::PixelPoint p3 = MapCorner(target, patch.P3);
+    PaintTriangle(target, p2, p3, p0, colours[2], colours[3], colours[0], changed, counts);
+}
+
+struct MappingWork {
+    const PaintTarget* Target = nullptr;
+    const SurfaceMesh* Mesh = nullptr;
+    PaintBuffers* Buffers = nullptr;
+    int32_t Count = 0;
+    std::atomic<int32_t> NextBlock{0};
+};
+constexpr int32_t kMappingBlock = 64;
+
+void MapBlocks(void* context, graph3d::BlockEvaluator&) {
+    MappingWork& work = *static_cast<MappingWork*>(context);
+    const PaintTarget& target = *work.Target;
+    for (;;) {
+        const int32_t block = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
+        const int64_t first = 1 + static_cast<int64_t>(block) * kMappingBlock;
+        if (first > work.Count) return;
+        const int32_t last = static_cast<int32_t>(
+            std::min<int64_t>(first + kMappingBlock - 1, work.Count));
+        for (int32_t k = static_cast<int32_t>(first); k <= last; ++k) {
+            const SurfacePatch& patch = work.Mesh->PatchList[k];
+            try {
+                CellPixels& pixels = work.Buffers->Pixels[k];
+                pixels.P0 = MapCorner(target, patch.P0);
+                pixels.P1 = MapCorner(target, patch.P1);
+                pixels.P2 = MapCorner(target, patch.P2);
+                pixels.P3 = MapCorner(target, patch.P3);
+                work.Buffers->Mapped[k] = true;
+            } catch (const platform::Error&) {
+                work.Buffers->Mapped[k] = false;
+            }
+        }
+    }
+}
+
+void Repaint(const platform::Bitmap24& picture, ChangedArea& changed, RepaintMode mode,
+             RenderObserver* observer, PaintCounts& counts) {
+    PictureRect part = changed.Take();
+    if (mode == RepaintMode::WholePicture) part = PictureRect{0, 0, picture.Width(), picture.Height()};
+    if (observer != nullptr) observer->Repaint(part);
+    ++counts.Repaints;
+}
+
+}  // namespace
+
+void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& target,
+                  PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
+                  PaintCounts& counts, RepaintMode mode, PaintThreads threads) {
+    const platform::Bitmap24& picture = *target.Picture;
+    ChangedArea changed;
+    changed.Everything(picture.Width(), picture.Height());
+
+    // Records the mesh cannot hold (only a caller past its end) are mapped on the way.
+    const int32_t ahead = std::clamp(count, 0, MaxPatches);
+    MappingWork work;
+    work.Target = &target;
+    work.Mesh = &mesh;
+    work.Buffers = &buffers;
+    work.Count = ahead;
+    if (threads == PaintThreads::Two)
+        worker.Share(MapBlocks, &work);
+    else
+        worker.RunHere(MapBlocks, &work);
+
+    for (int32_t k = 1; k <= count; ++k) {
+        const SurfacePatch& patch = mesh.PatchList[k];
+        const TexelColour colours[4] = {
+            ShadedColour(patch.Texel0, patch.Shade0), ShadedColour(patch.Texel1, patch.Shade1),
+            ShadedColour(patch.Texel2, patch.Shade2), ShadedColour(patch.Texel3, patch.Shade3)};
+        if (k <= ahead && buffers.Mapped[k]) {
+            const CellPixels& p = buffers.Pixels[k];
+            PaintTriangle(target, p.P0, p.P1, p.P2, colours[0], colours[1], colours[2], changed,
+                          counts);
+            PaintTriangle(target, p.P2, p.P3, p.P0, colours[2], colours[3], colours[0], changed,
+                          counts);
+        } else {
+            PaintCellMappingOnTheWay(target, patch, colours, changed, counts);
+        }
+        if (k % 100 == 0) Repaint(picture, changed, mode, observer, counts);
+    }
+    Repaint(picture, changed, mode, observer, counts);
+}
+
+}  // namespace app

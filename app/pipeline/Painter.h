@@ -1,0 +1,71 @@
+#pragma once
+// The second half of the Start command: the cells are sorted by their depth keys and
+// painted first to last, two shaded triangles each, with no depth buffer.
+#include <cstdint>
+
+#include <memory>
+
+#include "app/pipeline/RenderObserver.h"
+#include "app/pipeline/SurfaceMesh.h"
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
+#include "platform/base/Bitmap24.h"
+
+namespace app {
+
+class EvaluationWorker;
+
+// Sorts list[L..R] in place by DepthKey, smallest first, exchanging whole records.
+// Hoare's partition around a copy of the middle record's key; the records end in exactly
+// the order that recursing into both parts gives, but only the smaller part is recursed
+// into, so the stack depth stays logarithmic whatever the keys.
+void SortPatches(SurfacePatch* list, int32_t L, int32_t R);
+
+// A texel channel times its shade factor, formed in float and truncated.
+uint8_t ShadeChannel(uint8_t channel, float shade);
+TexelColour ShadedColour(TexelColour texel, float shade);
+
+struct PaintCounts {
+    int64_t Triangles = 0;  // triangles drawn (FillTriangle calls)
+    int64_t Repaints = 0;   // repaints of the view's picture
+};
+
+// How the pass brings the picture to the screen every hundred records.
+enum class RepaintMode {
+    ChangedPart,   // only the bounding box of what was drawn since the last repaint
+    WholePicture,  // the whole picture every time; kept to measure what the former saves
+};
+
+// Whether the corners are mapped ahead on both threads or on the calling thread alone.
+enum class PaintThreads { Two, One };
+
+// Where a painter pass draws: the picture, the triangle fill's scratch raster (at least
+// the picture's size, white), the camera and the pixel mapping.
+struct PaintTarget {
+    platform::Bitmap24* Picture = nullptr;
+    platform::Bitmap24* Scratch = nullptr;
+    const graph3d::Camera* Camera = nullptr;
+    const graph3d::PixelMap* Map = nullptr;
+};
+
+// The pixel positions of every record's corners, mapped ahead of the painting; reserved
+// once by the caller and reused.
+struct PaintBuffers;
+struct PaintBuffersDeleter {
+    void operator()(PaintBuffers* buffers) const;
+};
+std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers();
+
+// Paints mesh.PatchList[1..count] in their present order: each record as two triangles,
+// its corners projected, mapped to pixels and filled. The observer's Repaint follows every
+// hundredth record and the end; counts is updated as the painting goes, so it tells how
+// far a pass came that a floating-point error ended. The corners are mapped ahead (on the
+// worker's thread too, with PaintThreads::Two); a record whose mapping faulted is mapped
+// again while it is painted, so the fault arises at the same operation, with the same
+// triangles painted before it.
+void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& target,
+                  PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
+                  PaintCounts& counts, RepaintMode mode = RepaintMode::ChangedPart,
+                  PaintThreads threads = PaintThreads::Two);
+
+}  // namespace app

@@ -1,0 +1,216 @@
+// The walk on two threads. The positions of a chunk of cells are produced first by the
+// walk's own moves, in walk order. Both threads then take blocks of cells in turn, evaluate
+// x, y and z at their points and fill their records, each cell into the place it will
+// have. Last, the calling thread goes through the cells in walk order, counting them and
+// moving the gauge. A cell in which anything failed is walked again one evaluation at a
+// time from where it began, so that the first failure in walk order ends the walk exactly
+// as the one-threaded walk would end it. Records past the one that failed may have been
+// written: they lie beyond the mesh's PatchCount, where nothing reads.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+
+#include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/Walk.h"
+#include "app/pipeline/WalkCell.h"
+#include "platform/base/Error.h"
+
+namespace app {
+
+using graph3d::Point3;
+using walk::Cursor;
+using walk::kPointsPerCell;
+
+// Cells per chunk: large enough that handing a share to the other thread costs little
+// against evaluating it, small enough that the buffers stay a few megabytes.
+constexpr std::size_t kChunkCells = 8192;
+constexpr std::size_t kChunkPoints = kChunkCells * kPointsPerCell;
+
+// Sized once for the largest chunk: the walk allocates nothing.
+struct WalkBuffers {
+    double R[kChunkPoints];
+    double S[kChunkPoints];
+    double X[kChunkPoints];
+    double Y[kChunkPoints];
+    double Z[kChunkPoints];
+    graph3d::ExprError ErrorX[kChunkPoints];
+    graph3d::ExprError ErrorY[kChunkPoints];
+    graph3d::ExprError ErrorZ[kChunkPoints];
+    // Where each cell begins; entry n is where the walk stands after the chunk's last cell.
+    Cursor CellStart[kChunkCells + 1];
+    // Whether each cell's record was filled without failure.
+    bool CellFilled[kChunkCells];
+};
+
+void WalkBuffersDeleter::operator()(WalkBuffers* buffers) const { delete buffers; }
+
+std::unique_ptr<WalkBuffers, WalkBuffersDeleter> MakeWalkBuffers() {
+    // Default-initialised: the pages are touched only when a chunk first fills them.
+    return std::unique_ptr<WalkBuffers, WalkBuffersDeleter>(new WalkBuffers);
+}
+
+namespace {
+
+// The chunk's cells as the positions describe them.
+struct ChunkPlan {
+    std::size_t Cells = 0;       // cells with a CellStart
+    std::size_t Evaluated = 0;   // leading cells whose points are to be evaluated
+    bool WalkEnds = false;       // the last cell is the walk's last
+    bool LastNeedsReplay = false;  // the last cell fails in its moves or overruns the mesh
+};
+
+// Runs the walk's moves from cursor for up to a chunk of cells, recording every point.
+ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor,
+                    WalkBuffers& chunk) {
+    ChunkPlan plan;
+    const double dr = input.R.Step;
+    const double ds = input.S.Step;
+    while (plan.Cells < kChunkCells) {
+        const std::size_t n = plan.Cells;
+        chunk.CellStart[n] = cursor;
+        ++plan.Cells;
+        if (static_cast<int64_t>(patchCount) + static_cast<int64_t>(n) > MaxPatches) {
+            plan.LastNeedsReplay = true;
+            break;
+        }
+        try {
+            double r = cursor.R;
+            double s = cursor.S;
+            double* const rs = chunk.R + n * kPointsPerCell;
+            double* const ss = chunk.S + n * kPointsPerCell;
+            walk::MoveThroughCell(r, s, dr, ds, [&](int point) {
+                rs[point] = r;
+                ss[point] = s;
+                return true;
+            });
+            cursor.R = r;
+            cursor.S = s;
+            const bool more =
+                walk::AdvanceAfterCell(input.R, input.S, input.Width, input.Height, cursor);
+            chunk.CellStart[n + 1] = cursor;
+            if (!more) {
+                plan.WalkEnds = true;
+                break;
+            }
+        } catch (const platform::Error&) {
+            plan.LastNeedsReplay = true;
+            break;
+        }
+    }
+    plan.Evaluated = plan.LastNeedsReplay ? plan.Cells - 1 : plan.Cells;
+    return plan;
+}
+
+bool CellHasError(const WalkBuffers& chunk, std::size_t cell) {
+    const std::size_t base = cell * kPointsPerCell;
+    for (std::size_t p = base; p < base + kPointsPerCell; ++p)
+        if (chunk.ErrorX[p] != graph3d::kNoError || chunk.ErrorY[p] != graph3d::kNoError ||
+            chunk.ErrorZ[p] != graph3d::kNoError)
+            return true;
+    return false;
+}
+
+// Fills the record of a cell whose eight evaluations all succeeded, point by point in walk
+// order. False, with the record partly written, when a texel read or a shade or key
+// computation raises; the cell must then be walked again one evaluation at a time.
+bool AssembleCell(const WalkInput& input, const WalkBuffers& chunk, std::size_t cell,
+                  SurfacePatch& patch) {
+    const std::size_t base = cell * kPointsPerCell;
+    Point3 points[kPointsPerCell];
+    for (int point = 0; point < kPointsPerCell; ++point)
+        points[point] = Point3{chunk.X[base + point], chunk.Y[base + point], chunk.Z[base + point]};
+    try {
+        for (int point = 0; point < kPointsPerCell; ++point)
+            walk::ApplyPoint(point, points, patch, input, chunk.CellStart[cell]);
+        patch.DepthKey = DepthKeyOf(input.Eye, patch.P0);
+    } catch (const platform::Error&) {
+        return false;
+    }
+    return true;
+}
+
+// Cells per block: one block of the evaluator's points.
+constexpr std::size_t kBlockCells = graph3d::BlockEvaluator::kMaxBlock / kPointsPerCell;
+static_assert(kBlockCells * kPointsPerCell == graph3d::BlockEvaluator::kMaxBlock);
+
+// The shared work on one chunk: blocks of cells handed out one at a time to whichever
+// thread asks first.
+struct ChunkWork {
+    const WalkInput* Input = nullptr;
+    WalkBuffers* Chunk = nullptr;
+    SurfacePatch* FirstRecord = nullptr;  // the record of cell 0
+    std::size_t Cells = 0;                // cells to evaluate and fill
+    std::atomic<std::size_t> NextBlock{0};
+};
+
+void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
+    ChunkWork& work = *static_cast<ChunkWork*>(context);
+    const WalkInput& input = *work.Input;
+    WalkBuffers& chunk = *work.Chunk;
+    for (;;) {
+        const std::size_t block = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
+        const std::size_t first = block * kBlockCells;
+        if (first >= work.Cells) return;
+        const std::size_t last = std::min(first + kBlockCells, work.Cells);
+        const std::size_t point = first * kPointsPerCell;
+        const std::size_t count = (last - first) * kPointsPerCell;
+        const double* r = chunk.R + point;
+        const double* s = chunk.S + point;
+        evaluator.Evaluate(input.Programs->X, input.Vars, r, s, count, chunk.X + point,
+                           chunk.ErrorX + point);
+        evaluator.Evaluate(input.Programs->Y, input.Vars, r, s, count, chunk.Y + point,
+                           chunk.ErrorY + point);
+        evaluator.Evaluate(input.Programs->Z, input.Vars, r, s, count, chunk.Z + point,
+                           chunk.ErrorZ + point);
+        for (std::size_t cell = first; cell < last; ++cell)
+            chunk.CellFilled[cell] = !CellHasError(chunk, cell) &&
+                                     AssembleCell(input, chunk, cell, work.FirstRecord[cell]);
+    }
+}
+
+}  // namespace
+
+const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& chunk,
+                        EvaluationWorker& worker, graph3d::ErrorText& error) {
+    // Evaluation one at a time passes a compile error through; leave that to the reference.
+    if (error.IsCompileError()) return WalkSurfaceOneThread(input, mesh, error);
+
+    error.Clear();
+    const walk::EvaluateCompiled oneAtATime{&input};
+    const char* failure = nullptr;
+    Cursor cursor{input.R.Min, input.S.Min, 0, 0};
+    for (;;) {
+        const ChunkPlan plan = PlanChunk(input, mesh.PatchCount, cursor, chunk);
+        if (plan.Evaluated > 0) {
+            ChunkWork work;
+            work.Input = &input;
+            work.Chunk = &chunk;
+            work.FirstRecord = mesh.PatchList + mesh.PatchCount;
+            work.Cells = plan.Evaluated;
+            worker.Share(DoChunkWork, &work);
+        }
+
+        for (std::size_t cell = 0; cell < plan.Cells; ++cell) {
+            const bool last = cell + 1 == plan.Cells;
+            if (cell >= plan.Evaluated || !chunk.CellFilled[cell]) {
+                // Walked again from where it began: the same failure arises at the same
+                // point, or, should the cell pass after all, the walk goes on from where
+                // it leaves the cursor, which is where the plan says the next cell begins.
+                cursor = chunk.CellStart[cell];
+                switch (walk::WalkOneCell(input, mesh, cursor, error, failure, oneAtATime)) {
+                    case walk::CellOutcome::Failed: return failure;
+                    case walk::CellOutcome::Ended: return nullptr;
+                    case walk::CellOutcome::Next: break;
+                }
+                if (last && plan.LastNeedsReplay) break;  // the next chunk plans on from here
+                continue;
+            }
+            ++mesh.PatchCount;
+            walk::ShowProgress(input, mesh);
+            cursor = chunk.CellStart[cell + 1];
+            if (last && plan.WalkEnds) return nullptr;
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,122 @@
+#include "app/pipeline/Render.h"
+
+#include <chrono>
+
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
+#include "graph3d/view/Raster.h"
+#include "platform/base/Error.h"
+
+namespace app {
+
+namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace
+
+Renderer::Renderer() : walkBuffers_(MakeWalkBuffers()), paintBuffers_(MakePaintBuffers()) {}
+
+RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& texture,
+                              platform::Bitmap24& picture, RenderObserver& observer) {
+    RenderResult result;
+    mesh_.PatchCount = 1;
+    try {
+        Run(scene, texture, picture, observer, result);
+    } catch (const platform::Error& e) {
+        result.Error = RenderError::Fault;
+        result.ErrorText = e.what();
+    }
+    result.Records = mesh_.Records();
+    return result;
+}
+
+void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
+                   platform::Bitmap24& picture, RenderObserver& observer, RenderResult& result) {
+    const auto walkStart = std::chrono::steady_clock::now();
+    auto fail = [&result](const char* text) {
+        result.Error = RenderError::Message;
+        result.ErrorText = text;
+    };
+
+    graph3d::PixelMap map;
+    graph3d::SetWindow(map, picture.Width(), picture.Height(), scene.WinX1, scene.WinX2,
+                       scene.WinY1, scene.WinY2);
+    graph3d::Camera camera;
+    graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
+
+    WalkInput input;
+    input.LightDir = graph3d::LightDirection(scene.AlfaLight, scene.BetaLight);
+    observer.ShowProgress(true);
+    graph3d::FillImage(picture, scene.Background.Red, scene.Background.Green,
+                       scene.Background.Blue);
+
+    const int32_t width = scene.TextureWidth;
+    const int32_t height = scene.TextureHeight;
+    input.R = ParamRange{scene.RMin, scene.RMax, GridStep(scene.RMin, scene.RMax, width)};
+    input.S = ParamRange{scene.SMin, scene.SMax, GridStep(scene.SMin, scene.SMax, height)};
+    // N only scales the gauge; a window too large for 32 bits wraps instead of being
+    // undefined, and the walk stops long before such a grid anyway.
+    input.CellTarget =
+        static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+
+    graph3d::ErrorText error;
+    graph3d::CompileExpression(scene.X, programs_.X, error);
+    if (!error.Empty()) return fail(error.CStr());
+    graph3d::CompileExpression(scene.Y, programs_.Y, error);
+    if (!error.Empty()) return fail(error.CStr());
+    graph3d::CompileExpression(scene.Z, programs_.Z, error);
+    if (!error.Empty()) return fail(error.CStr());
+    // With a step of 0 the positions never move and the walk would not end.
+    if (scene.RMin == scene.RMax) return fail(kTextEqualBoundsR);
+    if (scene.SMin == scene.SMax) return fail(kTextEqualBoundsS);
+
+    input.Programs = &programs_;
+    input.Texture = &texture;
+    input.Width = width;
+    input.Height = height;
+    input.Eye = camera.Eye;
+    input.Observer = &observer;
+    const char* walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error);
+    result.WalkMs = MillisecondsSince(walkStart);
+    if (walkError != nullptr) return fail(walkError);
+
+    observer.Progress(100);
+    observer.ShowProgress(false);
+    const auto sortStart = std::chrono::steady_clock::now();
+    SortPatches(mesh_.PatchList, 1, mesh_.PatchCount - 1);
+    result.SortMs = MillisecondsSince(sortStart);
+
+    const auto paintStart = std::chrono::steady_clock::now();
+    if (scratch_.Width() < picture.Width() || scratch_.Height() < picture.Height())
+        scratch_.SetSize(picture.Width(), picture.Height());
+    PaintTarget target;
+    target.Picture = &picture;
+    target.Scratch = &scratch_;
+    target.Camera = &camera;
+    target.Map = &map;
+    PaintCounts counts;
+    try {
+        PaintPatches(mesh_, mesh_.PatchCount - 1, target, *paintBuffers_, worker_, &observer,
+                     counts, Repaints, PaintMapping);
+    } catch (...) {
+        result.Triangles = counts.Triangles;
+        result.Repaints = counts.Repaints;
+        throw;
+    }
+    result.Triangles = counts.Triangles;
+    result.Repaints = counts.Repaints;
+    result.PaintMs = MillisecondsSince(paintStart);
+    result.Finished = true;
+}
+
+RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,
+                    platform::Bitmap24& picture, RenderObserver& observer) {
+    Renderer renderer;
+    return renderer.Render(scene, texture, picture, observer);
+}
+
+}  // namespace app

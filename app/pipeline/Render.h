@@ -1,0 +1,83 @@
+#pragma once
+// The render pipeline: a scene and a texture in, a picture and a result out.
+//
+//   Renderer renderer;                       // reserves its storage once
+//   RenderResult result = renderer.Render(scene, texture, picture, observer);
+//
+// Render sets up the pixel mapping, the camera and the light, fills the picture with the
+// background, compiles the three expressions, walks the surface into the mesh (one cell
+// per pixel of the texture window), sorts the cells by depth and paints them as shaded
+// triangle pairs. The picture keeps its size; the scene's picture window maps onto it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/Painter.h"
+#include "app/pipeline/RenderObserver.h"
+#include "app/pipeline/Scene.h"
+#include "app/pipeline/SurfaceMesh.h"
+#include "app/pipeline/Walk.h"
+#include "platform/base/Bitmap24.h"
+
+namespace app {
+
+enum class RenderError {
+    None,
+    // The render's own message, shown in a box titled "Error": an expression that does not
+    // compile or cannot be evaluated, equal limits of r or s, a grid too large.
+    Message,
+    // A platform error (a floating-point fault, a texel outside the texture picture), shown
+    // as an unexpected error under the program's title.
+    Fault,
+};
+
+struct RenderResult {
+    bool Finished = false;   // the painter pass ran to its end
+    int32_t Records = 0;     // records the walk filled
+    int64_t Triangles = 0;   // triangles painted
+    int64_t Repaints = 0;    // the observer's Repaint calls
+    RenderError Error = RenderError::None;
+    std::string ErrorText;   // the error's exact text, or empty
+    double WalkMs = 0;       // set-up and walk
+    double SortMs = 0;
+    double PaintMs = 0;
+};
+
+inline constexpr char kTextEqualBoundsR[] = "The lower and upper limits of r must differ";
+inline constexpr char kTextEqualBoundsS[] = "The lower and upper limits of s must differ";
+
+class Renderer {
+public:
+    Renderer();
+
+    // Draws scene into picture. The picture's earlier content is overwritten wherever the
+    // render comes; an error leaves what was drawn until then.
+    RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,
+                        platform::Bitmap24& picture, RenderObserver& observer);
+
+    // The records of the last render, sorted once its walk has ended.
+    const SurfaceMesh& Mesh() const { return mesh_; }
+
+    // How the painter repaints and maps; the defaults are the fastest, the others exist
+    // to be measured against them.
+    RepaintMode Repaints = RepaintMode::ChangedPart;
+    PaintThreads PaintMapping = PaintThreads::Two;
+
+private:
+    void Run(const Scene& scene, const platform::Bitmap24& texture, platform::Bitmap24& picture,
+             RenderObserver& observer, RenderResult& result);
+
+    SurfaceMesh mesh_;
+    std::unique_ptr<WalkBuffers, WalkBuffersDeleter> walkBuffers_;
+    std::unique_ptr<PaintBuffers, PaintBuffersDeleter> paintBuffers_;
+    EvaluationWorker worker_;
+    SurfacePrograms programs_;
+    platform::Bitmap24 scratch_;  // the triangle fill's marker plane, the picture's size
+};
+
+// One render with storage of its own.
+RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,
+                    platform::Bitmap24& picture, RenderObserver& observer);
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// What a render tells its caller while it runs: the desktop program moves its gauge and
+// repaints the picture, the command line draws a text bar, a test counts.
+#include <cstdint>
+
+namespace app {
+
+// A part of the picture in pixels; empty when width or height is 0.
+struct PictureRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool operator==(const PictureRect&) const = default;
+};
+
+class RenderObserver {
+public:
+    virtual ~RenderObserver() = default;
+    // The gauge appears before the walk and goes once the walk has ended without an error.
+    virtual void ShowProgress(bool /*visible*/) {}
+    // After every record of the walk: the share of the cells done, in percent, truncated;
+    // it may run past 100.
+    virtual void Progress(int32_t /*percent*/) {}
+    // After every hundredth record of the painter pass and once at its end: the part of the
+    // picture that changed since the last call (the first call covers the whole picture).
+    virtual void Repaint(PictureRect /*changed*/) {}
+};
+
+}  // namespace app

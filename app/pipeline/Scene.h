@@ -1,0 +1,79 @@
+#pragma once
+// A scene: everything a render draws from besides the texture picture. The panel and the
+// command line both describe it by the texts of the sixteen fields, read here in one way.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Colour {
+    uint8_t Red = 255;
+    uint8_t Green = 255;
+    uint8_t Blue = 255;
+    bool operator==(const Colour&) const = default;
+};
+
+struct Scene {
+    std::string X = "sin(r)*(4+2*cos(s))";  // the three expressions in r and s
+    std::string Y = "cos(r)*(4+2*cos(s))";
+    std::string Z = "2*sin(s)";
+    double RMin = -3.14;  // the limits of the parameters
+    double RMax = 3.14;
+    double SMin = -3.14;
+    double SMax = 3.14;
+    double WinX1 = -8;  // the picture window: left, right, bottom, top
+    double WinX2 = 8;
+    double WinY1 = -10;
+    double WinY2 = 6;
+    double AlfaView = 60;  // the eye: horizontal and vertical angle (degrees), distance
+    double BetaView = 30;
+    double Dist = 10;
+    double AlfaLight = 30;  // the light's horizontal and vertical angle (degrees)
+    double BetaLight = 30;
+    // The texture window's image area: the grid has one cell per pixel of it.
+    int32_t TextureWidth = 461;
+    int32_t TextureHeight = 304;
+    // The colour the picture is filled with before the surface is drawn.
+    Colour Background;
+};
+
+// The fields of a scene as the panel shows them, in the order the command line lists them.
+enum SceneField : int {
+    kFieldX, kFieldY, kFieldZ,
+    kFieldRMin, kFieldRMax, kFieldSMin, kFieldSMax,
+    kFieldX1, kFieldX2, kFieldY1, kFieldY2,
+    kFieldAlfaView, kFieldBetaView, kFieldDist, kFieldAlfaLight, kFieldBetaLight,
+    kSceneFieldCount
+};
+
+struct SceneFieldInfo {
+    const char* Option;       // the command line's option, without "--"
+    const char* InitialText;  // the panel's text at start-up
+};
+extern const std::array<SceneFieldInfo, kSceneFieldCount> kSceneFields;
+
+using SceneTexts = std::array<std::string, kSceneFieldCount>;
+
+// The panel's texts at start-up.
+SceneTexts InitialSceneTexts();
+
+// A numeric field as Start reads it: the conversion's value, a malformed text giving
+// what its leading part gives, without a message. A number beyond the float range raises
+// platform::FloatError (overflow).
+double ReadFieldNumber(const std::string& text);
+
+// Every field into scene (the texture window and the background stay as they are), the
+// numbers read in the panel's reading order: the picture window, the limits of r and s,
+// the view, then the light.
+void ReadSceneTexts(const SceneTexts& texts, Scene& scene);
+
+// The top of the picture window that gives it the aspect of a view window of the given
+// client size: y1 + height x (x2 - x1) / width, formed in extended precision and rounded
+// once. A client width of 0 raises the division error.
+double TopOfWindow(double x1, double x2, double y1, int32_t clientWidth, int32_t clientHeight);
+
+// The same top as the panel shows it, from the texts of x1, x2 and y1: two decimals.
+std::string TopOfWindowText(const SceneTexts& texts, int32_t clientWidth, int32_t clientHeight);
+
+}  // namespace app

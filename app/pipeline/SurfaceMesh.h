@@ -1,0 +1,67 @@
+#pragma once
+// The records of a walked surface: one SurfacePatch per grid cell, with its four corners,
+// the texture colour and a shade factor at each corner, and the key the painter sorts by.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "graph3d/view/Vec3.h"
+
+namespace app {
+
+// One texture colour, unshaded.
+struct TexelColour {
+    uint8_t Red = 0;
+    uint8_t Green = 0;
+    uint8_t Blue = 0;
+    bool operator==(const TexelColour&) const = default;
+};
+
+// One surface cell. The corners go round it: P0 at (r, s), P1 at (r, s + ds),
+// P2 at (r + dr, s + ds), P3 at (r + dr, s).
+struct SurfacePatch {
+    graph3d::Point3 P0;
+    graph3d::Point3 P1;
+    graph3d::Point3 P2;
+    graph3d::Point3 P3;
+    TexelColour Texel0;
+    TexelColour Texel1;
+    TexelColour Texel2;
+    TexelColour Texel3;
+    float Shade0 = 0;
+    float Shade1 = 0;
+    float Shade2 = 0;
+    float Shade3 = 0;
+    float DepthKey = 0;
+};
+
+// The largest grid a render can hold: 720 by 600 texture pixels over the default ranges.
+inline constexpr int32_t MaxPatches = 432000;
+
+// Storage for MaxPatches records, reserved once and reused by every render, so that a
+// render allocates nothing in the walk, the sort or the paint. The memory comes zeroed
+// from the system and a page is touched only when a record on it is first written.
+class SurfaceMesh {
+public:
+    SurfaceMesh()
+        : storage_(static_cast<SurfacePatch*>(std::calloc(MaxPatches + 1, sizeof(SurfacePatch)))) {
+        if (storage_ == nullptr) throw std::bad_alloc();
+        PatchList = storage_.get();
+    }
+
+    // Records 1 to PatchCount - 1 make up the surface; index 0 is unused. A render
+    // overwrites records from 1 upward and leaves higher ones as they were.
+    SurfacePatch* PatchList = nullptr;
+    // Index of the next record to fill.
+    int32_t PatchCount = 1;
+
+    int32_t Records() const { return PatchCount - 1; }
+
+private:
+    struct Free {
+        void operator()(SurfacePatch* p) const { std::free(p); }
+    };
+    std::unique_ptr<SurfacePatch, Free> storage_;
+};
+
+}  // namespace app

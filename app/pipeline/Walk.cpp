@@ -1,0 +1,63 @@
+// The walk's arithmetic (texels, shades, depth keys, grid steps) and the one-thread walk.
+#include "app/pipeline/Walk.h"
+
+#include <cmath>
+
+#include "app/pipeline/WalkCell.h"
+#include "platform/base/Error.h"
+
+namespace app {
+
+using graph3d::Point3;
+
+TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y) {
+    const uint8_t* row = picture.ScanLine(y);
+    // The row access checks y; the column is checked here so that a picture narrower than
+    // the texture window fails the same way instead of reading past the row.
+    if (x < 0 || x >= picture.Width()) [[unlikely]] platform::Bitmap24::RaiseScanLineError();
+    const uint8_t* pixel = row + 3 * static_cast<size_t>(x);
+    return TexelColour{pixel[2], pixel[1], pixel[0]};
+}
+
+float ShadeFactor(Point3 A, Point3 B, Point3 C, Point3 lightDir) {
+    Point3 u;
+    Point3 v;
+    graph3d::VecSub(B, A, u);  // A - B
+    graph3d::VecSub(B, C, v);  // C - B
+    Point3 normal;
+    graph3d::Cross(u, v, normal);
+    double cosine = graph3d::CosAngle(normal, lightDir);
+    if (cosine > 0) cosine = 0;
+    return static_cast<float>(-cosine);
+}
+
+float DepthKeyOf(Point3 eye, Point3 p0) {
+    const long double x = static_cast<long double>(eye.x) + p0.x;
+    const long double y = static_cast<long double>(eye.y) + p0.y;
+    const long double z = static_cast<long double>(eye.z) + p0.z;
+    const float key = static_cast<float>(x * x + y * y + z * z);
+    // Storing a value beyond the float range is an overflow, as every other narrowing.
+    if (!std::isfinite(key)) [[unlikely]] platform::RaiseOverflow();
+    return key;
+}
+
+double GridStep(double min, double max, int32_t cells) {
+    const long double span = static_cast<long double>(max) - min;
+    return platform::ToDouble(platform::Divide(span, static_cast<long double>(cells) - 1.0L));
+}
+
+const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
+                                 graph3d::ErrorText& error) {
+    const walk::EvaluateCompiled evaluate{&input};
+    walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
+    const char* failure = nullptr;
+    for (;;) {
+        switch (walk::WalkOneCell(input, mesh, cursor, error, failure, evaluate)) {
+            case walk::CellOutcome::Next: break;
+            case walk::CellOutcome::Ended: return nullptr;
+            case walk::CellOutcome::Failed: return failure;
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#pragma once
+// The sampling walk: the surface is cut into one cell per texture pixel, and every cell is
+// stored in the mesh with its four corners, the texture colour and a shade factor at each
+// corner, and its depth key.
+#include <cstdint>
+#include <memory>
+
+#include "app/pipeline/RenderObserver.h"
+#include "app/pipeline/SurfaceMesh.h"
+#include "graph3d/expression/Expression.h"
+#include "graph3d/view/Vec3.h"
+#include "platform/base/Bitmap24.h"
+
+namespace app {
+
+class EvaluationWorker;
+
+// The text shown when the walk would need more records than the mesh holds.
+inline constexpr char kTextTooManyCells[] =
+    "The texture window is too large: the surface would need more than 432000 cells";
+
+// Colour of column x, row y of a 24-bit picture. A row or a column outside the picture
+// raises platform::Error("Scan line index out of range").
+TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y);
+
+// Shade of corner B from its neighbours A and C: 0 when the normal (A - B) x (C - B) has a
+// non-negative component along lightDir, rising to 1 where it points straight against it.
+float ShadeFactor(graph3d::Point3 A, graph3d::Point3 B, graph3d::Point3 C,
+                  graph3d::Point3 lightDir);
+
+// Squared length of the sum eye + p0 (not of the difference), rounded to a float; the order
+// of painting, and so the picture, depends on exactly this key.
+float DepthKeyOf(graph3d::Point3 eye, graph3d::Point3 p0);
+
+// The step of a parameter over a grid of cells: (max - min) / (cells - 1) in extended
+// precision, rounded once. One cell across divides by zero (0 / 0 when max = min too).
+double GridStep(double min, double max, int32_t cells);
+
+// The compiled x, y and z programs of one render.
+struct SurfacePrograms {
+    graph3d::PostfixProgram X;
+    graph3d::PostfixProgram Y;
+    graph3d::PostfixProgram Z;
+};
+
+// A parameter's range and the step of the grid over it.
+struct ParamRange {
+    double Min = 0;
+    double Max = 0;
+    double Step = 0;
+};
+
+// Everything the walk reads.
+struct WalkInput {
+    const SurfacePrograms* Programs = nullptr;
+    const platform::Bitmap24* Texture = nullptr;  // the texture picture
+    int32_t Width = 0;                            // W and H: the texture window's image area
+    int32_t Height = 0;
+    int32_t CellTarget = 0;                       // N = W x H, for the gauge
+    ParamRange R;
+    ParamRange S;
+    graph3d::Point3 Eye;
+    graph3d::Point3 LightDir;
+    graph3d::Variables Vars;            // the variables other than r and s
+    RenderObserver* Observer = nullptr;  // may be null
+};
+
+// The two-thread walk's scratch buffers, reserved once by the caller and reused.
+struct WalkBuffers;
+struct WalkBuffersDeleter {
+    void operator()(WalkBuffers* buffers) const;
+};
+std::unique_ptr<WalkBuffers, WalkBuffersDeleter> MakeWalkBuffers();
+
+// Walks the grid from R.Min and S.Min, filling mesh.PatchList from mesh.PatchCount upward.
+// Returns nullptr when the walk ran to its end, else the text that ended it:
+// the evaluator's error text, or kTextTooManyCells before a record past MaxPatches would be
+// written. Floating-point faults and texels outside the picture raise platform errors.
+// The evaluations of x, y and z are spread over the calling thread and worker in chunks of
+// cells; the positions, the records, the texels read, the progress and the text or
+// platform error that ends the walk are exactly those of WalkSurfaceOneThread.
+const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
+                        EvaluationWorker& worker, graph3d::ErrorText& error);
+
+// The same walk with one evaluation at a time on the calling thread: the reference that
+// the two-thread walk must match.
+const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
+                                 graph3d::ErrorText& error);
+
+}  // namespace app

@@ -1,0 +1,218 @@
+#pragma once
+// The steps of the sampling walk, shared by the one-thread walk and the two-thread one:
+// the moves of the parameter positions, the one table of what each of a cell's eight
+// points contributes to its record, and the passage from one cell to the next. Both walks
+// go through exactly these operations, so the positions, and with them the records, are
+// the same bit for bit.
+#include <cmath>
+#include <cstdint>
+
+#include "app/pipeline/Walk.h"
+#include "platform/base/Error.h"
+
+namespace app::walk {
+
+using graph3d::Point3;
+
+// The positions move by these sums alone, each formed in extended precision and stored
+// as a 64-bit float, so that rounding accumulates the same way on every run.
+inline void MoveBy(double& position, double step) {
+    position = platform::ToDouble(static_cast<long double>(position) + step);
+}
+inline void MoveBack(double& position, double step) {
+    position = platform::ToDouble(static_cast<long double>(position) - step);
+}
+inline void MoveTwiceForward(double& position, double step) {
+    position = platform::ToDouble(2.0L * step + position);
+}
+
+// Where the walk stands before a cell: the parameter positions and the texture column and
+// row under the cell's P0 (the column follows r, the row follows s).
+struct Cursor {
+    double R = 0;
+    double S = 0;
+    int32_t Column = 0;
+    int32_t Row = 0;
+};
+
+// The points of one cell in the order the walk evaluates them.
+enum CellPoint : int {
+    kP0 = 0,
+    kAuxA1 = 1,  // r - dr, s
+    kAuxB = 2,   // r, s - ds
+    kP1 = 3,     // r, s + ds
+    kAuxA2 = 4,  // r - dr, s + ds
+    kP2 = 5,     // r + dr, s + ds
+    kP3 = 6,     // r + dr, s
+    kAuxA3 = 7,  // r + dr, s - ds
+    kPointsPerCell = 8
+};
+
+// What a point contributes once it is known: a corner of the record with the texel under
+// it, and the shade factor that the points known by then complete.
+struct PointRole {
+    int8_t Corner;       // 0 to 3 for P0 to P3; -1 for a neighbour point
+    int8_t TexelColumn;  // the corner's texel, as offsets from the cell's column and row
+    int8_t TexelRow;
+    int8_t Shade;        // 0 to 3 for Shade0 to Shade3, or -1
+    int8_t A, B, C;      // ShadeFactor(A, B, C), B the corner shaded
+};
+inline constexpr PointRole kPointRoles[kPointsPerCell] = {
+    /* kP0    */ {0, 0, 0, -1, 0, 0, 0},
+    /* kAuxA1 */ {-1, 0, 0, -1, 0, 0, 0},
+    /* kAuxB  */ {-1, 0, 0, 0, kAuxA1, kP0, kAuxB},
+    /* kP1    */ {1, 0, 1, -1, 0, 0, 0},
+    /* kAuxA2 */ {-1, 0, 0, 1, kAuxA2, kP1, kP0},
+    /* kP2    */ {2, 1, 1, -1, 0, 0, 0},
+    /* kP3    */ {3, 1, 0, 2, kP1, kP2, kP3},
+    /* kAuxA3 */ {-1, 0, 0, 3, kP0, kP3, kAuxA3},
+};
+
+inline Point3& CornerOf(SurfacePatch& patch, int corner) {
+    switch (corner) {
+        case 0: return patch.P0;
+        case 1: return patch.P1;
+        case 2: return patch.P2;
+        default: return patch.P3;
+    }
+}
+inline TexelColour& TexelOf(SurfacePatch& patch, int corner) {
+    switch (corner) {
+        case 0: return patch.Texel0;
+        case 1: return patch.Texel1;
+        case 2: return patch.Texel2;
+        default: return patch.Texel3;
+    }
+}
+inline float& ShadeOf(SurfacePatch& patch, int shade) {
+    switch (shade) {
+        case 0: return patch.Shade0;
+        case 1: return patch.Shade1;
+        case 2: return patch.Shade2;
+        default: return patch.Shade3;
+    }
+}
+
+// Writes into the record what point contributes, the texel read and the shade computed in
+// the table's order, so that a texel outside the picture or a fault in the shading arises
+// at the same place in both walks.
+inline void ApplyPoint(int point, const Point3 (&points)[kPointsPerCell], SurfacePatch& patch,
+                       const WalkInput& input, const Cursor& cell) {
+    const PointRole& role = kPointRoles[point];
+    if (role.Corner >= 0) {
+        CornerOf(patch, role.Corner) = points[point];
+        TexelOf(patch, role.Corner) = GetTexel(*input.Texture, cell.Column + role.TexelColumn,
+                                               cell.Row + role.TexelRow);
+    }
+    if (role.Shade >= 0)
+        ShadeOf(patch, role.Shade) =
+            ShadeFactor(points[role.A], points[role.B], points[role.C], input.LightDir);
+}
+
+// The moves between the evaluations of one cell. atPoint(point) runs at each point's
+// position, in walk order; afterwards r and s stand where the cell leaves them.
+template <class AtPoint>
+inline bool MoveThroughCell(double& r, double& s, double dr, double ds, AtPoint&& atPoint) {
+    if (!atPoint(kP0)) return false;
+    MoveBack(r, dr);
+    if (!atPoint(kAuxA1)) return false;
+    MoveBy(r, dr);
+    MoveBack(s, ds);
+    if (!atPoint(kAuxB)) return false;
+    MoveTwiceForward(s, ds);
+    if (!atPoint(kP1)) return false;
+    MoveBack(r, dr);
+    if (!atPoint(kAuxA2)) return false;
+    MoveTwiceForward(r, dr);
+    if (!atPoint(kP2)) return false;
+    MoveBack(s, ds);
+    if (!atPoint(kP3)) return false;
+    MoveBack(s, ds);
+    if (!atPoint(kAuxA3)) return false;
+    MoveTwiceForward(s, ds);
+    return true;
+}
+
+// From the end of a cell's body to the start of the next cell: the texel row, the step
+// back in r that the cell's last moves leave undone, and the two loop tests. False when the
+// walk is over; cursor then holds the final positions.
+inline bool AdvanceAfterCell(const ParamRange& r, const ParamRange& s, int32_t width,
+                             int32_t height, Cursor& cursor) {
+    ++cursor.Row;
+    MoveBack(cursor.R, r.Step);
+    if (cursor.Row >= height - 1) cursor.Row = 0;
+    if (static_cast<long double>(s.Max) + s.Step >= cursor.S) return true;
+    MoveBy(cursor.R, r.Step);
+    cursor.Row = 0;
+    ++cursor.Column;
+    if (cursor.Column >= width - 1) cursor.Column = 0;
+    if (!(static_cast<long double>(r.Max) + r.Step >= cursor.R)) return false;
+    cursor.S = s.Min;
+    cursor.Row = 0;
+    return true;
+}
+
+// Percentage of N after a record, truncated; a gauge shows values above 100 as 100.
+inline void ShowProgress(const WalkInput& input, const SurfaceMesh& mesh) {
+    const double share = platform::Divide(static_cast<double>(mesh.PatchCount * 100),
+                                          static_cast<double>(input.CellTarget));
+    if (input.Observer != nullptr)
+        input.Observer->Progress(static_cast<int32_t>(std::trunc(share)));
+}
+
+enum class CellOutcome { Next, Ended, Failed };
+
+// One cell of the walk, one evaluation at a time, from where cursor stands, and the passage
+// to the next cell. evaluatePoint(r, s, point, error) fills point at (r, s) and returns
+// false with the error set when an evaluation fails. failure receives the text that ends
+// the walk.
+template <class EvaluatePoint>
+CellOutcome WalkOneCell(const WalkInput& input, SurfaceMesh& mesh, Cursor& cursor,
+                        graph3d::ErrorText& error, const char*& failure,
+                        EvaluatePoint&& evaluatePoint) {
+    // A grid that does not end within the mesh stops here, before the write.
+    if (mesh.PatchCount > MaxPatches) {
+        failure = kTextTooManyCells;
+        return CellOutcome::Failed;
+    }
+    SurfacePatch& patch = mesh.PatchList[mesh.PatchCount];
+    Point3 points[kPointsPerCell];
+    double r = cursor.R;
+    double s = cursor.S;
+    const bool complete = MoveThroughCell(r, s, input.R.Step, input.S.Step, [&](int point) {
+        if (!evaluatePoint(r, s, points[point], error)) return false;
+        ApplyPoint(point, points, patch, input, cursor);
+        return true;
+    });
+    if (!complete) {
+        failure = error.CStr();
+        return CellOutcome::Failed;
+    }
+    patch.DepthKey = DepthKeyOf(input.Eye, patch.P0);
+    ++mesh.PatchCount;
+    ShowProgress(input, mesh);
+
+    cursor.R = r;
+    cursor.S = s;
+    const bool more = AdvanceAfterCell(input.R, input.S, input.Width, input.Height, cursor);
+    return more ? CellOutcome::Next : CellOutcome::Ended;
+}
+
+// x, y and z of the compiled programs at (r, s), one at a time. False as soon as one of
+// the three sets the error.
+struct EvaluateCompiled {
+    const WalkInput* Input;
+    bool operator()(double r, double s, Point3& point, graph3d::ErrorText& error) const {
+        graph3d::Variables vars = Input->Vars;
+        vars.R = r;
+        vars.S = s;
+        point.x = graph3d::EvaluateExpression(Input->Programs->X, vars, error);
+        if (!error.Empty()) return false;
+        point.y = graph3d::EvaluateExpression(Input->Programs->Y, vars, error);
+        if (!error.Empty()) return false;
+        point.z = graph3d::EvaluateExpression(Input->Programs->Z, vars, error);
+        return error.Empty();
+    }
+};
+
+}  // namespace app::walk

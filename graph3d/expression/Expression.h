@@ -1,0 +1,120 @@
+#pragma once
+// The expression language: x(r, s), y(r, s) and z(r, s) as the user types them.
+//
+//   PostfixProgram program;
+//   ErrorText error;
+//   CompileExpression("sin(r)*(4+2*cos(s))", program, error);   // error.Empty() if valid
+//   double x = EvaluateExpression(program, Variables{.R = 1, .S = 2}, error);
+//
+// The language: the variables r and s (x, y, z, k, t and n are accepted and read from
+// Variables, 0 unless set), numbers with a point or a comma, + - * / ^, parentheses, pi, and
+// the functions abs sin sqr (the square) sqrt cos arctan arcsin arccos exp ln tan fa
+// (the factorial); letters in either case.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace graph3d {
+
+// Why a compile or an evaluation failed. The first two come from the compiler, the next
+// nine from the evaluator's guards; the last three are floating-point faults, which the
+// one-at-a-time evaluator raises as platform::FloatError and the block evaluator reports.
+enum ExprError : uint8_t {
+    kNoError = 0,
+    kBadExpression,      // "Chybny vyraz"
+    kBadNumber,          // "Chybne cislo"
+    kSurplusValues,      // "Chybný výraz": the values left on the stack do not make one
+    kDivisionByZero,
+    kPowerBase,
+    kLogArgument,
+    kTangent,
+    kSqrtArgument,
+    kArcsinArgument,
+    kArccosArgument,
+    kFactorialArgument,
+    kFloatOverflow,
+    kFloatInvalid,
+    kFloatDivisionByZero,
+};
+
+// The text of an error (UTF-8), as the program shows it; "" for kNoError.
+const char* ErrorTextOf(ExprError error);
+
+// The error of a Start command's compiles and evaluations. It holds one code, so setting,
+// clearing and testing it cost nothing and allocate nothing.
+class ErrorText {
+public:
+    bool Empty() const { return code_ == kNoError; }
+    ExprError Code() const { return code_; }
+    const char* CStr() const { return ErrorTextOf(code_); }
+    std::string Str() const { return CStr(); }
+    void Clear() { code_ = kNoError; }
+    void Set(ExprError code) { code_ = code; }
+    // The two errors of a failed compilation, which the evaluator passes through.
+    bool IsCompileError() const { return code_ == kBadExpression || code_ == kBadNumber; }
+
+private:
+    ExprError code_ = kNoError;
+};
+
+// The values of the expression variables at one point.
+struct Variables {
+    double R = 0;
+    double S = 0;
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
+    double K = 0;
+    double T = 0;
+    double N = 0;
+};
+
+struct PostfixItem {
+    unsigned char Symbol = '%';  // '$' number, a variable letter, an operator, 199..211, '%' end
+    double Value = 0;            // the number of a '$' item, else 0
+};
+
+inline constexpr std::size_t kProgramSize = 256;
+
+// At most 255 items followed by '%'; every entry after the last item is '%' with Value 0.
+struct PostfixProgram {
+    std::array<PostfixItem, kProgramSize> Items{};
+    bool operator==(const PostfixProgram& other) const;
+};
+
+// Compiles text into program. On success the error is emptied; on failure it becomes
+// kBadExpression or kBadNumber and program keeps what it held. A number beyond the range
+// of a 64-bit float raises platform::FloatError (overflow).
+void CompileExpression(std::string_view text, PostfixProgram& program, ErrorText& error);
+
+// Evaluates program at vars. With a compile error in error nothing is evaluated and the
+// error stays. Otherwise error is emptied, then set to the first guard that fails.
+// Overflow and invalid operations raise platform::FloatError.
+double EvaluateExpression(const PostfixProgram& program, const Variables& vars, ErrorText& error);
+
+// Evaluates one program at many parameter points at once, instruction by instruction over
+// the block, so that the dispatch of each item is paid once per block instead of once per
+// point. Point i evaluates with R = r[i] and S = s[i] and the other variables of vars.
+// values[i] and errors[i] are exactly what EvaluateExpression would give one point at a
+// time: errors[i] is kNoError for a valid value, else the language's error or the
+// floating-point fault that one-at-a-time evaluation would raise.
+// Nothing is thrown and nothing is allocated.
+class BlockEvaluator {
+public:
+    static constexpr std::size_t kMaxBlock = 64;
+    BlockEvaluator();
+    ~BlockEvaluator();
+    BlockEvaluator(const BlockEvaluator&) = delete;
+    BlockEvaluator& operator=(const BlockEvaluator&) = delete;
+
+    // count is at most kMaxBlock. program must have compiled without error.
+    void Evaluate(const PostfixProgram& program, const Variables& vars, const double* r,
+                  const double* s, std::size_t count, double* values, ExprError* errors);
+
+private:
+    double* stack_;  // kProgramSize rows of kMaxBlock values, allocated once
+};
+
+}  // namespace graph3d

@@ -1,0 +1,189 @@
+// The two line drawers: single-colour marker lines (the triangle fill's outline markers in
+// its scratch raster) and colour-interpolated lines. Both share one pixel walk, so for the same two ends they write exactly
+// the same pixels; the triangle fill relies on that to find and erase its markers.
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include "graph3d/view/Raster.h"
+
+namespace graph3d {
+
+namespace {
+
+using platform::Bitmap24;
+
+bool Inside(const Bitmap24& target, PixelPoint P) {
+    return P.X >= 0 && P.X < target.Width() && P.Y >= 0 && P.Y < target.Height();
+}
+
+// Midpoint walk with rows as the major axis: one row address per pixel.
+template <typename Pen>
+void WalkSteep(Bitmap24& target, int32_t x, int32_t y, int32_t dx, int32_t rows, int32_t rowStep,
+               Pen& pen) {
+    const int64_t major = rows, minor = dx;
+    int64_t d = 2 * minor - major;
+    for (int64_t step = 0; step < major; ++step) {
+        y += rowStep;
+        if (d > 0) {
+            ++x;
+            d += 2 * (minor - major);
+        } else {
+            d += 2 * minor;
+        }
+        pen.Next(target.ScanLine(y) + 3 * static_cast<size_t>(x));
+    }
+}
+
+// Midpoint walk with columns as the major axis: the row address is fetched again only when
+// the row changes.
+template <typename Pen>
+void WalkShallow(Bitmap24& target, int32_t x, int32_t y, int32_t dx, int32_t rows,
+                 int32_t rowStep, Pen& pen) {
+    const int64_t major = dx, minor = rows;
+    int64_t d = 2 * minor - major;
+    uint8_t* row = target.ScanLine(y);
+    for (int64_t step = 0; step < major; ++step) {
+        ++x;
+        if (d > 0) {
+            y += rowStep;
+            row = target.ScanLine(y);
+            d += 2 * (minor - major);
+        } else {
+            d += 2 * minor;
+        }
+        pen.Next(row + 3 * static_cast<size_t>(x));
+    }
+}
+
+// Walks from (x0, y0) to (x1, y1), x0 <= x1, both inside the target. A decision value of
+// exactly 0 does not step along the minor axis, so the walk is the same whichever end
+// the caller gave first (the caller always starts at the smaller column).
+template <typename Pen>
+void WalkLine(Bitmap24& target, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Pen& pen) {
+    const int32_t dx = x1 - x0;
+    const int32_t dy = y1 - y0;
+    uint8_t* startRow = target.ScanLine(y0);
+    pen.First(startRow + 3 * static_cast<size_t>(x0));
+
+    if (dx == 0 && dy > 0) {
+        for (int32_t y = y0 + 1; y <= y1; ++y)
+            pen.Next(target.ScanLine(y) + 3 * static_cast<size_t>(x0));
+    } else if (dx == 0) {
+        for (int32_t y = y0 - 1; y >= y1; --y)
+            pen.Next(target.ScanLine(y) + 3 * static_cast<size_t>(x0));
+    } else if (dy == 0) {
+        for (int32_t x = x0 + 1; x <= x1; ++x) pen.Next(startRow + 3 * static_cast<size_t>(x));
+    } else if (dy == dx) {
+        for (int32_t i = 1; i <= dx; ++i)
+            pen.Next(target.ScanLine(y0 + i) + 3 * static_cast<size_t>(x0 + i));
+    } else if (dy == -dx) {
+        for (int32_t i = 1; i <= dx; ++i)
+            pen.Next(target.ScanLine(y0 - i) + 3 * static_cast<size_t>(x0 + i));
+    } else if (dy > 0 && dy > dx) {
+        WalkSteep(target, x0, y0, dx, dy, 1, pen);
+    } else if (dy > 0) {
+        WalkShallow(target, x0, y0, dx, dy, 1, pen);
+    } else if (-dy > dx) {
+        WalkSteep(target, x0, y0, dx, -dy, -1, pen);
+    } else {
+        WalkShallow(target, x0, y0, dx, -dy, -1, pen);
+    }
+}
+
+// Every pixel of the walk gets one colour.
+struct MarkPen {
+    uint8_t blue, green, red;
+    void First(uint8_t* pixel) const { Next(pixel); }
+    void Next(uint8_t* pixel) const {
+        pixel[0] = blue;
+        pixel[1] = green;
+        pixel[2] = red;
+    }
+};
+
+// Nearest integer, halves to the even neighbour (the default rounding mode). Far beyond the
+// 500-pixel lines of the system the float sums could drift past the channel's range; the
+// value is then held at its end rather than wrapped around.
+inline uint8_t ToChannel(float value) {
+#if defined(__SSE__)
+    // The conversion instruction rounds by the current mode without a library call.
+    const int32_t rounded = _mm_cvt_ss2si(_mm_set_ss(value));
+#else
+    const long rounded = std::lrint(value);
+#endif
+    return static_cast<uint8_t>(rounded < 0 ? 0 : rounded > 255 ? 255 : rounded);
+}
+
+// The running colour moves by a fixed 32-bit float increment per pixel.
+struct ShadePen {
+    uint8_t startRed, startGreen, startBlue;
+    float red, green, blue;
+    float stepRed, stepGreen, stepBlue;
+
+    void First(uint8_t* pixel) const {
+        pixel[0] = startBlue;
+        pixel[1] = startGreen;
+        pixel[2] = startRed;
+    }
+    void Next(uint8_t* pixel) {
+        red += stepRed;
+        green += stepGreen;
+        blue += stepBlue;
+        pixel[0] = ToChannel(blue);
+        pixel[1] = ToChannel(green);
+        pixel[2] = ToChannel(red);
+    }
+};
+
+// (end − start) / n divided in extended precision, rounded to a 32-bit float.
+inline float Increment(uint8_t start, uint8_t end, int32_t n) {
+    return static_cast<float>(
+        (static_cast<long double>(end) - static_cast<long double>(start)) / n);
+}
+
+}  // namespace
+
+void MarkLine(Bitmap24& image, PixelPoint P1, PixelPoint P2, uint8_t R, uint8_t G, uint8_t B) {
+    if (!Inside(image, P1) || !Inside(image, P2)) return;
+    if (P2.X < P1.X) std::swap(P1, P2);
+    MarkPen pen{B, G, R};
+    WalkLine(image, P1.X, P1.Y, P2.X, P2.Y, pen);
+}
+
+void ShadedLine(Bitmap24& image, PixelPoint P1, PixelPoint P2, uint8_t R1, uint8_t G1,
+                uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2) {
+    if (!Inside(image, P1) || !Inside(image, P2)) return;
+    if (P2.X < P1.X) {
+        std::swap(P1, P2);
+        std::swap(R1, R2);
+        std::swap(G1, G2);
+        std::swap(B1, B2);
+    }
+    if (P1 == P2) {
+        uint8_t* pixel = image.ScanLine(P1.Y) + 3 * static_cast<size_t>(P1.X);
+        pixel[0] = B1;
+        pixel[1] = G1;
+        pixel[2] = R1;
+        return;
+    }
+    const int32_t dx = P2.X - P1.X;
+    const int32_t rows = P2.Y >= P1.Y ? P2.Y - P1.Y : P1.Y - P2.Y;
+    const int32_t n = dx > rows ? dx : rows;
+    ShadePen pen{R1,
+                 G1,
+                 B1,
+                 static_cast<float>(R1),
+                 static_cast<float>(G1),
+                 static_cast<float>(B1),
+                 Increment(R1, R2, n),
+                 Increment(G1, G2, n),
+                 Increment(B1, B2, n)};
+    WalkLine(image, P1.X, P1.Y, P2.X, P2.Y, pen);
+}
+
+}  // namespace graph3d

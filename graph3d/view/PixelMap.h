@@ -1,0 +1,23 @@
+#pragma once
+// The mapping from the picture plane's coordinates to pixels: the picture window
+// [x1, x2] by [y1, y2] fills a picture of width by height pixels.
+#include <cstdint>
+
+namespace graph3d {
+
+struct PixelMap {
+    double ScaleX = 0;   // pixels per world unit across
+    double ScaleY = 0;   // pixels per world unit upward
+    double OffsetX = 0;  // pixel column of world x = 0
+    double OffsetY = 0;  // pixel row of world y = 0
+};
+
+// Sets the scales and offsets, computed in extended precision and stored one after the
+// other, so a fault leaves the earlier ones set; equal bounds raise the division error.
+void SetWindow(PixelMap& map, int32_t width, int32_t height, double x1, double x2, double y1,
+               double y2);
+// Nearest integer, halves to even, in extended precision; outside 32 bits: invalid operation.
+int32_t PixelX(const PixelMap& map, double x);
+int32_t PixelY(const PixelMap& map, double y);
+
+}  // namespace graph3d

@@ -1,0 +1,64 @@
+// Gouraud-shaded triangles without edge tables: the outline is drawn as markers into the
+// scratch raster and as shaded edges into the picture; each row's span then runs between the
+// outermost markers, taking its end colours from the edges already in the picture.
+#include <algorithm>
+
+#include "graph3d/view/Raster.h"
+
+namespace graph3d {
+
+namespace {
+
+constexpr uint8_t kMarker = 254;  // outline marker, all three channels
+constexpr uint8_t kErase = 255;   // the scratch plane's blank colour
+
+inline bool IsMarker(const uint8_t* pixel) {
+    return pixel[0] == kMarker && pixel[1] == kMarker && pixel[2] == kMarker;
+}
+
+}  // namespace
+
+void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelPoint P1,
+                  PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2,
+                  uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3) {
+    const int32_t minX = std::min({P1.X, P2.X, P3.X});
+    const int32_t maxX = std::max({P1.X, P2.X, P3.X});
+    const int32_t minY = std::min({P1.Y, P2.Y, P3.Y});
+    const int32_t maxY = std::max({P1.Y, P2.Y, P3.Y});
+    // The triangle must lie whole inside the scratch plane. It must fit the picture as
+    // well: the spans read their end colours back from the picture.
+    if (minX < 0 || minY < 0) return;
+    if (maxX >= scratch.Width() || maxY >= scratch.Height()) return;
+    if (maxX >= image.Width() || maxY >= image.Height()) return;
+
+    MarkLine(scratch, P1, P2, kMarker, kMarker, kMarker);
+    MarkLine(scratch, P2, P3, kMarker, kMarker, kMarker);
+    MarkLine(scratch, P1, P3, kMarker, kMarker, kMarker);
+
+    // Where edges share pixels the edge drawn later keeps its colour.
+    ShadedLine(image, P1, P2, R1, G1, B1, R2, G2, B2);
+    ShadedLine(image, P2, P3, R2, G2, B2, R3, G3, B3);
+    ShadedLine(image, P1, P3, R1, G1, B1, R3, G3, B3);
+
+    for (int32_t y = minY; y <= maxY; ++y) {
+        const uint8_t* markers = scratch.ScanLine(y);
+        int32_t left = minX;
+        while (left <= maxX && !IsMarker(markers + 3 * static_cast<size_t>(left))) ++left;
+        if (left > maxX) continue;
+        int32_t right = maxX;
+        while (right > left && !IsMarker(markers + 3 * static_cast<size_t>(right))) --right;
+
+        uint8_t leftR, leftG, leftB, rightR, rightG, rightB;
+        GetImagePixel(image, PixelPoint{left, y}, leftR, leftG, leftB);
+        GetImagePixel(image, PixelPoint{right, y}, rightR, rightG, rightB);
+        ShadedLine(image, PixelPoint{left, y}, PixelPoint{right, y}, leftR, leftG, leftB, rightR, rightG,
+                   rightB);
+    }
+
+    // The same three walks again rewrite every marker pixel.
+    MarkLine(scratch, P1, P2, kErase, kErase, kErase);
+    MarkLine(scratch, P2, P3, kErase, kErase, kErase);
+    MarkLine(scratch, P1, P3, kErase, kErase, kErase);
+}
+
+}  // namespace graph3d

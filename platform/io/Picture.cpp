@@ -1,0 +1,312 @@
+#include "platform/io/Picture.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/io/Metafile.h"
+#include "platform/io/ProgramPath.h"
+
+namespace platform {
+
+namespace {
+
+// Pictures larger than this are refused before their pixels are allocated.
+constexpr int64_t kMaxSide = 16384;
+constexpr int64_t kMaxRasterBytes = 64LL * 1024 * 1024;
+// Metafiles are read whole into memory for their converters; larger files are refused.
+constexpr int64_t kMaxMetafileBytes = 64LL * 1024 * 1024;
+// The decoder's own bound on one allocation, in megabytes: above the largest accepted
+// picture in 32 bits per pixel, so it only stops headers that lie about their size.
+constexpr int kDecoderAllocationLimitMb = 128;
+
+enum class PictureKind { Bitmap, Icon, Png, Metafile, Unknown };
+
+struct Extension {
+    std::string asWritten;  // for the error texts
+    PictureKind kind = PictureKind::Unknown;
+};
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The text after the file name's last ".", empty when the name has none.
+Extension ExtensionOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    Extension extension;
+    if (dot != std::string::npos && dot >= nameStart) extension.asWritten = path.substr(dot + 1);
+    const std::string lower = AsciiLower(extension.asWritten);
+    if (lower == "bmp") extension.kind = PictureKind::Bitmap;
+    else if (lower == "ico") extension.kind = PictureKind::Icon;
+    else if (lower == "png") extension.kind = PictureKind::Png;
+    else if (lower == "wmf" || lower == "emf") extension.kind = PictureKind::Metafile;
+    return extension;
+}
+
+[[noreturn]] void RaiseUnknownExtension(const Extension& extension) {
+    throw Error("Unknown picture file extension (." + extension.asWritten + ")");
+}
+
+[[noreturn]] void RaiseNotValid(PictureKind kind) {
+    switch (kind) {
+    case PictureKind::Icon: throw Error("Icon image is not valid");
+    case PictureKind::Png: throw Error("PNG image is not valid");
+    case PictureKind::Metafile: throw Error("Metafile image is not valid");
+    default: throw Error("Bitmap image is not valid");
+    }
+}
+
+const char* DecoderFormat(PictureKind kind) {
+    switch (kind) {
+    case PictureKind::Icon: return "ico";
+    case PictureKind::Png: return "png";
+    default: return "bmp";
+    }
+}
+
+bool SizeIsAcceptable(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    const int64_t stride = (width * 3 + 3) & ~int64_t{3};
+    return stride * height <= kMaxRasterBytes;
+}
+
+// Opens a regular file for reading. Non-blocking, so that a named pipe cannot stall the
+// program; the flag has no effect on the regular files that are accepted.
+int OpenRegularFile(const std::string& path, int64_t& size) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    size = static_cast<int64_t>(info.st_size);
+    return fd;
+}
+
+// Reads the file's first bytes, as many as there are up to count.
+std::vector<uint8_t> ReadPrefix(int fd, size_t count) {
+    std::vector<uint8_t> bytes(count);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = pread(fd, bytes.data() + done, count - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// What a bitmap file's headers declare, read before any pixel is decoded.
+struct BmpLayout {
+    bool valid = false;
+    int64_t width = 0;
+    int64_t height = 0;  // rows, whatever their order
+};
+
+constexpr size_t kBmpHeaderPrefixBytes = 14 + 40;
+
+uint32_t ReadLe(const std::vector<uint8_t>& bytes, size_t at, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i) value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// Checks a bitmap's headers against the file's size: a known header, a known pixel layout,
+// and, for rows stored uncompressed, every row present in the file. The decoder itself
+// fills missing rows silently, which would pass a truncated file off as a picture.
+BmpLayout ParseBmpHeader(const std::vector<uint8_t>& bytes, int64_t fileSize) {
+    BmpLayout layout;
+    if (bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M') return layout;
+    const int64_t pixelOffset = ReadLe(bytes, 10, 4);
+    const int64_t headerSize = ReadLe(bytes, 14, 4);
+    int64_t width = 0;
+    int64_t height = 0;
+    uint32_t planes = 0;
+    uint32_t bitsPerPixel = 0;
+    uint32_t compression = 0;
+    if (headerSize == 12) {
+        if (bytes.size() < 26) return layout;
+        width = ReadLe(bytes, 18, 2);
+        height = ReadLe(bytes, 20, 2);
+        planes = ReadLe(bytes, 22, 2);
+        bitsPerPixel = ReadLe(bytes, 24, 2);
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64 ||
+               headerSize == 108 || headerSize == 124) {
+        if (bytes.size() < 54) return layout;
+        width = static_cast<int32_t>(ReadLe(bytes, 18, 4));
+        height = static_cast<int32_t>(ReadLe(bytes, 22, 4));
+        planes = ReadLe(bytes, 26, 2);
+        bitsPerPixel = ReadLe(bytes, 28, 2);
+        compression = ReadLe(bytes, 30, 4);
+    } else {
+        return layout;
+    }
+    if (planes != 1 || width <= 0 || height == 0) return layout;
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+
+    const bool knownDepth = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ||
+                            bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+    if (!knownDepth) return layout;
+    const bool runLength = compression == 1 || compression == 2;  // 8-bit and 4-bit runs
+    const bool masks = compression == 3 || compression == 6;      // bit-field channels
+    if (compression == 1 && bitsPerPixel != 8) return layout;
+    if (compression == 2 && bitsPerPixel != 4) return layout;
+    if (masks && bitsPerPixel != 16 && bitsPerPixel != 32) return layout;
+    if (compression != 0 && !runLength && !masks) return layout;
+    if (runLength && topDown) return layout;
+
+    if (pixelOffset < 14 + headerSize || pixelOffset > fileSize) return layout;
+    if (!runLength) {
+        if (width > kMaxSide || height > kMaxSide) return layout;  // keeps the product small
+        const int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+        if (pixelOffset + rowBytes * height > fileSize) return layout;
+    } else if (pixelOffset >= fileSize) {
+        return layout;
+    }
+    layout.valid = true;
+    layout.width = width;
+    layout.height = height;
+    return layout;
+}
+
+Bitmap24 ToBitmap24(const QImage& decoded) {
+    // Every pixel format becomes 8-bit red, green, blue; alpha is dropped, not blended.
+    const QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) throw std::bad_alloc();
+    Bitmap24 picture(image.width(), image.height());
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uint8_t* target = picture.ScanLine(y);
+        for (int32_t x = 0; x < picture.Width(); ++x) {
+            target[3 * x] = static_cast<uint8_t>(qBlue(source[x]));
+            target[3 * x + 1] = static_cast<uint8_t>(qGreen(source[x]));
+            target[3 * x + 2] = static_cast<uint8_t>(qRed(source[x]));
+        }
+    }
+    return picture;
+}
+
+// Writes bytes to path through a temporary file in the same folder, so that a failed
+// write never leaves a partial picture in place of an earlier one.
+bool WriteFileAtomically(const std::string& path, const QByteArray& bytes) {
+    std::string name = FolderOf(path) + ".picture-XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0) return false;
+    name.assign(buffer.data());
+    bool ok = fchmod(fd, 0644) == 0;
+    const char* data = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (ok && left > 0) {
+        const ssize_t written = write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            ok = false;
+            break;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(name.c_str(), path.c_str()) == 0) return true;
+    unlink(name.c_str());
+    return false;
+}
+
+// Reads the whole metafile and closes fd; the renderer needs all of its bytes at once.
+Bitmap24 LoadMetafile(int fd, int64_t fileSize, const Extension& extension) {
+    std::vector<uint8_t> bytes;
+    if (fileSize <= kMaxMetafileBytes) bytes = ReadPrefix(fd, static_cast<size_t>(fileSize));
+    close(fd);
+    // Too large, or shorter than the size the file had when it was opened.
+    if (fileSize > kMaxMetafileBytes || static_cast<int64_t>(bytes.size()) != fileSize)
+        RaiseNotValid(PictureKind::Metafile);
+    const MetafileKind kind = AsciiLower(extension.asWritten) == "wmf" ? MetafileKind::Windows
+                                                                       : MetafileKind::Enhanced;
+    return ToBitmap24(RenderMetafile(std::move(bytes), kind, &SizeIsAcceptable));
+}
+
+}  // namespace
+
+Bitmap24 LoadPicture(const std::string& path) {
+    const Extension extension = ExtensionOf(path);
+    if (extension.kind == PictureKind::Unknown) RaiseUnknownExtension(extension);
+
+    int64_t fileSize = 0;
+    const int fd = OpenRegularFile(path, fileSize);
+    if (fd < 0) throw Error("Cannot open file " + path);
+    if (extension.kind == PictureKind::Metafile) return LoadMetafile(fd, fileSize, extension);
+    QFile file;
+    // The QFile owns the descriptor from here and closes it.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        throw Error("Cannot open file " + path);
+    }
+
+    if (extension.kind == PictureKind::Bitmap) {
+        // The decoder accepts truncated pixel data; the header says how much there must be.
+        const BmpLayout layout = ParseBmpHeader(ReadPrefix(fd, kBmpHeaderPrefixBytes), fileSize);
+        if (!layout.valid || !SizeIsAcceptable(layout.width, layout.height))
+            RaiseNotValid(extension.kind);
+    }
+
+    static std::once_flag limitOnce;
+    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(kDecoderAllocationLimitMb); });
+
+    QImageReader reader(&file, DecoderFormat(extension.kind));
+    // The extension decides the format: a bitmap file holding other data is not valid.
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    const QSize declared = reader.size();
+    if (declared.isValid() && !SizeIsAcceptable(declared.width(), declared.height()))
+        RaiseNotValid(extension.kind);
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull() ||
+        !SizeIsAcceptable(image.width(), image.height()))
+        RaiseNotValid(extension.kind);
+    return ToBitmap24(image);
+}
+
+void SavePicture(const Bitmap24& picture, const std::string& path) {
+    const Extension extension = ExtensionOf(path);
+    const char* format = nullptr;
+    if (extension.kind == PictureKind::Png) format = "PNG";
+    else if (extension.kind == PictureKind::Bitmap) format = "BMP";
+    else RaiseUnknownExtension(extension);
+
+    if (picture.Empty()) throw Error("Cannot write an empty picture to " + path);
+    // A view of the raster's own rows: blue, green, red bytes, padded to four bytes.
+    const QImage image(picture.Data(), picture.Width(), picture.Height(), picture.Stride(),
+                       QImage::Format_BGR888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image)) throw Error("Cannot write file " + path);
+    if (!WriteFileAtomically(path, bytes)) throw Error("Cannot write file " + path);
+}
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+#pragma once
+// The narrow windowing interface the program is written against. Two backends implement
+// it: platform/qt (real Qt 6 Widgets windows) and platform/headless (the same controls held
+// in memory, for tests and the command-line renderer). Nothing here includes Qt.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Bitmap24.h"
+
+namespace platform {
+
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+struct Rgb {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+using Handler = std::function<void()>;
+
+class Control {
+public:
+    virtual ~Control() = default;
+    virtual const std::string& Name() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool IsVisible() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool IsEnabled() const = 0;
+    // Place and size within the window's client area.
+    virtual Rect Geometry() const = 0;
+    virtual void SetFont(const std::string& family, int pixelHeight) = 0;
+};
+
+class EditField : public Control {
+public:
+    virtual std::string Text() const = 0;
+    virtual void SetText(const std::string& text) = 0;
+    // The exit event: runs whenever the focus moves from this field to another control of
+    // the same window, also when the text did not change, and before the click of the button
+    // that takes the focus. Switching to another window does not leave the field.
+    virtual void SetOnExit(Handler handler) = 0;
+};
+
+class Button : public Control {
+public:
+    virtual std::string Caption() const = 0;
+    virtual void SetOnClick(Handler handler) = 0;
+};
+
+class Label : public Control {
+public:
+    virtual std::string Caption() const = 0;
+};
+
+// Shows a 24-bit raster from the control's top-left corner at its natural size.
+class ImageControl : public Control {
+public:
+    // The raster is not owned; it must outlive the control or be replaced first.
+    virtual void SetPicture(const Bitmap24* picture) = 0;
+    virtual const Bitmap24* Picture() const = 0;
+    // Paints the control on screen at once, without waiting for the event loop.
+    virtual void Repaint() = 0;
+    // Paints only the given part of the picture (in picture pixels) at once.
+    virtual void RepaintPart(Rect part) = 0;
+    // How many times the control was painted at once (Repaint and RepaintPart).
+    virtual int64_t RepaintCount() const = 0;
+};
+
+// A horizontal progress bar with its percentage written on it: blue bar, silver background,
+// lime text, range 0 to 100, disabled for input.
+class Gauge : public Control {
+public:
+    // Values outside 0..100 are shown as the nearer end. Repaints at once when the shown
+    // percentage changes.
+    virtual void SetProgress(int32_t progress) = 0;
+    virtual int32_t Progress() const = 0;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual const std::string& Name() const = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual std::string Caption() const = 0;
+    // Left and top of the window's outer frame on the screen.
+    virtual void Move(int32_t left, int32_t top) = 0;
+    virtual int32_t Left() const = 0;
+    virtual int32_t Top() const = 0;
+    virtual void SetClientSize(int32_t width, int32_t height) = 0;
+    virtual int32_t ClientWidth() const = 0;
+    virtual int32_t ClientHeight() const = 0;
+    virtual void SetBackground(Rgb colour) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool IsVisible() const = 0;
+
+    // Controls, placed in client coordinates; the window owns them.
+    virtual EditField* AddEdit(const std::string& name, Rect place, const std::string& text) = 0;
+    virtual Button* AddButton(const std::string& name, Rect place, const std::string& caption) = 0;
+    virtual Label* AddLabel(const std::string& name, Rect place, const std::string& caption) = 0;
+    virtual ImageControl* AddImage(const std::string& name, Rect place) = 0;
+    // An image control that fills the client area and follows it when the window is resized.
+    virtual ImageControl* AddFillingImage(const std::string& name) = 0;
+    virtual Gauge* AddGauge(const std::string& name, Rect place) = 0;
+    // The order of the Tab key; controls not listed take no focus from it.
+    virtual void SetTabOrder(const std::vector<Control*>& order) = 0;
+    // An entry of the window's context menu (right click).
+    virtual void AddContextAction(const std::string& text, Handler handler) = 0;
+};
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Creates a hidden top-level window. The first window created is the main window:
+    // closing it ends the program; closing any other only hides it.
+    virtual Window* CreateWindow(const std::string& name) = 0;
+
+    // The open-file dialog; false when the user cancels. filter is "text|patterns|..." pairs.
+    virtual bool RunOpenDialog(const std::string& filter, const std::string& initialFolder,
+                               std::string& chosenPath) = 0;
+    // The save-file dialog; false when the user cancels.
+    virtual bool RunSaveDialog(const std::string& filter, const std::string& initialFolder,
+                               std::string& chosenPath) = 0;
+    // The colour chooser; false when the user cancels.
+    virtual bool ChooseColour(Rgb initial, Rgb& chosen) = 0;
+
+    // A modal box with an error icon, the text and one "OK" button, centred on the screen.
+    virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
+
+    // Runs the event loop until the program ends; returns the exit code.
+    virtual int Run() = 0;
+    // Ends the program at once.
+    virtual void ExitProcess() = 0;
+
+    // Title of the error boxes of errors that no handler catches.
+    void SetApplicationTitle(const std::string& title) { title_ = title; }
+    const std::string& ApplicationTitle() const { return title_; }
+
+    // Runs an event handler. An error that escapes it ends the handler and is shown in an
+    // error box titled with the application's title; the program goes on. Both backends run
+    // every event through this. Returns false when the handler ended with an error, so that
+    // a failed exit event can keep the focus in its field.
+    bool RunHandler(const Handler& handler);
+
+private:
+    std::string title_;
+};
+
+}  // namespace platform
