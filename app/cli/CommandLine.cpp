@@ -187,6 +187,24 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
     return true;
 }
 
+SceneTexts SceneTextsOf(const RenderOptions& options, int32_t clientSize) {
+    SceneTexts texts = InitialSceneTexts();
+    for (int field = 0; field < kSceneFieldCount; ++field)
+        if (options.FieldTexts[field]) texts[field] = *options.FieldTexts[field];
+    if (!options.FieldTexts[kFieldY2])
+        texts[kFieldY2] = TopOfWindowText(texts, clientSize, clientSize);
+    return texts;
+}
+
+Scene SceneOf(const RenderOptions& options, const SceneTexts& texts) {
+    Scene scene;
+    ReadSceneTexts(texts, scene);
+    scene.TextureWidth = options.TextureWidth;
+    scene.TextureHeight = options.TextureHeight;
+    if (options.Background) scene.Background = *options.Background;
+    return scene;
+}
+
 bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options,
                       std::string& problem) {
     if (args.size() != 3) {

@@ -39,6 +39,16 @@ bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options
 // The SceneField of the option with this name (without "--"), or -1.
 int FieldOptionIndex(const char* name);
 
+// The field texts the options give: the panel's initial texts where an option is left out,
+// and, without --y2, the top of the picture window recomputed from x1, x2 and y1 for a view
+// window of clientSize by clientSize pixels, as the panel does when the user leaves those
+// fields. A number beyond the float range there raises the overflow error.
+SceneTexts SceneTextsOf(const RenderOptions& options, int32_t clientSize);
+
+// The scene the options describe: the texts read as Start reads them, the texture window
+// and the background. Raises as ReadSceneTexts does.
+Scene SceneOf(const RenderOptions& options, const SceneTexts& texts);
+
 extern const char* const kRenderUsage;
 extern const char* const kRenderHelp;
 

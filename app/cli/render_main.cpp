@@ -94,16 +94,13 @@ int Render(const app::RenderOptions& options) {
         if (std::find(errors.begin(), errors.end(), text) == errors.end()) errors.push_back(text);
     };
 
-    app::SceneTexts texts = app::InitialSceneTexts();
-    for (int field = 0; field < app::kSceneFieldCount; ++field)
-        if (options.FieldTexts[field]) texts[field] = *options.FieldTexts[field];
-    if (!options.FieldTexts[app::kFieldY2]) {
-        // The top follows the left and right bounds and the bottom, as on the panel.
-        try {
-            texts[app::kFieldY2] = app::TopOfWindowText(texts, kViewClientSize, kViewClientSize);
-        } catch (const std::exception& e) {
-            report(platform::ErrorBoxText(e.what()));
-        }
+    // The top of the picture window follows the left and right bounds and the bottom, as
+    // on the panel, unless it is given.
+    app::SceneTexts texts;
+    try {
+        texts = app::SceneTextsOf(options, kViewClientSize);
+    } catch (const std::exception& e) {
+        report(platform::ErrorBoxText(e.what()));
     }
 
     const std::string texturePath = options.TexturePath.empty()
@@ -119,12 +116,8 @@ int Render(const app::RenderOptions& options) {
     app::RenderResult result;
     platform::Bitmap24 picture(kPictureSize, kPictureSize);
     if (errors.empty()) {
-        app::Scene scene;
-        scene.TextureWidth = options.TextureWidth;
-        scene.TextureHeight = options.TextureHeight;
-        if (options.Background) scene.Background = *options.Background;
         try {
-            app::ReadSceneTexts(texts, scene);
+            const app::Scene scene = app::SceneOf(options, texts);
             // On a terminal the progress is drawn as a text bar on standard error.
             app::ConsoleProgress bar(stderr);
             app::RenderObserver silent;

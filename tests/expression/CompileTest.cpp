@@ -5,7 +5,7 @@
 #include <string>
 
 #include "expression/ProgramText.h"
-#include "graph3d/expression/Expression.h"
+#include "graph3d/expression/ExpressionCode.h"
 #include "platform/base/Error.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST(CompileExpression, OrdersItemsByThePopRules) {
     for (const Compiled& c : cases) {
         PostfixProgram program;
         ErrorText error;
-        error.Set(graph3d::kTextDivisionByZero);  // a leftover text is cleared on success
+        error.Set(graph3d::kDivisionByZero);  // a leftover text is cleared on success
         CompileExpression(c.text, program, error);
         EXPECT_TRUE(error.Empty()) << c.text << ": " << error.CStr();
         EXPECT_EQ(ProgramText(program), c.items) << c.text;
@@ -84,21 +84,21 @@ std::string Repeat(const std::string& piece, int times) {
 
 TEST(CompileExpression, RejectsAndLeavesTheProgramUntouched) {
     const Rejected cases[] = {
-        {"1..2", graph3d::kTextBadNumber},
-        {"1.2.3", graph3d::kTextBadNumber},
-        {"x+1..2", graph3d::kTextBadNumber},
-        {")(", graph3d::kTextBadExpression},
-        {"x)+(y", graph3d::kTextBadExpression},
-        {"sinx", graph3d::kTextBadExpression},
-        {"", graph3d::kTextBadExpression},
+        {"1..2", graph3d::ErrorTextOf(graph3d::kBadNumber)},
+        {"1.2.3", graph3d::ErrorTextOf(graph3d::kBadNumber)},
+        {"x+1..2", graph3d::ErrorTextOf(graph3d::kBadNumber)},
+        {")(", graph3d::ErrorTextOf(graph3d::kBadExpression)},
+        {"x)+(y", graph3d::ErrorTextOf(graph3d::kBadExpression)},
+        {"sinx", graph3d::ErrorTextOf(graph3d::kBadExpression)},
+        {"", graph3d::ErrorTextOf(graph3d::kBadExpression)},
         // The fixed arrays: more than 255 items (129 numbers and 128 operators) ...
-        {"1" + Repeat("+1", 128), graph3d::kTextBadExpression},
-        {"x" + Repeat("+x", 150), graph3d::kTextBadExpression},
+        {"1" + Repeat("+1", 128), graph3d::ErrorTextOf(graph3d::kBadExpression)},
+        {"x" + Repeat("+x", 150), graph3d::ErrorTextOf(graph3d::kBadExpression)},
         // ... and 256 or more pending operator-stack entries.
-        {Repeat("(", 256) + "x" + Repeat(")", 256), graph3d::kTextBadExpression},
-        {Repeat("(", 300) + "x" + Repeat(")", 300), graph3d::kTextBadExpression},
-        {Repeat("sin(", 200) + "x" + Repeat(")", 200), graph3d::kTextBadExpression},
-        {Repeat("(-", 200) + "x" + Repeat(")", 200), graph3d::kTextBadExpression},
+        {Repeat("(", 256) + "x" + Repeat(")", 256), graph3d::ErrorTextOf(graph3d::kBadExpression)},
+        {Repeat("(", 300) + "x" + Repeat(")", 300), graph3d::ErrorTextOf(graph3d::kBadExpression)},
+        {Repeat("sin(", 200) + "x" + Repeat(")", 200), graph3d::ErrorTextOf(graph3d::kBadExpression)},
+        {Repeat("(-", 200) + "x" + Repeat(")", 200), graph3d::ErrorTextOf(graph3d::kBadExpression)},
     };
     PostfixProgram before;
     ErrorText error;
@@ -129,7 +129,7 @@ TEST(CompileExpression, AcceptsProgramsUpToTheLimits) {
     CompileExpression(Repeat("1+", 127) + "123", program, error);
     EXPECT_TRUE(error.Empty());
     CompileExpression(Repeat("1+", 128) + "123", program, error);
-    EXPECT_STREQ(error.CStr(), graph3d::kTextBadExpression);
+    EXPECT_STREQ(error.CStr(), graph3d::ErrorTextOf(graph3d::kBadExpression));
 }
 
 TEST(CompileExpression, NumberBeyondTheDoubleRangeOverflows) {

@@ -7,14 +7,14 @@
 #include <limits>
 #include <string>
 
-#include "graph3d/expression/Expression.h"
+#include "graph3d/expression/ExpressionCode.h"
 #include "platform/base/Error.h"
 
 namespace {
 
 using graph3d::ErrorText;
 using graph3d::PostfixProgram;
-using graph3d::ViewState;
+using graph3d::Variables;
 
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kTwo63 = 9223372036854775808.0;
@@ -25,14 +25,14 @@ struct Outcome {
     bool raised = false;
 };
 
-Outcome Evaluate(const std::string& text, double r, double s, const ViewState* base = nullptr) {
+Outcome Evaluate(const std::string& text, double r, double s, const Variables* base = nullptr) {
     PostfixProgram program;
     ErrorText error;
     CompileExpression(text, program, error);
     EXPECT_TRUE(error.Empty()) << text << ": " << error.CStr();
-    ViewState state = base ? *base : ViewState{};
-    state.ParamR.Value = r;
-    state.ParamS.Value = s;
+    Variables state = base ? *base : Variables{};
+    state.R = r;
+    state.S = s;
     Outcome outcome;
     try {
         outcome.value = EvaluateExpression(program, state, error);
@@ -64,54 +64,54 @@ TEST(EvaluateExpression, ComputesValuesAndLanguageErrors) {
         {"-r^2", 3, 0, -9, kOk},
         {"2^3^2", 0, 0, 64, kOk},
         {"sin(r)^2", kHalfPi, 0, 1, kOk},
-        {"2r", 5, 0, 5, kTextSurplusValues},  // two values: the top one comes back with the text
+        {"2r", 5, 0, 5, graph3d::ErrorTextOf(graph3d::kSurplusValues)},  // two values: the top one comes back with the text
         // Division and its guard.
-        {"1/0", 0, 0, 0, kTextDivisionByZero},
-        {"r/s", 1, 1e-16, 0, kTextDivisionByZero},
-        {"r/s", 1, -1e-16, 0, kTextDivisionByZero},
+        {"1/0", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kDivisionByZero)},
+        {"r/s", 1, 1e-16, 0, graph3d::ErrorTextOf(graph3d::kDivisionByZero)},
+        {"r/s", 1, -1e-16, 0, graph3d::ErrorTextOf(graph3d::kDivisionByZero)},
         {"r/s", 1, 1e-15, 1 / 1e-15, kOk},  // exactly 1e-15 divides
         {"r/s", 3, -4, -0.75, kOk},
         // The power rules in their order.
         {"0^0", 0, 0, 1, kOk},
-        {"0^(-1)", 0, 0, 0, kTextPowerBase},
-        {"0^0.5", 0, 0, 0, kTextPowerBase},
+        {"0^(-1)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kPowerBase)},
+        {"0^0.5", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kPowerBase)},
         {"(-2)^3", 0, 0, -8, kOk},
         {"2^(-2)", 0, 0, 0.25, kOk},
-        {"(-8)^(1/3)", 0, 0, 0, kTextPowerBase},
+        {"(-8)^(1/3)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kPowerBase)},
         {"r^s", 1e-16, 2, 1e-16 * 1e-16, kOk},  // a tiny base with a whole exponent
-        {"r^s", 1e-16, -2, 0, kTextPowerBase},
+        {"r^s", 1e-16, -2, 0, graph3d::ErrorTextOf(graph3d::kPowerBase)},
         {"r^s", 1e-15, -1, 1 / 1e-15, kOk},     // the base guard is strict
         {"r^s", -0.5, 3, -0.125, kOk},
-        {"r^s", 0, -3e9, 0, kTextPowerBase},    // rule 1 comes before the exponent's range
+        {"r^s", 0, -3e9, 0, graph3d::ErrorTextOf(graph3d::kPowerBase)},    // rule 1 comes before the exponent's range
         {"2^0.5", 0, 0, static_cast<double>(std::exp(0.5L * std::log(2.0L))), kOk},
         {"r^s", 10, 0.5, static_cast<double>(std::exp(0.5L * std::log(10.0L))), kOk},
         // The guarded functions.
-        {"ln(0)", 0, 0, 0, kTextLogArgument},
+        {"ln(0)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kLogArgument)},
         {"ln(r)", 1e-15, 0, std::log(1e-15), kOk},
-        {"ln(r)", 9.99e-16, 0, 0, kTextLogArgument},
+        {"ln(r)", 9.99e-16, 0, 0, graph3d::ErrorTextOf(graph3d::kLogArgument)},
         {"sqrt(0)", 0, 0, 0, kOk},
         {"sqrt(r)", 2, 0, std::sqrt(2.0), kOk},
-        {"sqrt(-1)", 0, 0, 0, kTextSqrtArgument},
-        {"tan(pi/2)", 0, 0, 0, kTextTangent},
+        {"sqrt(-1)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kSqrtArgument)},
+        {"tan(pi/2)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kTangent)},
         {"tan(r)", 1, 0, std::sin(1.0) / std::cos(1.0), kOk},
-        {"tan(r)", kTwo63, 0, 0, kTextTangent},
+        {"tan(r)", kTwo63, 0, 0, graph3d::ErrorTextOf(graph3d::kTangent)},
         {"arcsin(1)", 0, 0, kHalfPi, kOk},
         {"arcsin(-1)", 0, 0, -kHalfPi, kOk},
         {"arccos(-1)", 0, 0, 3.141592653589793, kOk},
         {"arccos(1)", 0, 0, 0, kOk},
         {"arccos(0)", 0, 0, kHalfPi, kOk},
-        {"arcsin(1.000001)", 0, 0, 0, kTextArcsinArgument},
-        {"arccos(1.000001)", 0, 0, 0, kTextArccosArgument},
-        {"arccos(-r)", 1.000001, 0, 0, kTextArccosArgument},
+        {"arcsin(1.000001)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kArcsinArgument)},
+        {"arccos(1.000001)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kArccosArgument)},
+        {"arccos(-r)", 1.000001, 0, 0, graph3d::ErrorTextOf(graph3d::kArccosArgument)},
         {"fa(0)", 0, 0, 1, kOk},
         {"fa(5)", 0, 0, 120, kOk},
         {"fa(13)", 0, 0, 1932053504, kOk},
         {"fa(17)", 0, 0, -288522240, kOk},
         {"fa(40)", 0, 0, 0, kOk},
         {"fa(r)", 2147483647, 0, 0, kOk},  // the largest argument wraps to 0, and quickly
-        {"fa(-1)", 0, 0, 0, kTextFactorialArgument},
-        {"fa(2.5)", 0, 0, 0, kTextFactorialArgument},
-        {"fa(r)", -3e9, 0, 0, kTextFactorialArgument},
+        {"fa(-1)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kFactorialArgument)},
+        {"fa(2.5)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kFactorialArgument)},
+        {"fa(r)", -3e9, 0, 0, graph3d::ErrorTextOf(graph3d::kFactorialArgument)},
         // Unguarded functions.
         {"exp(r)", 1, 0, std::exp(1.0), kOk},
         {"exp(r)", -1000, 0, 0, kOk},  // too small: 0 without error
@@ -124,15 +124,15 @@ TEST(EvaluateExpression, ComputesValuesAndLanguageErrors) {
         {"cos(r)", 0, 0, 1, kOk},
         {"r*s", 1e-200, 1e-200, 0, kOk},
         // Operators and functions without their operands, and empty programs.
-        {"*r", 1, 0, 0, kTextSurplusValues},
-        {"r+", 1, 0, 0, kTextSurplusValues},
-        {"sin()", 1, 0, 0, kTextSurplusValues},
-        {"-()", 1, 0, 0, kTextSurplusValues},
-        {"()", 1, 0, 0, kTextSurplusValues},
-        {"+", 1, 0, 0, kTextSurplusValues},
+        {"*r", 1, 0, 0, graph3d::ErrorTextOf(graph3d::kSurplusValues)},
+        {"r+", 1, 0, 0, graph3d::ErrorTextOf(graph3d::kSurplusValues)},
+        {"sin()", 1, 0, 0, graph3d::ErrorTextOf(graph3d::kSurplusValues)},
+        {"-()", 1, 0, 0, graph3d::ErrorTextOf(graph3d::kSurplusValues)},
+        {"()", 1, 0, 0, graph3d::ErrorTextOf(graph3d::kSurplusValues)},
+        {"+", 1, 0, 0, graph3d::ErrorTextOf(graph3d::kSurplusValues)},
         // The first failure ends the evaluation: the later guard is not reached.
-        {"ln(0)+1/0", 0, 0, 0, kTextLogArgument},
-        {"1/0+ln(0)", 0, 0, 0, kTextDivisionByZero},
+        {"ln(0)+1/0", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kLogArgument)},
+        {"1/0+ln(0)", 0, 0, 0, graph3d::ErrorTextOf(graph3d::kDivisionByZero)},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Evaluate(c.text, c.r, c.s);
@@ -151,13 +151,13 @@ TEST(EvaluateExpression, ArcFunctionsMatchTheLibrary) {
 }
 
 TEST(EvaluateExpression, ReadsEachVariableFromItsField) {
-    ViewState state;
-    state.VarK = 1;
-    state.VarN = 2;
-    state.VarT = 3;
-    state.VarX = 4;
-    state.VarY = 5;
-    state.VarZ = 6;
+    Variables state;
+    state.K = 1;
+    state.N = 2;
+    state.T = 3;
+    state.X = 4;
+    state.Y = 5;
+    state.Z = 6;
     const struct {
         const char* text;
         double value;
@@ -198,15 +198,15 @@ TEST(EvaluateExpression, PassesACompileErrorThrough) {
     PostfixProgram program;
     ErrorText error;
     CompileExpression("1/0", program, error);
-    ViewState state;
-    for (const char* compileText : {graph3d::kTextBadNumber, graph3d::kTextBadExpression}) {
-        error.Set(compileText);
+    Variables state;
+    for (graph3d::ExprError compileError : {graph3d::kBadNumber, graph3d::kBadExpression}) {
+        error.Set(compileError);
         EXPECT_EQ(EvaluateExpression(program, state, error), 0);
-        EXPECT_EQ(error.CStr(), compileText);  // the very same text, not only equal
+        EXPECT_EQ(error.Code(), compileError);
     }
     // Any other text is a leftover of an earlier evaluation and is cleared.
     CompileExpression("r+1", program, error);
-    error.Set(graph3d::kTextLogArgument);
+    error.Set(graph3d::kLogArgument);
     EXPECT_EQ(EvaluateExpression(program, state, error), 1);
     EXPECT_TRUE(error.Empty());
 }
@@ -216,10 +216,10 @@ TEST(EvaluateExpression, LeavesTheProgramUnchanged) {
     ErrorText error;
     CompileExpression("sin(r)*(4+2*cos(s))/s", program, error);
     const PostfixProgram copy = program;
-    ViewState state;
-    state.ParamS.Value = 0;  // fails with a division by zero
+    Variables state;
+    state.S = 0;  // fails with a division by zero
     EvaluateExpression(program, state, error);
-    EXPECT_EQ(error.CStr(), std::string(graph3d::kTextDivisionByZero));
+    EXPECT_EQ(error.CStr(), std::string(graph3d::ErrorTextOf(graph3d::kDivisionByZero)));
     EXPECT_TRUE(program == copy);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "expression/ProgramText.h"
-#include "graph3d/expression/Expression.h"
+#include "graph3d/expression/ExpressionCode.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(NormalizeExpression, RewritesAcceptedTexts) {
         {"+", ""},
     };
     for (const Accepted& c : cases) {
-        EXPECT_EQ(CodeText(NormalizeExpression(c.text)), c.code) << c.text;
+        EXPECT_EQ(CodeText(NormalizeExpression(c.text).value_or("<rejected>")), c.code) << c.text;
     }
 }
 
@@ -62,8 +62,8 @@ TEST(NormalizeExpression, EveryFunctionNameBecomesItsCode) {
         EXPECT_EQ(NormalizeExpression(std::string(entry.Name) + "(x)"), expected) << entry.Name;
         EXPECT_EQ(NormalizeExpression(lower + "(X)"), expected) << lower;
         // A function name must be followed directly by "(".
-        EXPECT_EQ(NormalizeExpression(std::string(entry.Name) + "x"), graph3d::kTextBadExpression);
-        EXPECT_EQ(NormalizeExpression(entry.Name), graph3d::kTextBadExpression) << entry.Name;
+        EXPECT_EQ(NormalizeExpression(std::string(entry.Name) + "x"), std::nullopt);
+        EXPECT_EQ(NormalizeExpression(entry.Name), std::nullopt) << entry.Name;
     }
 }
 
@@ -101,7 +101,7 @@ TEST(NormalizeExpression, RejectsMalformedTexts) {
         "sinh(x)",
     };
     for (const char* text : cases) {
-        EXPECT_EQ(NormalizeExpression(text), graph3d::kTextBadExpression) << "[" << text << "]";
+        EXPECT_EQ(NormalizeExpression(text), std::nullopt) << "[" << text << "]";
     }
 }
 
@@ -109,7 +109,7 @@ TEST(NormalizeExpression, AcceptsLongTexts) {
     // The checker has no length limit of its own; only the compiler's arrays are bounded.
     std::string text = "x";
     for (int i = 0; i < 1000; ++i) text += "+x";
-    const std::string code = NormalizeExpression(text);
+    const std::string code = NormalizeExpression(text).value_or("");
     EXPECT_EQ(code.size(), text.size());
     EXPECT_EQ(code.substr(0, 5), "X+X+X");
 }

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "graph3d/expression/Expression.h"
+#include "graph3d/expression/ExpressionCode.h"
 #include "platform/base/Error.h"
 
 namespace {
 
 using graph3d::ErrorText;
 using graph3d::PostfixProgram;
-using graph3d::ViewState;
+using graph3d::Variables;
 
 class Random {
 public:
@@ -80,9 +80,9 @@ private:
 
 bool IsEvaluatorText(const char* text) {
     for (const char* known :
-         {graph3d::kTextSurplusValues, graph3d::kTextDivisionByZero, graph3d::kTextPowerBase,
-          graph3d::kTextLogArgument, graph3d::kTextTangent, graph3d::kTextSqrtArgument,
-          graph3d::kTextArcsinArgument, graph3d::kTextArccosArgument, graph3d::kTextFactorialArgument}) {
+         {graph3d::ErrorTextOf(graph3d::kSurplusValues), graph3d::ErrorTextOf(graph3d::kDivisionByZero), graph3d::ErrorTextOf(graph3d::kPowerBase),
+          graph3d::ErrorTextOf(graph3d::kLogArgument), graph3d::ErrorTextOf(graph3d::kTangent), graph3d::ErrorTextOf(graph3d::kSqrtArgument),
+          graph3d::ErrorTextOf(graph3d::kArcsinArgument), graph3d::ErrorTextOf(graph3d::kArccosArgument), graph3d::ErrorTextOf(graph3d::kFactorialArgument)}) {
         if (text == known) return true;
     }
     return false;
@@ -103,9 +103,9 @@ struct Single {
     std::string fault;            // FloatError text
 };
 
-Single EvaluateOne(const PostfixProgram& program, ViewState& state, double r, double s) {
-    state.ParamR.Value = r;
-    state.ParamS.Value = s;
+Single EvaluateOne(const PostfixProgram& program, Variables& state, double r, double s) {
+    state.R = r;
+    state.S = s;
     Single single;
     ErrorText error;
     try {
@@ -123,13 +123,13 @@ TEST(ExpressionProperties, GeneratedExpressionsCompileAndEvaluateSafely) {
     Random random(2024);
     Generator generator(random);
     graph3d::BlockEvaluator block;
-    ViewState state;
-    state.VarX = 2;
-    state.VarY = -3;
-    state.VarZ = 0.25;
-    state.VarK = 5;
-    state.VarT = -0.5;
-    state.VarN = 7;
+    Variables state;
+    state.X = 2;
+    state.Y = -3;
+    state.Z = 0.25;
+    state.K = 5;
+    state.T = -0.5;
+    state.N = 7;
 
     std::set<std::string> outcomesSeen;
     int compiled = 0;
@@ -144,7 +144,7 @@ TEST(ExpressionProperties, GeneratedExpressionsCompileAndEvaluateSafely) {
         }
         // A well-formed text is only ever rejected for size.
         if (!error.Empty()) {
-            ASSERT_STREQ(error.CStr(), graph3d::kTextBadExpression) << text;
+            ASSERT_STREQ(error.CStr(), graph3d::ErrorTextOf(graph3d::kBadExpression)) << text;
             ASSERT_GT(text.size(), 255u) << text;
             continue;
         }
@@ -159,8 +159,12 @@ TEST(ExpressionProperties, GeneratedExpressionsCompileAndEvaluateSafely) {
             s[i] = kPoints[random.Below(std::size(kPoints))];
         }
         double values[graph3d::BlockEvaluator::kMaxBlock];
+        graph3d::ExprError codes[graph3d::BlockEvaluator::kMaxBlock];
+        block.Evaluate(program, state, r, s, count, values, codes);
+        // The block's errors as texts, nullptr for a value.
         const char* errors[graph3d::BlockEvaluator::kMaxBlock];
-        block.Evaluate(program, state, r, s, count, values, errors);
+        for (std::size_t i = 0; i < count; ++i)
+            errors[i] = codes[i] == graph3d::kNoError ? nullptr : graph3d::ErrorTextOf(codes[i]);
 
         for (std::size_t i = 0; i < count; ++i) {
             const Single single = EvaluateOne(program, state, r[i], s[i]);
@@ -185,15 +189,15 @@ TEST(ExpressionProperties, GeneratedExpressionsCompileAndEvaluateSafely) {
     // The generator reaches the evaluator's paths, not only the plain one.
     EXPECT_GT(compiled, 2500);
     EXPECT_GE(outcomesSeen.size(), 8u);
-    for (const char* expected : {"value", graph3d::kTextDivisionByZero, graph3d::kTextLogArgument,
-                                 graph3d::kTextFactorialArgument, platform::kOverflowText}) {
+    for (const char* expected : {"value", graph3d::ErrorTextOf(graph3d::kDivisionByZero), graph3d::ErrorTextOf(graph3d::kLogArgument),
+                                 graph3d::ErrorTextOf(graph3d::kFactorialArgument), platform::kOverflowText}) {
         EXPECT_TRUE(outcomesSeen.count(expected)) << expected;
     }
 }
 
 TEST(ExpressionProperties, BlockReportsMissingOperandsAndEmptyProgramsForEveryPoint) {
     graph3d::BlockEvaluator block;
-    ViewState state;
+    Variables state;
     const double r[3] = {1, 0, -1};
     const double s[3] = {0, 0, 0};
     for (const char* text : {"()", "*r", "r+", "sin()", "2r", "ln(r)+1/s"}) {
@@ -202,9 +206,11 @@ TEST(ExpressionProperties, BlockReportsMissingOperandsAndEmptyProgramsForEveryPo
         CompileExpression(text, program, error);
         ASSERT_TRUE(error.Empty()) << text;
         double values[3];
-        const char* errors[3];
-        block.Evaluate(program, state, r, s, 3, values, errors);
+        graph3d::ExprError codes[3];
+        block.Evaluate(program, state, r, s, 3, values, codes);
         for (std::size_t i = 0; i < 3; ++i) {
+            const char* errors[3] = {nullptr, nullptr, nullptr};
+            if (codes[i] != graph3d::kNoError) errors[i] = graph3d::ErrorTextOf(codes[i]);
             const Single single = EvaluateOne(program, state, r[i], s[i]);
             EXPECT_EQ(errors[i], single.error) << text << " point " << i;
             EXPECT_TRUE(SameBits(values[i], single.value)) << text << " point " << i;
@@ -217,7 +223,7 @@ TEST(ExpressionProperties, RandomTextsAreCompiledOrRejected) {
     // Characters of the language and a few outside it, so that every check is reached.
     const std::string alphabet = "()*+-./^,0123456789ABCEFIKLNOPQRSTXYZabcefiklnopqrstxyz \xc8\xff";
     Random random(77);
-    ViewState state;
+    Variables state;
     int accepted = 0;
     for (int trial = 0; trial < 20000; ++trial) {
         std::string text;

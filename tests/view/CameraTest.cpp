@@ -5,14 +5,14 @@
 #include <string>
 
 #include "ViewTestSupport.h"
-#include "graph3d/view/Draw3D.h"
+#include "ViewTestSupport.h"
 #include "platform/base/Error.h"
 #include "support/ErrorTexts.h"
 
 namespace {
 
 using graph3d::Point3;
-using graph3d::TDraw3D;
+using viewtest::ViewRig;
 
 constexpr double kTol = 1e-6;
 constexpr double kPi = 3.14159265358979323846;
@@ -25,17 +25,16 @@ void ExpectNear(Point3 actual, Point3 expected, const std::string& what) {
     EXPECT_NEAR(actual.z, expected.z, kTol) << what;
 }
 
-Point3 ScreenRight(const TDraw3D& v) {
+Point3 ScreenRight(const ViewRig& v) {
     return {v.ScreenBasis[0][0], v.ScreenBasis[1][0], v.ScreenBasis[2][0]};
 }
-Point3 ScreenUp(const TDraw3D& v) {
+Point3 ScreenUp(const ViewRig& v) {
     return {v.ScreenBasis[0][1], v.ScreenBasis[1][1], v.ScreenBasis[2][1]};
 }
 
 TEST(SetView, InitialPanelValues) {
-    TDraw3D view;
-    view.SetView(view.Eye, 60, 30, 10);
-    EXPECT_EQ(view.ProjectionKind, 2);
+    ViewRig view;
+    view.SetView(60, 30, 10);
     ExpectNear(view.Eye, {4.330127, 7.5, 5}, "Eye");
     ExpectNear(view.ViewNormal, {0.433013, 0.75, 0.5}, "ViewNormal");
     ExpectNear(ScreenRight(view), {-0.866025, 0.5, 0}, "ScreenRight");
@@ -54,8 +53,8 @@ TEST(SetView, QuarterTurnsAndTheSignChangeGiveTheDocumentedBases) {
         {-30, 20, {-0.5, 0.866025, 0}, {-0.296198, -0.171010, 0.939693}},
     };
     for (const auto& c : cases) {
-        TDraw3D view;
-        view.SetView(view.Eye, c.alfa, c.beta, 10);
+        ViewRig view;
+        view.SetView(c.alfa, c.beta, 10);
         const std::string label = std::to_string(c.alfa) + "/" + std::to_string(c.beta);
         ExpectNear(ScreenRight(view), c.right, "ScreenRight " + label);
         ExpectNear(ScreenUp(view), c.up, "ScreenUp " + label);
@@ -65,9 +64,9 @@ TEST(SetView, QuarterTurnsAndTheSignChangeGiveTheDocumentedBases) {
         ExpectNear(view.ViewNormal, toward, "ViewNormal " + label);
         ExpectNear(view.Eye, {10 * toward.x, 10 * toward.y, 10 * toward.z}, "Eye " + label);
     }
-    TDraw3D positive, negative;
-    positive.SetView(positive.Eye, 30, 20, 10);
-    negative.SetView(negative.Eye, -30, 20, 10);
+    ViewRig positive, negative;
+    positive.SetView(30, 20, 10);
+    negative.SetView(-30, 20, 10);
     ExpectNear(ScreenRight(negative), ScreenRight(positive), "-30 vs 30 right");
     ExpectNear(ScreenUp(negative), ScreenUp(positive), "-30 vs 30 up");
 }
@@ -77,8 +76,8 @@ TEST(SetView, QuarterTurnsAndTheSignChangeGiveTheDocumentedBases) {
 TEST(SetView, BasisIsTheViewersRightAndUpAllAround) {
     for (double alfa = 5; alfa < 360; alfa += 10) {
         for (double beta : {10.0, 30.0, 60.0, 85.0}) {
-            TDraw3D view;
-            view.SetView(view.Eye, alfa, beta, 7);
+            ViewRig view;
+            view.SetView(alfa, beta, 7);
             const double a = alfa * kPi / 180, b = beta * kPi / 180;
             const std::string label = std::to_string(alfa) + "/" + std::to_string(beta);
             ExpectNear(ScreenRight(view), {-std::sin(a), std::cos(a), 0}, "right " + label);
@@ -91,15 +90,13 @@ TEST(SetView, BasisIsTheViewersRightAndUpAllAround) {
 
 TEST(SetView, ZeroAngleRaisesTheDivisionErrorAndKeepsTheBasis) {
     for (const auto& angles : {std::pair{0.0, 30.0}, std::pair{60.0, 0.0}}) {
-        TDraw3D view;
-        view.SetView(view.Eye, 120, 40, 5);
-        const TDraw3D before = view;
-        view.ProjectionKind = 0;
-        EXPECT_EQ(FloatErrorText([&] { view.SetView(view.Eye, angles.first, angles.second, 10); }),
+        ViewRig view;
+        view.SetView(120, 40, 5);
+        const ViewRig before = view;
+        EXPECT_EQ(FloatErrorText([&] { view.SetView(angles.first, angles.second, 10); }),
                   platform::kDivisionByZeroText);
         const double a = angles.first * kPi / 180, b = angles.second * kPi / 180;
         const Point3 toward{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
-        EXPECT_EQ(view.ProjectionKind, 2);
         ExpectNear(view.Eye, {10 * toward.x, 10 * toward.y, 10 * toward.z}, "Eye");
         ExpectNear(view.ViewNormal, toward, "ViewNormal");
         for (int axis = 0; axis < 3; ++axis)
@@ -109,18 +106,18 @@ TEST(SetView, ZeroAngleRaisesTheDivisionErrorAndKeepsTheBasis) {
 }
 
 TEST(SetView, NonFiniteInputsRaiseInsteadOfSettingNaN) {
-    TDraw3D view;
-    EXPECT_EQ(FloatErrorText([&] { view.SetView(view.Eye, std::nan(""), 30, 10); }),
+    ViewRig view;
+    EXPECT_EQ(FloatErrorText([&] { view.SetView(std::nan(""), 30, 10); }),
               platform::kInvalidOperationText);
-    EXPECT_EQ(FloatErrorText([&] { view.SetView(view.Eye, 60, 30, 1e308 * 10); }),
+    EXPECT_EQ(FloatErrorText([&] { view.SetView(60, 30, 1e308 * 10); }),
               platform::kOverflowText);
 }
 
 TEST(Projection, CentralProjectionOfTheInitialViewToPixels) {
-    TDraw3D view;
+    ViewRig view;
     viewtest::SizeView(view, 500, 500);
     view.SetWindow(-8, 8, -10, 6);
-    view.SetView(view.Eye, 60, 30, 10);
+    view.SetView(60, 30, 10);
 
     const struct {
         Point3 point, projected;
@@ -135,7 +132,7 @@ TEST(Projection, CentralProjectionOfTheInitialViewToPixels) {
         view.CentralProjection(c.point, q);
         ExpectNear(q, c.projected, "central");
         // The result lies on the picture plane through the origin.
-        EXPECT_NEAR(TDraw3D::Dot(q, view.ViewNormal), 0, 1e-12);
+        EXPECT_NEAR(graph3d::Dot(q, view.ViewNormal), 0, 1e-12);
         double across = -1, up = -1;
         view.ProjectPlane(q, across, up);
         EXPECT_NEAR(across, c.across, kTol);
@@ -145,30 +142,15 @@ TEST(Projection, CentralProjectionOfTheInitialViewToPixels) {
     }
 }
 
-TEST(Projection, SphericalProjectionOfTheOriginIsTheUnitVectorTowardTheEye) {
-    TDraw3D view;
-    view.SetView(view.Eye, 60, 30, 10);
-    Point3 q;
-    view.SphericalProjection(Point3{0, 0, 0}, q);
-    ExpectNear(q, view.ViewNormal, "spherical");
-    // Every projected point lies at distance |Eye| - 1 from the eye.
-    view.SphericalProjection(Point3{1, -2, 3}, q);
-    Point3 fromEye;
-    TDraw3D::VecSub(view.Eye, q, fromEye);
-    EXPECT_NEAR(TDraw3D::Norm(fromEye), 9, 1e-12);
-}
-
 TEST(Projection, DegeneratePointsRaiseFloatErrors) {
-    TDraw3D view;
-    view.SetView(view.Eye, 60, 30, 10);
+    ViewRig view;
+    view.SetView(60, 30, 10);
     Point3 q;
     // The eye itself lies in the plane through the eye parallel to the picture plane.
     EXPECT_EQ(FloatErrorText([&] { view.CentralProjection(view.Eye, q); }),
               platform::kDivisionByZeroText);
-    EXPECT_EQ(FloatErrorText([&] { view.SphericalProjection(view.Eye, q); }),
-              platform::kDivisionByZeroText);
     // With the eye at the origin, 0 / 0.
-    TDraw3D atOrigin;
+    ViewRig atOrigin;
     atOrigin.ViewNormal = Point3{0, 0, 1};
     EXPECT_EQ(FloatErrorText([&] { atOrigin.CentralProjection(Point3{1, 0, 0}, q); }),
               platform::kInvalidOperationText);
@@ -176,14 +158,14 @@ TEST(Projection, DegeneratePointsRaiseFloatErrors) {
 
 TEST(VectorOperations, Table) {
     Point3 out;
-    TDraw3D::VecSub(Point3{1, 2, 3}, Point3{4, 6, 8}, out);
+    graph3d::VecSub(Point3{1, 2, 3}, Point3{4, 6, 8}, out);
     EXPECT_EQ(out, (Point3{3, 4, 5}));
-    TDraw3D::Cross(Point3{1, 0, 0}, Point3{0, 1, 0}, out);
+    graph3d::Cross(Point3{1, 0, 0}, Point3{0, 1, 0}, out);
     EXPECT_EQ(out, (Point3{0, 0, 1}));
-    TDraw3D::Cross(Point3{2, 3, 4}, Point3{5, 6, 7}, out);
+    graph3d::Cross(Point3{2, 3, 4}, Point3{5, 6, 7}, out);
     EXPECT_EQ(out, (Point3{-3, 6, -3}));
-    EXPECT_EQ(TDraw3D::Dot(Point3{1, 2, 3}, Point3{4, -5, 6}), 12);
-    EXPECT_EQ(TDraw3D::Norm(Point3{3, 4, 12}), 13);
+    EXPECT_EQ(graph3d::Dot(Point3{1, 2, 3}, Point3{4, -5, 6}), 12);
+    EXPECT_EQ(graph3d::Norm(Point3{3, 4, 12}), 13);
 
     const struct {
         Point3 a, b;
@@ -198,7 +180,7 @@ TEST(VectorOperations, Table) {
         {{1, 0, 0}, {1, 1, 0}, std::sqrt(0.5)},
     };
     for (const auto& c : cosines)
-        EXPECT_NEAR(TDraw3D::CosAngle(c.a, c.b), c.cosine, 1e-15)
+        EXPECT_NEAR(graph3d::CosAngle(c.a, c.b), c.cosine, 1e-15)
             << c.a.x << "," << c.a.y << "," << c.a.z;
 }
 

@@ -6,21 +6,21 @@
 #include <string>
 
 #include "ViewTestSupport.h"
-#include "graph3d/view/Draw3D.h"
+#include "ViewTestSupport.h"
 #include "platform/base/Error.h"
 #include "support/ErrorTexts.h"
 
 namespace {
 
 using graph3d::PixelPoint;
-using graph3d::TDraw3D;
+using viewtest::ViewRig;
 using viewtest::Colour;
 using viewtest::PixelAt;
 
 using testsupport::FloatErrorText;
 
 TEST(ViewRasters, NewRastersAreWhiteAndFillImageWritesEveryPixelInStorageOrder) {
-    TDraw3D view;
+    ViewRig view;
     view.SetImageSize(500, 500);
     view.SetMemoryImageSize(500, 500);
     ASSERT_EQ(view.Image.Width(), 500);
@@ -48,7 +48,7 @@ TEST(ViewRasters, NewRastersAreWhiteAndFillImageWritesEveryPixelInStorageOrder) 
 }
 
 TEST(ViewRasters, GetImagePixelReturnsRedGreenBlueFromBlueGreenRedBytes) {
-    TDraw3D view;
+    ViewRig view;
     view.SetImageSize(4, 3);
     uint8_t* pixel = view.Image.ScanLine(2) + 3 * 3;
     pixel[0] = 10;
@@ -62,7 +62,7 @@ TEST(ViewRasters, GetImagePixelReturnsRedGreenBlueFromBlueGreenRedBytes) {
 }
 
 TEST(ViewRasters, GetImagePixelOutsideTheRasterRaisesInsteadOfReadingPastIt) {
-    TDraw3D view;
+    ViewRig view;
     view.SetImageSize(4, 3);
     uint8_t r, g, b;
     for (PixelPoint p : {PixelPoint{4, 0}, PixelPoint{-1, 0}, PixelPoint{0, 3}, PixelPoint{0, -1}})
@@ -70,7 +70,7 @@ TEST(ViewRasters, GetImagePixelOutsideTheRasterRaisesInsteadOfReadingPastIt) {
 }
 
 TEST(PixelMapping, InitialWindowMapsToTheDocumentedColumnsAndRows) {
-    TDraw3D view;
+    ViewRig view;
     viewtest::SizeView(view, 500, 500);
     view.SetWindow(-8, 8, -10, 6);
     EXPECT_EQ(view.ScaleX, 31.25);
@@ -92,7 +92,7 @@ TEST(PixelMapping, InitialWindowMapsToTheDocumentedColumnsAndRows) {
 }
 
 TEST(PixelMapping, HalvesGoToTheEvenNeighbour) {
-    TDraw3D view;
+    ViewRig view;
     view.ScaleX = 1;
     view.OffsetX = 0.5;
     const struct {
@@ -103,7 +103,7 @@ TEST(PixelMapping, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST(PixelMapping, RoundsOnceInExtendedPrecision) {
-    TDraw3D view;
+    ViewRig view;
     view.ScaleX = 1;
     view.OffsetX = 1;
     view.ScaleY = 1;
@@ -115,7 +115,7 @@ TEST(PixelMapping, RoundsOnceInExtendedPrecision) {
 }
 
 TEST(PixelMapping, EqualBoundsRaiseTheDivisionError) {
-    TDraw3D view;
+    ViewRig view;
     viewtest::SizeView(view, 500, 500);
     view.FillImage(1, 2, 3);
     const platform::Bitmap24 before = view.Image;
@@ -127,7 +127,7 @@ TEST(PixelMapping, EqualBoundsRaiseTheDivisionError) {
 }
 
 TEST(PixelMapping, ValuesOutside32BitsOrNotFiniteAreInvalidOperations) {
-    TDraw3D view;
+    ViewRig view;
     view.ScaleX = 1;
     view.ScaleY = -1;  // PixelY then maps y to +y
     const double inf = std::numeric_limits<double>::infinity();

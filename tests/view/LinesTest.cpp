@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
-#include "graph3d/view/Draw3D.h"
+#include "ViewTestSupport.h"
 
 namespace {
 
 using graph3d::PixelPoint;
-using graph3d::TDraw3D;
+using viewtest::ViewRig;
 using viewtest::Colour;
 using viewtest::PixelAt;
 using viewtest::PixelSet;
 
 constexpr int32_t kSize = 500;
 
-TDraw3D& FreshView() {
-    static TDraw3D view;
+ViewRig& FreshView() {
+    static ViewRig view;
     if (view.Image.Width() != kSize) viewtest::SizeView(view, kSize, kSize);
     view.FillImage(255, 255, 255);
     view.MemoryImage.Fill(255, 255, 255);
@@ -29,7 +29,7 @@ TDraw3D& FreshView() {
 
 // Pixels MarkLine writes into MemoryImage.
 PixelSet MarkedPixels(PixelPoint a, PixelPoint b) {
-    TDraw3D& view = FreshView();
+    ViewRig& view = FreshView();
     const platform::Bitmap24 before = view.MemoryImage;
     view.MarkLine(a, b, 1, 2, 3);
     return viewtest::ChangedPixels(before, view.MemoryImage);
@@ -37,7 +37,7 @@ PixelSet MarkedPixels(PixelPoint a, PixelPoint b) {
 
 // Pixels ShadedLine writes into Image (from black to black, so every pixel changes).
 PixelSet ShadedPixels(PixelPoint a, PixelPoint b) {
-    TDraw3D& view = FreshView();
+    ViewRig& view = FreshView();
     const platform::Bitmap24 before = view.Image;
     view.ShadedLine(a, b, 0, 0, 0, 0, 0, 0);
     return viewtest::ChangedPixels(before, view.Image);
@@ -111,7 +111,7 @@ TEST(LineWalk, RandomEndsGiveTheSamePixelsForBothDrawersAndBothDirections) {
 }
 
 TEST(MarkLine, WritesItsColourIntoMemoryImageOnly) {
-    TDraw3D& view = FreshView();
+    ViewRig& view = FreshView();
     const platform::Bitmap24 image = view.Image;
     view.MarkLine(PixelPoint{3, 4}, PixelPoint{3, 4}, 254, 100, 7);
     EXPECT_EQ(PixelAt(view.MemoryImage, 3, 4), (Colour{254, 100, 7}));
@@ -119,7 +119,7 @@ TEST(MarkLine, WritesItsColourIntoMemoryImageOnly) {
     EXPECT_TRUE(view.Image == image);
 }
 
-std::vector<Colour> RowColours(const TDraw3D& view, int32_t y, int32_t from, int32_t to) {
+std::vector<Colour> RowColours(const ViewRig& view, int32_t y, int32_t from, int32_t to) {
     std::vector<Colour> colours;
     for (int32_t x = from; x <= to; ++x) colours.push_back(PixelAt(view.Image, x, y));
     return colours;
@@ -145,7 +145,7 @@ TEST(ShadedLine, InterpolatesInFloatsAndRoundsHalvesToEven) {
          {{255, 100, 1}, {191, 75, 1}, {128, 50, 0}, {64, 25, 0}, {0, 0, 0}}},
     };
     for (const Case& c : cases) {
-        TDraw3D& view = FreshView();
+        ViewRig& view = FreshView();
         view.ShadedLine(c.a, c.b, c.ca.r, c.ca.g, c.ca.b, c.cb.r, c.cb.g, c.cb.b);
         EXPECT_EQ(RowColours(view, 0, 0, 4), c.row0) << c.a.X << " to " << c.b.X;
     }
@@ -157,7 +157,7 @@ TEST(ShadedLine, LongLinesEndOnTheEndColourInEveryDirection) {
     } cases[] = {{{0, 0}, {499, 0}}, {{0, 0}, {0, 499}}, {{0, 499}, {0, 0}},
                  {{0, 0}, {499, 499}}, {{17, 400}, {480, 3}}, {{480, 3}, {17, 400}}};
     for (const auto& c : cases) {
-        TDraw3D& view = FreshView();
+        ViewRig& view = FreshView();
         view.ShadedLine(c.a, c.b, 0, 255, 3, 255, 0, 250);
         EXPECT_EQ(PixelAt(view.Image, c.a.X, c.a.Y), (Colour{0, 255, 3}));
         EXPECT_EQ(PixelAt(view.Image, c.b.X, c.b.Y), (Colour{255, 0, 250}));

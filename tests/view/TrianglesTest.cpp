@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
-#include "graph3d/view/Draw3D.h"
+#include "ViewTestSupport.h"
 #include "platform/base/Error.h"
 
 namespace {
 
 using graph3d::PixelPoint;
 using graph3d::Point3;
-using graph3d::TDraw3D;
+using viewtest::ViewRig;
 using viewtest::Colour;
 using viewtest::PixelAt;
 using viewtest::PixelSet;
@@ -27,7 +27,7 @@ protected:
         view.FillTriangle(p1, p2, p3, c1.r, c1.g, c1.b, c2.r, c2.g, c2.b, c3.r, c3.g, c3.b);
     }
 
-    TDraw3D view;
+    ViewRig view;
 };
 
 TEST_F(FillTriangleTest, ACornerOutsideTheRasterLeavesBothRastersUnchanged) {
@@ -106,7 +106,7 @@ TEST_F(FillTriangleTest, AnEdgeSharedWithALaterTriangleShowsTheLaterColours) {
     Fill(a, b, first, red, red, red);
     Fill(a, b, second, blue, green, grey);
 
-    TDraw3D edge;
+    ViewRig edge;
     viewtest::SizeView(edge, 500, 500);
     const platform::Bitmap24 blank = edge.MemoryImage;
     edge.MarkLine(a, b, 0, 0, 0);
@@ -164,70 +164,6 @@ TEST_F(FillTriangleTest, RandomTrianglesLeaveNoMarkerAndStayInTheirBoundingBox) 
         }
     }
     EXPECT_FALSE(viewtest::HasMarker(view.MemoryImage));
-}
-
-class DrawTriangleTest : public testing::Test {
-protected:
-    void SetUp() override {
-        viewtest::SizeView(view, 500, 500);
-        view.SetWindow(-8, 8, -10, 6);
-        view.SetView(view.Eye, 60, 30, 10);
-    }
-    TDraw3D view;
-};
-
-// The origin and (0, 0, 2) land on pixels (250, 188) and (250, 127) in central projection:
-// a triangle on those points is the column between them.
-TEST_F(DrawTriangleTest, CentralProjectionDrawsAtTheMappedPixels) {
-    const platform::Bitmap24 before = view.Image;
-    view.DrawTriangle(Point3{0, 0, 0}, Point3{0, 0, 0}, Point3{0, 0, 2}, 1, 2, 3, 1, 2, 3, 1, 2,
-                      3);
-    PixelSet expected;
-    for (int32_t y = 127; y <= 188; ++y) expected.insert({250, y});
-    EXPECT_EQ(viewtest::ChangedPixels(before, view.Image), expected);
-    EXPECT_EQ(PixelAt(view.Image, 250, 150), (Colour{1, 2, 3}));
-}
-
-TEST_F(DrawTriangleTest, ProjectionKindSelectsTheProjection) {
-    // Below 2 and above 3 the corners are used as they are; the basis then maps world x, y
-    // straight to across, up.
-    for (uint8_t kind : {uint8_t{0}, uint8_t{1}, uint8_t{4}, uint8_t{255}}) {
-        view.FillImage(255, 255, 255);
-        view.ProjectionKind = kind;
-        view.ScreenBasis[0][0] = 1; view.ScreenBasis[0][1] = 0;
-        view.ScreenBasis[1][0] = 0; view.ScreenBasis[1][1] = 1;
-        view.ScreenBasis[2][0] = 0; view.ScreenBasis[2][1] = 0;
-        const platform::Bitmap24 before = view.Image;
-        view.DrawTriangle(Point3{1, 1, 5}, Point3{1, 1, 5}, Point3{1, 1, 5}, 9, 8, 7, 0, 0, 0, 0,
-                          0, 0);
-        // (1, 1) maps to column 281.25 -> 281, row 156.25 -> 156.
-        EXPECT_EQ(viewtest::ChangedPixels(before, view.Image), (PixelSet{{281, 156}})) << +kind;
-        EXPECT_EQ(PixelAt(view.Image, 281, 156), (Colour{9, 8, 7})) << +kind;
-    }
-    // Spherical: the origin goes to the unit vector toward the eye, the picture's centre.
-    view.SetView(view.Eye, 60, 30, 10);
-    view.ProjectionKind = 3;
-    view.FillImage(255, 255, 255);
-    const platform::Bitmap24 before = view.Image;
-    view.DrawTriangle(Point3{}, Point3{}, Point3{}, 9, 8, 7, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(viewtest::ChangedPixels(before, view.Image), (PixelSet{{250, 188}}));
-}
-
-TEST_F(DrawTriangleTest, AProjectionFaultRaisesBeforeAnythingIsDrawn) {
-    const platform::Bitmap24 image = view.Image, memory = view.MemoryImage;
-    try {
-        view.DrawTriangle(Point3{0, 0, 0}, Point3{1, 0, 0}, view.Eye, 1, 2, 3, 4, 5, 6, 7, 8, 9);
-        ADD_FAILURE() << "no error";
-    } catch (const platform::FloatError& e) {
-        EXPECT_EQ(std::string(e.what()), platform::kDivisionByZeroText);
-    }
-    // A point mapped beyond 32 bits is an invalid operation.
-    view.ProjectionKind = 0;
-    EXPECT_THROW(view.DrawTriangle(Point3{0, 0, 0}, Point3{1, 0, 0}, Point3{1e300, 0, 0}, 1, 2, 3,
-                                   4, 5, 6, 7, 8, 9),
-                 platform::FloatError);
-    EXPECT_TRUE(view.Image == image);
-    EXPECT_TRUE(view.MemoryImage == memory);
 }
 
 }  // namespace

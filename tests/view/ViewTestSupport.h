@@ -5,7 +5,9 @@
 #include <set>
 #include <utility>
 
-#include "graph3d/view/Draw3D.h"
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
+#include "graph3d/view/Raster.h"
 #include "platform/base/Bitmap24.h"
 
 namespace viewtest {
@@ -45,8 +47,46 @@ inline bool HasMarker(const platform::Bitmap24& bitmap) {
     return false;
 }
 
+// A view window's parts as the program composes them: a picture and the triangle fill's
+// scratch raster, the camera and the pixel mapping, with the drawing calls on them.
+struct ViewRig : graph3d::Camera, graph3d::PixelMap {
+    platform::Bitmap24 Image;
+    platform::Bitmap24 MemoryImage;
+
+    void SetImageSize(int32_t width, int32_t height) { Image = platform::Bitmap24(width, height); }
+    void SetMemoryImageSize(int32_t width, int32_t height) { MemoryImage.SetSize(width, height); }
+    void FillImage(uint8_t R, uint8_t G, uint8_t B) { graph3d::FillImage(Image, R, G, B); }
+    void SetWindow(double x1, double x2, double y1, double y2) {
+        graph3d::SetWindow(*this, Image.Width(), Image.Height(), x1, x2, y1, y2);
+    }
+    int32_t PixelX(double x) const { return graph3d::PixelX(*this, x); }
+    int32_t PixelY(double y) const { return graph3d::PixelY(*this, y); }
+    void GetImagePixel(graph3d::PixelPoint P, uint8_t& R, uint8_t& G, uint8_t& B) const {
+        graph3d::GetImagePixel(Image, P, R, G, B);
+    }
+    void SetView(double alfa, double beta, double D) { graph3d::SetView(*this, alfa, beta, D); }
+    void CentralProjection(graph3d::Point3 P, graph3d::Point3& Q) const {
+        graph3d::CentralProjection(*this, P, Q);
+    }
+    void ProjectPlane(graph3d::Point3 P, double& across, double& up) const {
+        graph3d::ProjectPlane(*this, P, across, up);
+    }
+    void MarkLine(graph3d::PixelPoint P1, graph3d::PixelPoint P2, uint8_t R, uint8_t G, uint8_t B) {
+        graph3d::MarkLine(MemoryImage, P1, P2, R, G, B);
+    }
+    void ShadedLine(graph3d::PixelPoint P1, graph3d::PixelPoint P2, uint8_t R1, uint8_t G1,
+                    uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2) {
+        graph3d::ShadedLine(Image, P1, P2, R1, G1, B1, R2, G2, B2);
+    }
+    void FillTriangle(graph3d::PixelPoint P1, graph3d::PixelPoint P2, graph3d::PixelPoint P3,
+                      uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2,
+                      uint8_t R3, uint8_t G3, uint8_t B3) {
+        graph3d::FillTriangle(Image, MemoryImage, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3);
+    }
+};
+
 // A view as the program sets it up, with a white picture.
-inline void SizeView(graph3d::TDraw3D& view, int32_t width, int32_t height) {
+inline void SizeView(ViewRig& view, int32_t width, int32_t height) {
     view.SetImageSize(width, height);
     view.FillImage(255, 255, 255);
     view.SetMemoryImageSize(width, height);
