@@ -61,13 +61,13 @@ void Report(benchmark::State& state, std::size_t points) {
 void BM_EvaluateOneAtATime(benchmark::State& state) {
     const Grid& grid = DefaultGrid();
     const graph3d::PostfixProgram program = CompileOrDie(state);
-    graph3d::ViewState view;
+    graph3d::Variables view;
     graph3d::ErrorText error;
     for (auto _ : state) {
         double sum = 0;
         for (std::size_t i = 0; i < grid.Size(); ++i) {
-            view.ParamR.Value = grid.r[i];
-            view.ParamS.Value = grid.s[i];
+            view.R = grid.r[i];
+            view.S = grid.s[i];
             sum += graph3d::EvaluateExpression(program, view, error);
         }
         benchmark::DoNotOptimize(sum);
@@ -79,11 +79,11 @@ BENCHMARK(BM_EvaluateOneAtATime)->Unit(benchmark::kMillisecond)->ComputeStatisti
 void BM_BlockEvaluator(benchmark::State& state) {
     const Grid& grid = DefaultGrid();
     const graph3d::PostfixProgram program = CompileOrDie(state);
-    graph3d::ViewState view;
+    graph3d::Variables view;
     graph3d::BlockEvaluator block;
     constexpr std::size_t kBlock = graph3d::BlockEvaluator::kMaxBlock;
     double values[kBlock];
-    const char* errors[kBlock];
+    graph3d::ExprError errors[kBlock];
     for (auto _ : state) {
         double sum = 0;
         for (std::size_t first = 0; first < grid.Size(); first += kBlock) {

@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;  // a number beyond the range of a 64-bit float
     }
     if (!error.Empty()) {
-        // The evaluator recognises a compile error by the text's address, which must hold
-        // across translation units also in sanitizer builds.
+        // The evaluator passes a compile error through, so compile must give only those.
         if (!error.IsCompileError()) {
             std::fprintf(stderr, "compile gave a text that is not a compile error: %s\n", error.CStr());
             std::abort();
@@ -56,21 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
 
-    graph3d::ViewState state;
-    state.VarX = 2.0;
-    state.VarY = -3.0;
-    state.VarZ = 0.25;
-    state.VarK = 5.0;
-    state.VarT = -0.5;
-    state.VarN = 7.0;
+    graph3d::Variables state;
+    state.X = 2.0;
+    state.Y = -3.0;
+    state.Z = 0.25;
+    state.K = 5.0;
+    state.T = -0.5;
+    state.N = 7.0;
 
     // One-at-a-time results: a value with an optional language text, or a floating-point fault.
     double singleValue[kPoints];
     const char* singleError[kPoints];
     std::string faultText[kPoints];
     for (std::size_t i = 0; i < kPoints; ++i) {
-        state.ParamR.Value = kR[i];
-        state.ParamS.Value = kS[i];
+        state.R = kR[i];
+        state.S = kS[i];
         graph3d::ErrorText pointError;
         singleValue[i] = 0;
         singleError[i] = nullptr;
@@ -85,11 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     static graph3d::BlockEvaluator block;
     double values[kPoints];
-    const char* errors[kPoints];
+    graph3d::ExprError errors[kPoints];
     block.Evaluate(program, state, kR, kS, kPoints, values, errors);
 
     for (std::size_t i = 0; i < kPoints; ++i) {
-        if (!SameText(errors[i], singleError[i])) Fail("error texts", i);
+        const char* blockError = errors[i] == graph3d::kNoError ? nullptr : graph3d::ErrorTextOf(errors[i]);
+        if (!SameText(blockError, singleError[i])) Fail("error texts", i);
         const bool faulted = !faultText[i].empty();
         if (!faulted && !SameValue(values[i], singleValue[i])) Fail("values", i);
     }
