@@ -46,6 +46,5 @@ bool ReadToken(std::string_view code, std::size_t pos, unsigned char& kind, doub
                std::size_t& length);
 
 int32_t Factorial(int32_t n);
-double IntPower(int32_t n, double x);
 
 }  // namespace graph3d

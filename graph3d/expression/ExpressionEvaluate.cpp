@@ -33,12 +33,6 @@ int32_t Factorial(int32_t n) {
     return static_cast<int32_t>(product);
 }
 
-double IntPower(int32_t n, double x) {
-    double result = 0;
-    if (ExprError fault = ops::IntPowerChecked(n, x, result)) RaiseFloatFault(fault);
-    return result;
-}
-
 double EvaluateExpression(const PostfixProgram& program, const Variables& vars, ErrorText& error) {
     if (error.IsCompileError()) return 0;
     error.Clear();

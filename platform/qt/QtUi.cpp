@@ -473,7 +473,7 @@ void QtUi::ShowErrorBox(const std::string& caption, const std::string& text) {
 }
 
 int QtUi::Run() {
-    if (ended_) return exitCode_;
+    if (ended_) return 0;
     return QApplication::exec();
 }
 
@@ -482,8 +482,7 @@ void QtUi::ExitProcess() { EndEventLoop(); }
 void QtUi::EndEventLoop() {
     // Remembered, so that an end requested before the loop runs still ends it at once.
     ended_ = true;
-    exitCode_ = 0;
-    QCoreApplication::exit(exitCode_);
+    QCoreApplication::exit(0);
 }
 
 QWidget* QtUi::WidgetOf(Window* window) const {

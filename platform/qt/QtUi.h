@@ -43,7 +43,6 @@ public:
 private:
     std::vector<std::unique_ptr<QtWindow>> windows_;
     bool ended_ = false;
-    int exitCode_ = 0;
 };
 
 }  // namespace platform::qt

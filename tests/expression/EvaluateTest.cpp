@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graph3d/expression/ExpressionCode.h"
+#include "graph3d/expression/ExpressionOps.h"
 #include "platform/base/Error.h"
 
 namespace {
@@ -232,16 +233,25 @@ TEST(Factorial, WrapsAroundIn32Bits) {
     for (const auto& c : cases) EXPECT_EQ(graph3d::Factorial(c.n), c.value) << c.n;
 }
 
+// The whole power x^n of the evaluator's arithmetic, its fault raised as the evaluator
+// raises it.
+double IntPower(int32_t n, double x) {
+    double result = 0;
+    if (const graph3d::ExprError fault = graph3d::ops::IntPowerChecked(n, x, result))
+        throw platform::FloatError(graph3d::ErrorTextOf(fault));
+    return result;
+}
+
 TEST(IntPower, MultipliesOncePerUnitOfTheExponent) {
-    EXPECT_EQ(graph3d::IntPower(0, 0.0), 1);
-    EXPECT_EQ(graph3d::IntPower(3, -2.0), -8);
-    EXPECT_EQ(graph3d::IntPower(-2, 2.0), 0.25);
-    EXPECT_EQ(graph3d::IntPower(-2, -2.0), 0.25);
-    EXPECT_EQ(graph3d::IntPower(std::numeric_limits<int32_t>::min(), -1.0), 1);
-    EXPECT_EQ(graph3d::IntPower(std::numeric_limits<int32_t>::max(), -1.0), -1);
-    EXPECT_EQ(graph3d::IntPower(std::numeric_limits<int32_t>::max(), 0.5), 0);
-    EXPECT_THROW(graph3d::IntPower(-1, 0.0), platform::FloatError);
-    EXPECT_THROW(graph3d::IntPower(std::numeric_limits<int32_t>::min(), 0.5), platform::FloatError);
+    EXPECT_EQ(IntPower(0, 0.0), 1);
+    EXPECT_EQ(IntPower(3, -2.0), -8);
+    EXPECT_EQ(IntPower(-2, 2.0), 0.25);
+    EXPECT_EQ(IntPower(-2, -2.0), 0.25);
+    EXPECT_EQ(IntPower(std::numeric_limits<int32_t>::min(), -1.0), 1);
+    EXPECT_EQ(IntPower(std::numeric_limits<int32_t>::max(), -1.0), -1);
+    EXPECT_EQ(IntPower(std::numeric_limits<int32_t>::max(), 0.5), 0);
+    EXPECT_THROW(IntPower(-1, 0.0), platform::FloatError);
+    EXPECT_THROW(IntPower(std::numeric_limits<int32_t>::min(), 0.5), platform::FloatError);
 
     // The early stops must not change any result: compare with the plain loop, whose
     // rounding after every product differs from a closed form.
@@ -260,9 +270,9 @@ TEST(IntPower, MultipliesOncePerUnitOfTheExponent) {
             if (std::isinf(plain)) overflowed = true;
         }
         if (overflowed) {
-            EXPECT_THROW(graph3d::IntPower(n, base), platform::FloatError);
+            EXPECT_THROW(IntPower(n, base), platform::FloatError);
         } else {
-            const double got = graph3d::IntPower(n, base);
+            const double got = IntPower(n, base);
             EXPECT_EQ(std::signbit(got), std::signbit(plain)) << base << "^" << n;
             EXPECT_EQ(got, plain) << base << "^" << n;
         }
@@ -274,13 +284,13 @@ TEST(IntPower, MultipliesOncePerUnitOfTheExponent) {
 TEST(IntPower, HugeExponentOfABaseNearOneEndsQuickly) {
     const double base = 1.0000001;
     const double expected = std::exp(2000000000.0 * std::log1p(1e-7));
-    EXPECT_NEAR(graph3d::IntPower(2000000000, base) / expected, 1.0, 1e-6);
-    EXPECT_NEAR(graph3d::IntPower(-2000000000, base) * expected, 1.0, 1e-6);
-    EXPECT_THROW(graph3d::IntPower(2000000000, 1.000001), platform::FloatError);  // e^2000
+    EXPECT_NEAR(IntPower(2000000000, base) / expected, 1.0, 1e-6);
+    EXPECT_NEAR(IntPower(-2000000000, base) * expected, 1.0, 1e-6);
+    EXPECT_THROW(IntPower(2000000000, 1.000001), platform::FloatError);  // e^2000
     // Below the limit every product is still rounded on its own.
     double plain = 1;
     for (int k = 0; k < 65536; ++k) plain *= base;
-    EXPECT_EQ(graph3d::IntPower(65536, base), plain);
+    EXPECT_EQ(IntPower(65536, base), plain);
 }
 
 }  // namespace
