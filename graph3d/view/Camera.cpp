@@ -55,18 +55,39 @@ Point3 LightDirection(double alfaDegrees, double betaDegrees) {
                   ToDouble(std::sin(alfa) * std::cos(beta)), ToDouble(std::sin(beta))};
 }
 
+namespace {
+
+// Where the trace-point construction below gives the viewer's right and up: away from the
+// quarter angles of α, where it divides by zero or takes the square root of a negative
+// rounding residue, and for an eye above the horizon. Elsewhere it either fails or keeps
+// absolute values of the angles, which mirrors the picture.
+bool TracePointsWork(double alfa, double beta) {
+    return alfa > 0 && alfa < 360 && alfa != 90 && alfa != 180 && alfa != 270 && beta > 0 &&
+           beta <= 90;
+}
+
+// The basis in closed form for any angles: α brought into [0, 360), ScreenRight =
+// (−sin α, cos α, 0), ScreenUp = (−cos α sin β, −sin α sin β, cos β), ViewNormal toward the
+// eye. Products in extended precision, each stored once.
+void SetBasisDirectly(Camera& camera, double alfa, double beta) {
+    long double turn = std::fmod(static_cast<long double>(Checked(alfa)), 360.0L);
+    if (turn < 0) turn += 360.0L;
+    const long double a = static_cast<long double>(turn) * kPi * kOneDegreeFraction;
+    const long double b = RadiansExtended(beta);
+    const long double sinA = Sin(a), cosA = Cos(a), sinB = Sin(b), cosB = Cos(b);
+    camera.ViewNormal = Point3{ToDouble(cosA * cosB), ToDouble(sinA * cosB), ToDouble(sinB)};
+    camera.ScreenBasis[0][0] = ToDouble(-sinA);
+    camera.ScreenBasis[1][0] = ToDouble(cosA);
+    camera.ScreenBasis[2][0] = 0;
+    camera.ScreenBasis[0][1] = ToDouble(-cosA * sinB);
+    camera.ScreenBasis[1][1] = ToDouble(-sinA * sinB);
+    camera.ScreenBasis[2][1] = ToDouble(cosB);
+}
+
 // The trace-point construction yields the picture's right and up directions for a reduced
-// angle α′ in [0, 90]; the quadrant step then turns them to the real α. The fields are
-// written in the order of the construction: the eye, ViewNormal, and the basis only once it
-// has been computed whole.
-void SetView(Camera& camera, double alfa, double beta, double D) {
-    Point3& EyeOut = camera.Eye;
-    const long double alfaExt = RadiansExtended(alfa);
-    const long double betaExt = RadiansExtended(beta);
-    const long double distance = D;
-    EyeOut.x = ToDouble(distance * Cos(alfaExt) * Cos(betaExt));
-    EyeOut.y = ToDouble(distance * Sin(alfaExt) * Cos(betaExt));
-    EyeOut.z = ToDouble(distance * Sin(betaExt));
+// angle α′ in [0, 90]; the quadrant step then turns them to the real α. ViewNormal is
+// written first, the basis only once it has been computed whole.
+void SetBasisByTracePoints(Camera& camera, double alfa, double beta) {
 
     double reduced = alfa;
     int quarterTurns = 0;
@@ -141,6 +162,31 @@ void SetView(Camera& camera, double alfa, double beta, double D) {
         camera.ScreenBasis[axis][0] = basis[axis][0];
         camera.ScreenBasis[axis][1] = basis[axis][1];
     }
+}
+
+}  // namespace
+
+// The eye from the angles as they are; then the basis by the trace-point construction
+// where it gives the viewer's right and up, else (and where it faults on a rounding
+// residue) in closed form. Wherever the construction works its result is kept exactly.
+void SetView(Camera& camera, double alfa, double beta, double D) {
+    Point3& EyeOut = camera.Eye;
+    const long double alfaExt = RadiansExtended(alfa);
+    const long double betaExt = RadiansExtended(beta);
+    const long double distance = D;
+    EyeOut.x = ToDouble(distance * Cos(alfaExt) * Cos(betaExt));
+    EyeOut.y = ToDouble(distance * Sin(alfaExt) * Cos(betaExt));
+    EyeOut.z = ToDouble(distance * Sin(betaExt));
+
+    if (TracePointsWork(alfa, beta)) {
+        try {
+            SetBasisByTracePoints(camera, alfa, beta);
+            return;
+        } catch (const platform::FloatError&) {
+            // Near β = 90 the construction's square roots may meet a negative residue.
+        }
+    }
+    SetBasisDirectly(camera, alfa, beta);
 }
 
 // The picture plane passes through the origin with normal ViewNormal.

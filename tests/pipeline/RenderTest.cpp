@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,28 @@ TEST(Render, AFaultMidWalkKeepsTheRecordsBeforeIt) {
     EXPECT_EQ(result.Triangles, 0);
     EXPECT_EQ(observer.progressCalls, result.Records);
     EXPECT_EQ(observer.hidden, 0) << "the gauge stays up after a failed walk";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Render, FrontSideAndTopViewsDraw) {
+    // The first angles anyone tries: straight from the front, the side, above and below.
+    platform::Bitmap24 picture(500, 500);
+    app::Renderer renderer;
+    for (const auto& [alfa, beta] : {std::pair{0.0, 0.0}, std::pair{90.0, 0.0},
+                                     std::pair{180.0, 90.0}, std::pair{-30.0, -45.0}}) {
+        app::Scene scene;
+        scene.AlfaView = alfa;
+        scene.BetaView = beta;
+        scene.TextureWidth = 100;
+        scene.TextureHeight = 80;
+        app::RenderObserver silent;
+        const app::RenderResult result = renderer.Render(scene, BundledTexture(), picture, silent);
+        EXPECT_TRUE(result.Finished) << alfa << "/" << beta << ": " << result.ErrorText;
+        EXPECT_GT(result.Records, 0);
+    }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(SetView, InitialPanelValues) {
     ExpectNear(ScreenUp(view), {-0.25, -0.433013, 0.866025}, "ScreenUp");
 }
 
-TEST(SetView, QuarterTurnsAndTheSignChangeGiveTheDocumentedBases) {
+TEST(SetView, QuarterTurnsGiveTheDocumentedBases) {
     const struct {
         double alfa, beta;
         Point3 right, up;
@@ -49,8 +49,6 @@ TEST(SetView, QuarterTurnsAndTheSignChangeGiveTheDocumentedBases) {
         {120, 30, {-0.866025, -0.5, 0}, {0.25, -0.433013, 0.866025}},
         {180, 45, {0, -1, 0}, {0.707107, 0, 0.707107}},
         {300, 30, {0.866025, 0.5, 0}, {-0.25, 0.433013, 0.866025}},
-        // A negative α gives the basis of −α (only absolute values enter the construction).
-        {-30, 20, {-0.5, 0.866025, 0}, {-0.296198, -0.171010, 0.939693}},
     };
     for (const auto& c : cases) {
         ViewRig view;
@@ -58,17 +56,12 @@ TEST(SetView, QuarterTurnsAndTheSignChangeGiveTheDocumentedBases) {
         const std::string label = std::to_string(c.alfa) + "/" + std::to_string(c.beta);
         ExpectNear(ScreenRight(view), c.right, "ScreenRight " + label);
         ExpectNear(ScreenUp(view), c.up, "ScreenUp " + label);
-        // Eye and ViewNormal follow the signed, unreduced angles.
+        // Eye and ViewNormal follow the unreduced angles.
         const double a = c.alfa * kPi / 180, b = c.beta * kPi / 180;
         const Point3 toward{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
         ExpectNear(view.ViewNormal, toward, "ViewNormal " + label);
         ExpectNear(view.Eye, {10 * toward.x, 10 * toward.y, 10 * toward.z}, "Eye " + label);
     }
-    ViewRig positive, negative;
-    positive.SetView(30, 20, 10);
-    negative.SetView(-30, 20, 10);
-    ExpectNear(ScreenRight(negative), ScreenRight(positive), "-30 vs 30 right");
-    ExpectNear(ScreenUp(negative), ScreenUp(positive), "-30 vs 30 up");
 }
 
 // For 0 < α < 360 away from the quarter angles and 0 < β < 90 the basis is the viewer's
@@ -88,21 +81,31 @@ TEST(SetView, BasisIsTheViewersRightAndUpAllAround) {
     }
 }
 
-TEST(SetView, ZeroAngleRaisesTheDivisionErrorAndKeepsTheBasis) {
-    for (const auto& angles : {std::pair{0.0, 30.0}, std::pair{60.0, 0.0}}) {
-        ViewRig view;
-        view.SetView(120, 40, 5);
-        const ViewRig before = view;
-        EXPECT_EQ(FloatErrorText([&] { view.SetView(angles.first, angles.second, 10); }),
-                  platform::kDivisionByZeroText);
-        const double a = angles.first * kPi / 180, b = angles.second * kPi / 180;
-        const Point3 toward{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
-        ExpectNear(view.Eye, {10 * toward.x, 10 * toward.y, 10 * toward.z}, "Eye");
-        ExpectNear(view.ViewNormal, toward, "ViewNormal");
-        for (int axis = 0; axis < 3; ++axis)
-            for (int column = 0; column < 2; ++column)
-                EXPECT_EQ(view.ScreenBasis[axis][column], before.ScreenBasis[axis][column]);
+// Where the trace-point construction divides by zero, meets a negative residue or keeps
+// absolute angles (the quarter angles, any α outside 0..360, β of 0 or below), the basis is
+// still the viewer's right and up, and the eye looks at the origin from the given angles.
+TEST(SetView, EveryAngleGivesTheViewersRightAndUp) {
+    for (double alfa : {-725.0, -270.0, -30.0, 0.0, 90.0, 180.0, 270.0, 330.0, 360.0, 450.0, 1000.0}) {
+        for (double beta : {-90.0, -60.0, -10.0, 0.0, 0.5, 45.0, 89.999, 90.0}) {
+            ViewRig view;
+            const std::string label = std::to_string(alfa) + "/" + std::to_string(beta);
+            ASSERT_NO_THROW(view.SetView(alfa, beta, 10)) << label;
+            const double a = alfa * kPi / 180, b = beta * kPi / 180;
+            ExpectNear(ScreenRight(view), {-std::sin(a), std::cos(a), 0}, "right " + label);
+            ExpectNear(ScreenUp(view),
+                       {-std::cos(a) * std::sin(b), -std::sin(a) * std::sin(b), std::cos(b)},
+                       "up " + label);
+            const Point3 toward{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
+            ExpectNear(view.ViewNormal, toward, "ViewNormal " + label);
+            ExpectNear(view.Eye, {10 * toward.x, 10 * toward.y, 10 * toward.z}, "Eye " + label);
+        }
     }
+    // A direction outside 0..360 is the same direction inside it.
+    ViewRig negative, turned;
+    negative.SetView(-30, 20, 10);
+    turned.SetView(330, 20, 10);
+    ExpectNear(ScreenRight(negative), ScreenRight(turned), "-30 vs 330 right");
+    ExpectNear(ScreenUp(negative), ScreenUp(turned), "-30 vs 330 up");
 }
 
 TEST(SetView, NonFiniteInputsRaiseInsteadOfSettingNaN) {
