@@ -99,6 +99,8 @@ int Render(const app::RenderOptions& options) {
     app::SceneTexts texts;
     try {
         texts = app::SceneTextsOf(options, kViewClientSize);
+    } catch (const app::FieldError& e) {
+        report(e.what());
     } catch (const std::exception& e) {
         report(platform::ErrorBoxText(e.what()));
     }
@@ -124,6 +126,9 @@ int Render(const app::RenderOptions& options) {
             const bool terminal = isatty(STDERR_FILENO) != 0;
             result = app::Render(scene, texture, picture, terminal ? bar : silent);
             bar.Finish();
+        } catch (const app::FieldError& e) {
+            result.Error = app::RenderError::Message;
+            result.ErrorText = e.what();
         } catch (const std::exception& e) {
             result.Error = app::RenderError::Fault;
             result.ErrorText = e.what();

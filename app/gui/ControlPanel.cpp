@@ -145,8 +145,13 @@ Scene TControl_Panel::ReadScene() const {
 }
 
 void TControl_Panel::SetY2() {
-    EditY2->SetText(TopOfWindowText(FieldTexts(), draw3DWindow_.ClientWidth(),
-                                    draw3DWindow_.ClientHeight()));
+    try {
+        EditY2->SetText(TopOfWindowText(FieldTexts(), draw3DWindow_.ClientWidth(),
+                                        draw3DWindow_.ClientHeight()));
+    } catch (const FieldError& e) {
+        // The top stays as it is until the bounds it follows are numbers.
+        ui_.ShowErrorBox("Error", e.what());
+    }
 }
 
 void TControl_Panel::LoadingOfTexture() {

@@ -36,6 +36,12 @@ void TControl_Panel::Plocha() {
     Scene scene;
     try {
         scene = ReadScene();
+    } catch (const FieldError& e) {
+        // A field that is not a number: Start does not run.
+        LastStart.Error = RenderError::Message;
+        LastStart.ErrorText = e.what();
+        ui_.ShowErrorBox(kErrorCaption, LastStart.ErrorText);
+        return;
     } catch (const std::exception& e) {
         // Recorded for the statistics; the Ui's handler shows it under the program's title.
         LastStart.Error = RenderError::Fault;

@@ -6,22 +6,22 @@
 namespace app {
 
 const std::array<SceneFieldInfo, kSceneFieldCount> kSceneFields = {{
-    {"x", "sin(r)*(4+2*cos(s))"},
-    {"y", "cos(r)*(4+2*cos(s))"},
-    {"z", "2*sin(s)"},
-    {"r-min", "-3.14"},
-    {"r-max", "3.14"},
-    {"s-min", "-3.14"},
-    {"s-max", "3.14"},
-    {"x1", "-8"},
-    {"x2", "8"},
-    {"y1", "-10"},
-    {"y2", "6"},
-    {"alfa-view", "60"},
-    {"beta-view", "30"},
-    {"dist", "10"},
-    {"alfa-light", "30"},
-    {"beta-light", "30"},
+    {"x", "sin(r)*(4+2*cos(s))", "x(r,s)"},
+    {"y", "cos(r)*(4+2*cos(s))", "y(r,s)"},
+    {"z", "2*sin(s)", "z(r,s)"},
+    {"r-min", "-3.14", "Lower limit of r"},
+    {"r-max", "3.14", "Upper limit of r"},
+    {"s-min", "-3.14", "Lower limit of s"},
+    {"s-max", "3.14", "Upper limit of s"},
+    {"x1", "-8", "Left edge of the picture window"},
+    {"x2", "8", "Right edge of the picture window"},
+    {"y1", "-10", "Bottom edge of the picture window"},
+    {"y2", "6", "Top edge of the picture window"},
+    {"alfa-view", "60", "Horizontal view angle"},
+    {"beta-view", "30", "Vertical view angle"},
+    {"dist", "10", "Centre distance"},
+    {"alfa-light", "30", "Horizontal light angle"},
+    {"beta-light", "30", "Vertical light angle"},
 }};
 
 SceneTexts InitialSceneTexts() {
@@ -31,28 +31,41 @@ SceneTexts InitialSceneTexts() {
     return texts;
 }
 
-double ReadFieldNumber(const std::string& text) {
+FieldError::FieldError(SceneField field, const std::string& text)
+    : std::runtime_error(std::string(kSceneFields[field].Title) + ": \"" + text +
+                         "\" is not a number"),
+      Field(field) {}
+
+double ReadFieldNumber(SceneField field, const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) throw FieldError(field, text);
+    std::string number = text.substr(first, last - first + 1);
+    for (char& c : number)
+        if (c == ',') c = '.';
     int errorPos = 0;
-    return platform::TextToNumber(text, errorPos);
+    const double value = platform::TextToNumber(number, errorPos);
+    if (errorPos != 0) throw FieldError(field, text);
+    return value;
 }
 
 void ReadSceneTexts(const SceneTexts& texts, Scene& scene) {
-    scene.WinX1 = ReadFieldNumber(texts[kFieldX1]);
-    scene.WinX2 = ReadFieldNumber(texts[kFieldX2]);
-    scene.WinY1 = ReadFieldNumber(texts[kFieldY1]);
-    scene.WinY2 = ReadFieldNumber(texts[kFieldY2]);
-    scene.RMin = ReadFieldNumber(texts[kFieldRMin]);
-    scene.RMax = ReadFieldNumber(texts[kFieldRMax]);
-    scene.SMin = ReadFieldNumber(texts[kFieldSMin]);
-    scene.SMax = ReadFieldNumber(texts[kFieldSMax]);
-    scene.AlfaView = ReadFieldNumber(texts[kFieldAlfaView]);
-    scene.BetaView = ReadFieldNumber(texts[kFieldBetaView]);
-    scene.Dist = ReadFieldNumber(texts[kFieldDist]);
+    scene.WinX1 = ReadFieldNumber(kFieldX1, texts[kFieldX1]);
+    scene.WinX2 = ReadFieldNumber(kFieldX2, texts[kFieldX2]);
+    scene.WinY1 = ReadFieldNumber(kFieldY1, texts[kFieldY1]);
+    scene.WinY2 = ReadFieldNumber(kFieldY2, texts[kFieldY2]);
+    scene.RMin = ReadFieldNumber(kFieldRMin, texts[kFieldRMin]);
+    scene.RMax = ReadFieldNumber(kFieldRMax, texts[kFieldRMax]);
+    scene.SMin = ReadFieldNumber(kFieldSMin, texts[kFieldSMin]);
+    scene.SMax = ReadFieldNumber(kFieldSMax, texts[kFieldSMax]);
+    scene.AlfaView = ReadFieldNumber(kFieldAlfaView, texts[kFieldAlfaView]);
+    scene.BetaView = ReadFieldNumber(kFieldBetaView, texts[kFieldBetaView]);
+    scene.Dist = ReadFieldNumber(kFieldDist, texts[kFieldDist]);
     scene.X = texts[kFieldX];
     scene.Y = texts[kFieldY];
     scene.Z = texts[kFieldZ];
-    scene.AlfaLight = ReadFieldNumber(texts[kFieldAlfaLight]);
-    scene.BetaLight = ReadFieldNumber(texts[kFieldBetaLight]);
+    scene.AlfaLight = ReadFieldNumber(kFieldAlfaLight, texts[kFieldAlfaLight]);
+    scene.BetaLight = ReadFieldNumber(kFieldBetaLight, texts[kFieldBetaLight]);
 }
 
 double TopOfWindow(double x1, double x2, double y1, int32_t clientWidth, int32_t clientHeight) {
@@ -64,9 +77,9 @@ double TopOfWindow(double x1, double x2, double y1, int32_t clientWidth, int32_t
 }
 
 std::string TopOfWindowText(const SceneTexts& texts, int32_t clientWidth, int32_t clientHeight) {
-    const double x1 = ReadFieldNumber(texts[kFieldX1]);
-    const double x2 = ReadFieldNumber(texts[kFieldX2]);
-    const double y1 = ReadFieldNumber(texts[kFieldY1]);
+    const double x1 = ReadFieldNumber(kFieldX1, texts[kFieldX1]);
+    const double x2 = ReadFieldNumber(kFieldX2, texts[kFieldX2]);
+    const double y1 = ReadFieldNumber(kFieldY1, texts[kFieldY1]);
     return platform::NumberToText(TopOfWindow(x1, x2, y1, clientWidth, clientHeight));
 }
 

@@ -3,6 +3,7 @@
 // command line both describe it by the texts of the sixteen fields, read here in one way.
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace app {
@@ -50,6 +51,7 @@ enum SceneField : int {
 struct SceneFieldInfo {
     const char* Option;       // the command line's option, without "--"
     const char* InitialText;  // the panel's text at start-up
+    const char* Title;        // the field in words, for messages
 };
 extern const std::array<SceneFieldInfo, kSceneFieldCount> kSceneFields;
 
@@ -58,14 +60,23 @@ using SceneTexts = std::array<std::string, kSceneFieldCount>;
 // The panel's texts at start-up.
 SceneTexts InitialSceneTexts();
 
-// A numeric field as Start reads it: the conversion's value, a malformed text giving
-// what its leading part gives, without a message. A number beyond the float range raises
-// platform::FloatError (overflow).
-double ReadFieldNumber(const std::string& text);
+// A numeric field whose text is not a number. what() names the field and quotes the text:
+// Upper limit of r: "abc" is not a number
+class FieldError : public std::runtime_error {
+public:
+    FieldError(SceneField field, const std::string& text);
+    SceneField Field;
+};
+
+// A numeric field as Start reads it: blanks and tabs at both ends are trimmed and a decimal
+// comma counts as a point; any other text that is not wholly a number (an empty one too)
+// raises FieldError. A number beyond the float range raises platform::FloatError
+// (overflow).
+double ReadFieldNumber(SceneField field, const std::string& text);
 
 // Every field into scene (the texture window and the background stay as they are), the
 // numbers read in the panel's reading order: the picture window, the limits of r and s,
-// the view, then the light.
+// the view, then the light. Raises as ReadFieldNumber does, at the first bad field.
 void ReadSceneTexts(const SceneTexts& texts, Scene& scene);
 
 // The top of the picture window that gives it the aspect of a view window of the given
