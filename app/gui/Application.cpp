@@ -14,7 +14,10 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
 
     CreateDraw3D();
 
-    ProgramFolder = platform::FolderOf(executablePath);
+    // An installed program keeps its texture in the user's data folder, not in bin/.
+    const std::string executableFolder = platform::FolderOf(executablePath);
+    ProgramFolder = platform::WorkFolder(executableFolder, platform::UserDataFolder());
+    platform::ProvideDefaultTexture(executableFolder, ProgramFolder);
     if (options.DownloadDefaultTexture) {
         const std::string url =
             options.DefaultTextureUrl.empty() ? BuiltInTextureUrl() : options.DefaultTextureUrl;

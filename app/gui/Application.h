@@ -44,7 +44,9 @@ public:
     platform::Window* Draw3DWindow = nullptr;
     // The control showing Picture.
     platform::ImageControl* Draw3DImage = nullptr;
-    // The executable's folder, ending in "/".
+    // The folder holding the default texture, where the dialogs open, ending in "/": the
+    // executable's folder, or the user's data folder for an installed program or a
+    // read-only program folder (platform::WorkFolder).
     std::string ProgramFolder;
     std::unique_ptr<TControl_Panel> Control_Panel;
     std::unique_ptr<TFormOfTexture> FormOfTexture;

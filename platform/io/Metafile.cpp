@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +38,23 @@ constexpr uint32_t kEmfHeaderType = 1;
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
 [[noreturn]] void RaiseNotValid() { throw Error("Metafile image is not valid"); }
+
+// The font files of libwmf's built-in map from Windows font names to PostScript fonts.
+constexpr const char* kWmfFontFiles[] = {
+    "NimbusMonoPS-Regular.t1",  "NimbusMonoPS-Italic.t1",   "NimbusMonoPS-Bold.t1",
+    "NimbusMonoPS-BoldItalic.t1", "NimbusSans-Regular.t1",  "NimbusSans-Italic.t1",
+    "NimbusSans-Bold.t1",       "NimbusSans-BoldItalic.t1", "NimbusRoman-Regular.t1",
+    "NimbusRoman-Italic.t1",    "NimbusRoman-Bold.t1",      "NimbusRoman-BoldItalic.t1",
+    "StandardSymbolsPS.t1",
+};
+
+// libwmf reports a missing font as a damaged file; once it has failed, the font folder
+// tells which of the two it was.
+[[noreturn]] void RaiseWmfFailure() {
+    if (!HoldsWmfFonts(kWmfFontFolder))
+        throw Error("Metafile fonts are missing: install fonts-urw-base35");
+    RaiseNotValid();
+}
 
 uint32_t ReadLe(const std::vector<uint8_t>& bytes, size_t at, size_t count) {
     uint32_t value = 0;
@@ -130,7 +149,7 @@ std::vector<uint8_t> WmfToPng(std::vector<uint8_t>& bytes, RasterSizeCheck sizeI
     if (wmf_mem_open(session.api, bytes.data(), static_cast<long>(bytes.size())) != wmf_E_None)
         RaiseNotValid();
     wmfD_Rect drawn{};
-    if (wmf_scan(session.api, 0, &drawn) != wmf_E_None) RaiseNotValid();
+    if (wmf_scan(session.api, 0, &drawn) != wmf_E_None) RaiseWmfFailure();
 
     // The frame is the placeable header's box when there is one, with its top-left corner
     // at the device origin; libwmf would otherwise crop the picture to what is drawn.
@@ -162,7 +181,7 @@ std::vector<uint8_t> WmfToPng(std::vector<uint8_t>& bytes, RasterSizeCheck sizeI
     device->bbox = frame;
     device->width = static_cast<unsigned int>(width);
     device->height = static_cast<unsigned int>(height);
-    if (wmf_play(session.api, 0, &frame) != wmf_E_None || png.empty()) RaiseNotValid();
+    if (wmf_play(session.api, 0, &frame) != wmf_E_None || png.empty()) RaiseWmfFailure();
     return png;
 }
 
@@ -214,6 +233,14 @@ QImage RenderSvg(const std::string& svg, RasterSizeCheck sizeIsAcceptable) {
 }
 
 }  // namespace
+
+bool HoldsWmfFonts(const std::string& folder) {
+    for (const char* name : kWmfFontFiles) {
+        const std::string path = folder + "/" + name;
+        if (access(path.c_str(), R_OK) != 0) return false;
+    }
+    return true;
+}
 
 QImage RenderMetafile(std::vector<uint8_t> bytes, MetafileKind kind,
                       RasterSizeCheck sizeIsAcceptable) {

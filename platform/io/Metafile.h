@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/MetafileFonts.h"
+
 namespace platform {
 
 enum class MetafileKind {
@@ -19,6 +21,9 @@ using RasterSizeCheck = bool (*)(int64_t width, int64_t height);
 // Draws the metafile held in bytes. The size is checked with sizeIsAcceptable before any
 // pixel is allocated. A damaged or empty metafile, or one whose size is refused, raises
 // platform::Error("Metafile image is not valid").
+// A Windows metafile that cannot be drawn while the fonts libwmf draws text with are
+// missing raises platform::Error("Metafile fonts are missing: install fonts-urw-base35"):
+// libwmf loads a font before drawing anything and fails without one.
 QImage RenderMetafile(std::vector<uint8_t> bytes, MetafileKind kind,
                       RasterSizeCheck sizeIsAcceptable);
 
