@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "app/gui/Application.h"
-#include "app/pipeline/PainterPass.h"
-#include "app/pipeline/Tessellation.h"
-#include "app/pipeline/WalkSteps.h"
+#include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/Painter.h"
+#include "app/pipeline/Render.h"
+#include "app/pipeline/Walk.h"
+#include "app/pipeline/WalkCell.h"
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
+#include "graph3d/view/Raster.h"
 #include "platform/io/ProgramPath.h"
 #include "platform/headless/HeadlessUi.h"
 
@@ -23,8 +28,24 @@ double Fastest(const std::vector<double>& values) {
     return *std::min_element(values.begin(), values.end());
 }
 
+// The panel's gauge and the view's picture control, as Start drives them.
+class ViewObserver final : public app::RenderObserver {
+public:
+    ViewObserver(platform::Gauge& gauge, platform::ImageControl& view) : gauge_(gauge), view_(view) {}
+    void ShowProgress(bool visible) override { gauge_.SetVisible(visible); }
+    void Progress(int32_t percent) override { gauge_.SetProgress(percent); }
+    void Repaint(app::PictureRect part) override {
+        view_.RepaintPart(platform::Rect{part.Left, part.Top, part.Width, part.Height});
+    }
+
+private:
+    platform::Gauge& gauge_;
+    platform::ImageControl& view_;
+};
+
 // The program after start-up with the bundled texture loaded through the panel; one Start
-// has run, so the view state is set up for the walk.
+// has run. Beside it, the walk's and the painter's inputs set up as a render sets them up
+// from the panel's scene, with storage of their own.
 struct Program {
     Program() {
         app::ApplicationOptions options;
@@ -36,39 +57,76 @@ struct Program {
         ui.Click(Panel().LoadingButton);
         ui.Click(Panel().Start_Button);
         ok = ui.ErrorBoxes().empty() && Panel().LastStart.Finished;
+        observer = std::make_unique<ViewObserver>(*Panel().Gauge1, *application->Draw3DImage);
+
+        const app::Scene scene = Panel().ReadScene();
         graph3d::ErrorText error;
-        graph3d::CompileExpression(Panel().ExprX, programs.X, error);
-        graph3d::CompileExpression(Panel().ExprY, programs.Y, error);
-        graph3d::CompileExpression(Panel().ExprZ, programs.Z, error);
+        graph3d::CompileExpression(scene.X, programs.X, error);
+        graph3d::CompileExpression(scene.Y, programs.Y, error);
+        graph3d::CompileExpression(scene.Z, programs.Z, error);
+        picture.SetSize(500, 500);
+        scratch.SetSize(500, 500);
+        graph3d::FillImage(scratch, 255, 255, 255);
+        graph3d::SetWindow(map, picture.Width(), picture.Height(), scene.WinX1, scene.WinX2,
+                           scene.WinY1, scene.WinY2);
+        graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
         input.Programs = &programs;
         input.Texture = &application->FormOfTexture->Picture;
-        input.Width = application->FormOfTexture->ImageWidth();
-        input.Height = application->FormOfTexture->ImageHeight();
+        input.Width = scene.TextureWidth;
+        input.Height = scene.TextureHeight;
         input.CellTarget = input.Width * input.Height;
-        input.Progress = Panel().Gauge1;
+        input.R = app::ParamRange{scene.RMin, scene.RMax,
+                                  app::GridStep(scene.RMin, scene.RMax, input.Width)};
+        input.S = app::ParamRange{scene.SMin, scene.SMax,
+                                  app::GridStep(scene.SMin, scene.SMax, input.Height)};
+        input.Eye = camera.Eye;
+        input.LightDir = graph3d::LightDirection(scene.AlfaLight, scene.BetaLight);
+        input.Observer = observer.get();
+        target = app::PaintTarget{&picture, &scratch, &camera, &map};
     }
     app::TControl_Panel& Panel() { return *application->Control_Panel; }
-    graph3d::TDraw3D& View() { return application->Draw3D; }
 
     platform::headless::HeadlessUi ui;
     std::unique_ptr<app::Application> application;
+    std::unique_ptr<ViewObserver> observer;
     app::SurfacePrograms programs;
     app::WalkInput input;
+    platform::Bitmap24 picture;
+    platform::Bitmap24 scratch;
+    graph3d::Camera camera;
+    graph3d::PixelMap map;
+    app::PaintTarget target;
+    app::SurfaceMesh mesh;
+    std::unique_ptr<app::WalkBuffers, app::WalkBuffersDeleter> walkBuffers = app::MakeWalkBuffers();
+    std::unique_ptr<app::PaintBuffers, app::PaintBuffersDeleter> paintBuffers =
+        app::MakePaintBuffers();
+    app::EvaluationWorker worker;
     bool ok = false;
 };
 
 // The default surface's x, y and z compiled into C++.
 struct NativeTorus {
-    bool operator()(const graph3d::TDraw3D& view, graph3d::Point3& point,
-                    graph3d::ErrorText&) const {
-        const double r = view.ParamR.Value;
-        const double s = view.ParamS.Value;
+    bool operator()(double r, double s, graph3d::Point3& point, graph3d::ErrorText&) const {
         point.x = std::sin(r) * (4 + 2 * std::cos(s));
         point.y = std::cos(r) * (4 + 2 * std::cos(s));
         point.z = 2 * std::sin(s);
         return true;
     }
 };
+
+// The one-thread walk's steps with the C++ x, y and z in place of the programs.
+const char* WalkNative(const app::WalkInput& input, app::SurfaceMesh& mesh,
+                       graph3d::ErrorText& error) {
+    app::walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
+    const char* failure = nullptr;
+    for (;;) {
+        switch (app::walk::WalkOneCell(input, mesh, cursor, error, failure, NativeTorus{})) {
+            case app::walk::CellOutcome::Next: break;
+            case app::walk::CellOutcome::Ended: return nullptr;
+            case app::walk::CellOutcome::Failed: return failure;
+        }
+    }
+}
 
 void BM_StartDefaultSurface(benchmark::State& state) {
     Program program;
@@ -80,7 +138,7 @@ void BM_StartDefaultSurface(benchmark::State& state) {
         walk += panel.LastStart.WalkMs;
         sort += panel.LastStart.SortMs;
         paint += panel.LastStart.PaintMs;
-        benchmark::DoNotOptimize(program.View().Image.Data());
+        benchmark::DoNotOptimize(program.application->Picture.Data());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["records"] = panel.LastStart.Records;
@@ -95,20 +153,21 @@ BENCHMARK(BM_StartDefaultSurface)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_StartNativeOneCore(benchmark::State& state) {
     Program program;
     if (!program.ok) return state.SkipWithError("the default Start failed");
-    graph3d::TDraw3D& view = program.View();
+    app::SurfaceMesh& mesh = program.mesh;
     graph3d::ErrorText error;
     for (auto _ : state) {
-        view.FillImage(255, 255, 255);
-        app::PatchCount = 1;
-        if (app::walk::WalkSurfaceWith(view, program.input, error, NativeTorus{}) != nullptr)
+        graph3d::FillImage(program.picture, 255, 255, 255);
+        mesh.PatchCount = 1;
+        if (WalkNative(program.input, mesh, error) != nullptr)
             return state.SkipWithError("the walk failed");
-        app::SortPatches(1, app::PatchCount - 1);
+        app::SortPatches(mesh.PatchList, 1, mesh.PatchCount - 1);
         app::PaintCounts counts;
-        app::PaintPatches(view, app::PatchCount - 1, counts, app::RepaintMode::ChangedPart,
-                          app::PaintThreads::One);
-        benchmark::DoNotOptimize(view.Image.Data());
+        app::PaintPatches(mesh, mesh.PatchCount - 1, program.target, *program.paintBuffers,
+                          program.worker, program.observer.get(), counts,
+                          app::RepaintMode::ChangedPart, app::PaintThreads::One);
+        benchmark::DoNotOptimize(program.picture.Data());
     }
-    state.counters["records"] = app::PatchCount - 1;
+    state.counters["records"] = mesh.Records();
 }
 BENCHMARK(BM_StartNativeOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
@@ -118,23 +177,29 @@ void RunWalk(benchmark::State& state, Walk walk) {
     if (!program.ok) return state.SkipWithError("the default Start failed");
     graph3d::ErrorText error;
     for (auto _ : state) {
-        app::PatchCount = 1;
-        if (walk(program.View(), program.input, error) != nullptr)
-            return state.SkipWithError("the walk failed");
+        program.mesh.PatchCount = 1;
+        if (walk(program, error) != nullptr) return state.SkipWithError("the walk failed");
     }
-    state.counters["records"] = app::PatchCount - 1;
+    state.counters["records"] = program.mesh.Records();
 }
 
-void BM_WalkTwoThreads(benchmark::State& state) { RunWalk(state, app::WalkSurface); }
+void BM_WalkTwoThreads(benchmark::State& state) {
+    RunWalk(state, [](Program& p, graph3d::ErrorText& error) {
+        return app::WalkSurface(p.input, p.mesh, *p.walkBuffers, p.worker, error);
+    });
+}
 BENCHMARK(BM_WalkTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
-void BM_WalkOneThread(benchmark::State& state) { RunWalk(state, app::WalkSurfaceOneThread); }
+void BM_WalkOneThread(benchmark::State& state) {
+    RunWalk(state, [](Program& p, graph3d::ErrorText& error) {
+        return app::WalkSurfaceOneThread(p.input, p.mesh, error);
+    });
+}
 BENCHMARK(BM_WalkOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 void BM_WalkNativeOneCore(benchmark::State& state) {
-    RunWalk(state, [](graph3d::TDraw3D& view, const app::WalkInput& input,
-                      graph3d::ErrorText& error) {
-        return app::walk::WalkSurfaceWith(view, input, error, NativeTorus{});
+    RunWalk(state, [](Program& p, graph3d::ErrorText& error) {
+        return WalkNative(p.input, p.mesh, error);
     });
 }
 BENCHMARK(BM_WalkNativeOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
@@ -142,31 +207,35 @@ BENCHMARK(BM_WalkNativeOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->C
 void BM_SortWalkedRecords(benchmark::State& state) {
     Program program;
     if (!program.ok) return state.SkipWithError("the default Start failed");
-    app::PatchCount = 1;
+    app::SurfaceMesh& mesh = program.mesh;
+    mesh.PatchCount = 1;
     graph3d::ErrorText error;
-    if (app::WalkSurface(program.View(), program.input, error) != nullptr)
+    if (app::WalkSurface(program.input, mesh, *program.walkBuffers, program.worker, error) !=
+        nullptr)
         return state.SkipWithError("the walk failed");
-    const int32_t count = app::PatchCount - 1;
-    const std::vector<app::SurfacePatch> walked(app::PatchList + 1, app::PatchList + 1 + count);
+    const int32_t count = mesh.Records();
+    const std::vector<app::SurfacePatch> walked(mesh.PatchList + 1, mesh.PatchList + 1 + count);
     for (auto _ : state) {
         state.PauseTiming();
-        std::copy(walked.begin(), walked.end(), app::PatchList + 1);
+        std::copy(walked.begin(), walked.end(), mesh.PatchList + 1);
         state.ResumeTiming();
-        app::SortPatches(1, count);
+        app::SortPatches(mesh.PatchList, 1, count);
     }
     state.counters["records"] = count;
 }
 BENCHMARK(BM_SortWalkedRecords)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-// The painter pass alone on the sorted records.
+// The painter pass alone on the records the panel's Start walked and sorted.
 void BM_PaintSortedRecords(benchmark::State& state) {
     Program program;
     if (!program.ok) return state.SkipWithError("the default Start failed");
-    const int32_t count = app::PatchCount - 1;
+    const app::SurfaceMesh& mesh = program.application->Renderer.Mesh();
+    const int32_t count = mesh.Records();
     for (auto _ : state) {
         app::PaintCounts counts;
-        app::PaintPatches(program.View(), count, counts);
-        benchmark::DoNotOptimize(program.View().Image.Data());
+        app::PaintPatches(mesh, count, program.target, *program.paintBuffers, program.worker,
+                          program.observer.get(), counts);
+        benchmark::DoNotOptimize(program.picture.Data());
     }
     state.counters["records"] = count;
 }

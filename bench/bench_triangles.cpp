@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph3d/view/Draw3D.h"
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
+#include "graph3d/view/Raster.h"
+#include "platform/base/Bitmap24.h"
+#include "support/ReferenceDrawing.h"
 
 namespace {
 
 using graph3d::PixelPoint;
 using graph3d::Point3;
-using graph3d::TDraw3D;
 
 constexpr int kTriangles = 281820;
 
@@ -39,25 +42,30 @@ std::vector<PixelTriangle> SmallTriangles() {
     return triangles;
 }
 
-void SetUpView(TDraw3D& view) {
-    view.SetImageSize(500, 500);
-    view.FillImage(255, 255, 255);
-    view.SetMemoryImageSize(500, 500);
-    view.SetWindow(-8, 8, -10, 6);
-    view.SetView(view.Eye, 60, 30, 10);
-}
+// A white 500 by 500 picture with its scratch raster, the default camera and window.
+struct View {
+    View() : picture(500, 500), scratch(500, 500) {
+        graph3d::FillImage(picture, 255, 255, 255);
+        graph3d::FillImage(scratch, 255, 255, 255);
+        graph3d::SetWindow(map, 500, 500, -8, 8, -10, 6);
+        graph3d::SetView(camera, 60, 30, 10);
+    }
+    platform::Bitmap24 picture;
+    platform::Bitmap24 scratch;
+    graph3d::Camera camera;
+    graph3d::PixelMap map;
+};
 
 void BM_FillSmallTriangles(benchmark::State& state) {
-    TDraw3D view;
-    SetUpView(view);
+    View view;
     const std::vector<PixelTriangle> triangles = SmallTriangles();
     for (auto _ : state) {
         for (const PixelTriangle& t : triangles) {
             const uint8_t* c = t.colour;
-            view.FillTriangle(t.p[0], t.p[1], t.p[2], c[0], c[1], c[2], c[3], c[4], c[5], c[6],
-                              c[7], c[8]);
+            graph3d::FillTriangle(view.picture, view.scratch, t.p[0], t.p[1], t.p[2], c[0], c[1],
+                                  c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
         }
-        benchmark::DoNotOptimize(view.Image.Data());
+        benchmark::DoNotOptimize(view.picture.Data());
     }
     state.SetItemsProcessed(state.iterations() * kTriangles);
 }
@@ -94,17 +102,19 @@ std::vector<SurfaceTriangle> TorusTriangles() {
     return triangles;
 }
 
+// Each triangle projected and mapped corner by corner, then filled.
 void BM_DrawTorusTriangles(benchmark::State& state) {
-    TDraw3D view;
-    SetUpView(view);
+    View view;
+    const testsupport::ReferenceCanvas canvas{&view.picture, &view.scratch, &view.camera,
+                                              &view.map};
     const std::vector<SurfaceTriangle> triangles = TorusTriangles();
     for (auto _ : state) {
         for (const SurfaceTriangle& t : triangles) {
             const uint8_t* c = t.colour;
-            view.DrawTriangle(t.corner[0], t.corner[1], t.corner[2], c[0], c[1], c[2], c[3], c[4],
-                              c[5], c[6], c[7], c[8]);
+            testsupport::DrawTriangleReference(canvas, t.corner[0], t.corner[1], t.corner[2], c[0],
+                                               c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
         }
-        benchmark::DoNotOptimize(view.Image.Data());
+        benchmark::DoNotOptimize(view.picture.Data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(triangles.size()));
 }

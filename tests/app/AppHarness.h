@@ -11,10 +11,12 @@
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Picture.h"
 #include "platform/headless/HeadlessUi.h"
+#include "support/RenderRig.h"
 
 namespace apptest {
 
-inline std::string BundledTexturePath() { return std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp"; }
+using testsupport::BundledTexturePath;
+using testsupport::CoordinatePicture;
 
 // A scratch folder unique to the running test, removed with the harness.
 class ScratchFolder {
@@ -37,21 +39,6 @@ private:
     std::filesystem::path path_;
 };
 
-// A picture whose pixel (x, y) has red x and green y (modulo 256) and blue 7: the colour
-// of a texel tells which column and row were read.
-inline platform::Bitmap24 CoordinatePicture(int width, int height) {
-    platform::Bitmap24 picture(width, height);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = picture.ScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            row[3 * x] = 7;
-            row[3 * x + 1] = static_cast<uint8_t>(y);
-            row[3 * x + 2] = static_cast<uint8_t>(x);
-        }
-    }
-    return picture;
-}
-
 class AppHarness : public testing::Test {
 protected:
     void SetUp() override {
@@ -62,7 +49,10 @@ protected:
 
     app::TControl_Panel& Panel() { return *application->Control_Panel; }
     app::TFormOfTexture& Texture() { return *application->FormOfTexture; }
-    graph3d::TDraw3D& View() { return application->Draw3D; }
+    // The view's picture, which Start draws into.
+    platform::Bitmap24& Picture() { return application->Picture; }
+    // The records of the last Start.
+    const app::SurfaceMesh& Mesh() { return application->Renderer.Mesh(); }
 
     // Chooses path in the texture dialog and presses the texture button.
     void LoadTexture(const std::string& path) {

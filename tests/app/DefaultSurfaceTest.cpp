@@ -17,7 +17,7 @@ TEST_F(DefaultSurfaceTest, MatchesTheReferencePicture) {
     Start();
     ASSERT_TRUE(ui.ErrorBoxes().empty());
 
-    const app::StartStatistics& last = Panel().LastStart;
+    const app::RenderResult& last = Panel().LastStart;
     EXPECT_TRUE(last.Finished);
     EXPECT_EQ(last.Records, 140910);  // 462 columns of 305 cells
     EXPECT_EQ(last.Triangles, 281820);
@@ -26,10 +26,10 @@ TEST_F(DefaultSurfaceTest, MatchesTheReferencePicture) {
 
     const std::string reference = std::string(QUORVANE_TEST_DATA) + "/default_surface.png";
     const bool present = std::filesystem::exists(reference);
-    if (!present || !(View().Image == platform::LoadPicture(reference))) {
+    if (!present || !(Picture() == platform::LoadPicture(reference))) {
         // Left behind for a look at what differs.
         const auto actual = std::filesystem::temp_directory_path() / "default_surface_actual.png";
-        platform::SavePicture(View().Image, actual.string());
+        platform::SavePicture(Picture(), actual.string());
         ADD_FAILURE() << (present ? "the picture differs from " : "there is no ") << reference
                       << "; the picture drawn was written to " << actual;
     }

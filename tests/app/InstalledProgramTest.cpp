@@ -9,7 +9,7 @@
 #include <string>
 
 #include "AppHarness.h"
-#include "platform/Picture.h"
+#include "platform/io/Picture.h"
 
 namespace apptest {
 namespace {

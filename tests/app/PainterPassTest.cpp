@@ -3,66 +3,76 @@
 
 #include <cmath>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "app/pipeline/PainterPass.h"
-#include "platform/headless/HeadlessUi.h"
+#include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/Painter.h"
+#include "graph3d/view/Raster.h"
+#include "support/RenderRig.h"
 
 namespace apptest {
 namespace {
 
-using app::PatchList;
+// The records the tests sort and paint, reserved once for the program.
+app::SurfaceMesh& TestMesh() {
+    static app::SurfaceMesh mesh;
+    return mesh;
+}
 
 // Gives the records 1.. the keys, and each an id in P0.x to follow it through the sort.
 void SetKeys(const std::vector<float>& keys) {
+    app::SurfacePatch* list = TestMesh().PatchList;
     for (size_t i = 0; i < keys.size(); ++i) {
-        PatchList[i + 1] = app::SurfacePatch{};
-        PatchList[i + 1].DepthKey = keys[i];
-        PatchList[i + 1].P0.x = static_cast<double>(i + 1);
+        list[i + 1] = app::SurfacePatch{};
+        list[i + 1].DepthKey = keys[i];
+        list[i + 1].P0.x = static_cast<double>(i + 1);
     }
 }
 std::vector<double> Ids(int count) {
+    const app::SurfacePatch* list = TestMesh().PatchList;
     std::vector<double> ids;
-    for (int i = 1; i <= count; ++i) ids.push_back(PatchList[i].P0.x);
+    for (int i = 1; i <= count; ++i) ids.push_back(list[i].P0.x);
     return ids;
 }
 
 // The sort as the recursion into both parts gives it, to compare the order of records
 // with equal keys.
-void ReferenceSort(int32_t L, int32_t R) {
+void ReferenceSort(app::SurfacePatch* list, int32_t L, int32_t R) {
     int32_t i = L, j = R;
-    const float pivot = PatchList[(L + R) / 2].DepthKey;
+    const float pivot = list[(L + R) / 2].DepthKey;
     do {
-        while (PatchList[i].DepthKey < pivot) ++i;
-        while (PatchList[j].DepthKey > pivot) --j;
+        while (list[i].DepthKey < pivot) ++i;
+        while (list[j].DepthKey > pivot) --j;
         if (i <= j) {
-            std::swap(PatchList[i], PatchList[j]);
+            std::swap(list[i], list[j]);
             ++i;
             --j;
         }
     } while (i <= j);
-    if (L < j) ReferenceSort(L, j);
-    if (i < R) ReferenceSort(i, R);
+    if (L < j) ReferenceSort(list, L, j);
+    if (i < R) ReferenceSort(list, i, R);
 }
 
 TEST(SortPatches, SortsByKeyMovingWholeRecords) {
+    app::SurfacePatch* list = TestMesh().PatchList;
     SetKeys({5, 3, 9, 1});
-    PatchList[3].Texel2 = {1, 2, 3};
-    PatchList[3].Shade1 = 0.25f;
-    app::SortPatches(1, 4);
+    list[3].Texel2 = {1, 2, 3};
+    list[3].Shade1 = 0.25f;
+    app::SortPatches(TestMesh().PatchList, 1, 4);
     EXPECT_EQ(Ids(4), (std::vector<double>{4, 2, 1, 3}));
-    EXPECT_EQ(PatchList[4].DepthKey, 9.0f);
-    EXPECT_EQ(PatchList[4].Texel2, (app::TexelColour{1, 2, 3}));
-    EXPECT_EQ(PatchList[4].Shade1, 0.25f);
+    EXPECT_EQ(list[4].DepthKey, 9.0f);
+    EXPECT_EQ(list[4].Texel2, (app::TexelColour{1, 2, 3}));
+    EXPECT_EQ(list[4].Shade1, 0.25f);
 }
 
 TEST(SortPatches, EqualKeysAndSingleRecordsFollowThePartition) {
     SetKeys({2, 2});
-    app::SortPatches(1, 2);
+    app::SortPatches(TestMesh().PatchList, 1, 2);
     EXPECT_EQ(Ids(2), (std::vector<double>{2, 1}));  // both stop at once and exchange
     SetKeys({7});
-    app::SortPatches(1, 1);
+    app::SortPatches(TestMesh().PatchList, 1, 1);
     EXPECT_EQ(Ids(1), (std::vector<double>{1}));
 }
 
@@ -76,10 +86,10 @@ TEST(SortPatches, OrderOfEqualKeysIsTheRecursiveSortsOrder) {
         keys.push_back(static_cast<float>((state >> 16) % 17));
     }
     SetKeys(keys);
-    ReferenceSort(1, count);
+    ReferenceSort(TestMesh().PatchList, 1, count);
     const std::vector<double> expected = Ids(count);
     SetKeys(keys);
-    app::SortPatches(1, count);
+    app::SortPatches(TestMesh().PatchList, 1, count);
     EXPECT_EQ(Ids(count), expected);
 }
 
@@ -92,11 +102,12 @@ TEST(SortPatches, LongSortedAndReversedListsKeepTheStackShallow) {
         descending.push_back(static_cast<float>(count - i));
         sawtooth.push_back(static_cast<float>(i % 2 == 0 ? i : count - i));
     }
+    const app::SurfacePatch* list = TestMesh().PatchList;
     for (const auto* keys : {&ascending, &descending, &sawtooth}) {
         SetKeys(*keys);
-        app::SortPatches(1, count);
+        app::SortPatches(TestMesh().PatchList, 1, count);
         for (int i = 2; i <= count; ++i)
-            ASSERT_LE(PatchList[i - 1].DepthKey, PatchList[i].DepthKey) << i;
+            ASSERT_LE(list[i - 1].DepthKey, list[i].DepthKey) << i;
     }
 }
 
@@ -116,22 +127,21 @@ TEST(ShadedColour, TruncatesTheFloatProduct) {
 class PaintPatchesTest : public testing::Test {
 protected:
     void SetUp() override {
-        window = ui.CreateWindow("Draw3D");
-        image = window->AddImage("Image", {0, 0, 500, 500});
-        view.SetImageSize(500, 500);
-        view.SetMemoryImageSize(500, 500);
-        view.FillImage(255, 255, 255);
-        image->SetPicture(&view.Image);
-        view.ImageView = image;
-        graph3d::Point3 eye;
-        view.SetView(eye, 60, 30, 10);
-        view.Eye = eye;
-        view.SetWindow(-8, 8, -10, 6);
+        picture.SetSize(500, 500);
+        graph3d::FillImage(picture, 255, 255, 255);
+        scratch.SetSize(500, 500);
+        graph3d::FillImage(scratch, 255, 255, 255);
+        graph3d::SetView(camera, 60, 30, 10);
+        graph3d::SetWindow(map, 500, 500, -8, 8, -10, 6);
+        target.Picture = &picture;
+        target.Scratch = &scratch;
+        target.Camera = &camera;
+        target.Map = &map;
     }
     // count small red cells near the origin, key i each.
     void MakeCells(int count) {
         for (int i = 1; i <= count; ++i) {
-            app::SurfacePatch& p = PatchList[i];
+            app::SurfacePatch& p = TestMesh().PatchList[i];
             p = app::SurfacePatch{};
             p.P0 = {0, 0, 0};
             p.P1 = {0, 1, 0};
@@ -141,11 +151,18 @@ protected:
             p.Shade0 = p.Shade1 = p.Shade2 = p.Shade3 = 1.0f;
             p.DepthKey = static_cast<float>(i);
         }
+        TestMesh().PatchCount = count + 1;
     }
-    platform::headless::HeadlessUi ui;
-    platform::Window* window = nullptr;
-    platform::ImageControl* image = nullptr;
-    graph3d::TDraw3D view;
+    void Paint(int count, app::RenderObserver* observer, app::PaintCounts& counts) {
+        app::PaintPatches(TestMesh(), count, target, *buffers, worker, observer, counts);
+    }
+    platform::Bitmap24 picture;
+    platform::Bitmap24 scratch;
+    graph3d::Camera camera;
+    graph3d::PixelMap map;
+    app::PaintTarget target;
+    std::unique_ptr<app::PaintBuffers, app::PaintBuffersDeleter> buffers = app::MakePaintBuffers();
+    app::EvaluationWorker worker;
 };
 
 TEST_F(PaintPatchesTest, RepaintsEveryHundredRecordsAndAtTheEnd) {
@@ -156,24 +173,27 @@ TEST_F(PaintPatchesTest, RepaintsEveryHundredRecordsAndAtTheEnd) {
     for (const Case& c : {Case{1, 1}, Case{99, 1}, Case{100, 2}, Case{250, 3}}) {
         SCOPED_TRACE(c.records);
         MakeCells(c.records);
-        const int64_t before = image->RepaintCount();
+        testsupport::RecordingObserver observer;
         app::PaintCounts counts;
-        app::PaintPatches(view, c.records, counts);
+        Paint(c.records, &observer, counts);
         EXPECT_EQ(counts.Triangles, 2 * c.records);
         EXPECT_EQ(counts.Repaints, c.repaints);
-        EXPECT_EQ(image->RepaintCount() - before, c.repaints);
+        EXPECT_EQ(static_cast<int64_t>(observer.repaints.size()), c.repaints);
+        // The first repaint covers the whole picture, which a render has just filled.
+        EXPECT_EQ(observer.repaints.front(), (app::PictureRect{0, 0, 500, 500}));
     }
 }
 
 TEST_F(PaintPatchesTest, LaterRecordsPaintOverEarlierOnes) {
     MakeCells(2);
-    PatchList[2].Texel0 = PatchList[2].Texel1 = PatchList[2].Texel2 = PatchList[2].Texel3 = {0, 0, 90};
+    app::SurfacePatch& second = TestMesh().PatchList[2];
+    second.Texel0 = second.Texel1 = second.Texel2 = second.Texel3 = {0, 0, 90};
     app::PaintCounts counts;
-    app::PaintPatches(view, 2, counts);
+    Paint(2, nullptr, counts);
     // Every pixel the cells covered holds the second cell's blue, none the first's red.
     int blue = 0, red = 0;
     for (int y = 0; y < 500; ++y) {
-        const uint8_t* row = view.Image.ScanLine(y);
+        const uint8_t* row = picture.ScanLine(y);
         for (int x = 0; x < 500; ++x) {
             if (row[3 * x] == 90 && row[3 * x + 2] == 0) ++blue;
             if (row[3 * x + 2] == 200) ++red;

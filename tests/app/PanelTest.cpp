@@ -18,7 +18,7 @@ TEST_F(PanelTest, LeavingAnyOfTheFourFieldsRecomputesTheTop) {
         ui.SetFocus(field);
         ui.SetFocus(p.LoadingButton);
         EXPECT_EQ(p.EditY2->Text(), "6.00");
-        EXPECT_EQ(View().WinY2, 6.0);
+        EXPECT_EQ(p.ReadScene().WinY2, 6.0);
     }
     // Leaving the top itself or another field keeps what was typed.
     Type(p.EditY2, "5.5");
@@ -58,8 +58,7 @@ TEST_F(PanelTest, TopIsComputedInExtendedPrecisionAndShownWithTwoDecimals) {
     }
 }
 
-TEST_F(PanelTest, OverflowInAFieldKeepsItsTargetAndTheTopText) {
-    View().WinX2 = 42;
+TEST_F(PanelTest, OverflowInAFieldKeepsTheTopText) {
     Type(Panel().EditX1, "-4");
     Type(Panel().EditX2, "1e400");
     ui.SetFocus(Panel().EditX1);
@@ -67,46 +66,49 @@ TEST_F(PanelTest, OverflowInAFieldKeepsItsTargetAndTheTopText) {
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
     EXPECT_EQ(ui.ErrorBoxes()[0].text, "Floating point overflow.");
-    EXPECT_EQ(View().WinX1, -4.0);
-    EXPECT_EQ(View().WinX2, 42.0);
     EXPECT_EQ(Panel().EditY2->Text(), "6");
 }
 
-TEST_F(PanelTest, ReadParametersFillsEveryTargetInOrder) {
+TEST_F(PanelTest, ReadSceneReadsEveryFieldInOrder) {
     app::TControl_Panel& p = Panel();
     Type(p.EditD, "1.5 ");       // malformed: the digits read before the blank, 15
     Type(p.EditBoundS2, "");     // empty: 0
     Type(p.EditAlfaView, "-2x"); // malformed: 2
     Type(p.EditRovY, " cos(r) ");
-    p.ReadParameters();
-    const graph3d::ViewState& v = View();
+    app::Scene v = p.ReadScene();
     EXPECT_EQ(v.WinX1, -8.0);
     EXPECT_EQ(v.WinX2, 8.0);
     EXPECT_EQ(v.WinY1, -10.0);
     EXPECT_EQ(v.WinY2, 6.0);
-    EXPECT_EQ(v.ParamR.Min, -3.14);
-    EXPECT_EQ(v.ParamR.Max, 3.14);
-    EXPECT_EQ(v.ParamS.Min, -3.14);
-    EXPECT_EQ(v.ParamS.Max, 0.0);
+    EXPECT_EQ(v.RMin, -3.14);
+    EXPECT_EQ(v.RMax, 3.14);
+    EXPECT_EQ(v.SMin, -3.14);
+    EXPECT_EQ(v.SMax, 0.0);
     EXPECT_EQ(v.AlfaView, 2.0);
     EXPECT_EQ(v.BetaView, 30.0);
-    EXPECT_EQ(v.CenterDist, 15.0);
+    EXPECT_EQ(v.Dist, 15.0);
     EXPECT_EQ(v.AlfaLight, 30.0);
     EXPECT_EQ(v.BetaLight, 30.0);
-    EXPECT_EQ(p.ExprX, "sin(r)*(4+2*cos(s))");
-    EXPECT_EQ(p.ExprY, " cos(r) ");
-    EXPECT_EQ(p.ExprZ, "2*sin(s)");
+    EXPECT_EQ(v.X, "sin(r)*(4+2*cos(s))");
+    EXPECT_EQ(v.Y, " cos(r) ");
+    EXPECT_EQ(v.Z, "2*sin(s)");
+    // The texture window's image area and the background come from the panel too.
+    EXPECT_EQ(v.TextureWidth, 461);
+    EXPECT_EQ(v.TextureHeight, 304);
+    EXPECT_EQ(v.Background, (app::Colour{255, 255, 255}));
 
-    // An overflow part-way: fields before it are new, its target and those after are old.
+    // An overflow part-way: the panel's reading fails, and reading the same texts into a
+    // scene leaves the fields before it new, its own and those after it as they were.
     Type(p.EditD, "7");
     Type(p.EditBoundR1, "-1");
     Type(p.EditBoundR2, "1e400");
     Type(p.EditRovX, "r");
-    EXPECT_THROW(p.ReadParameters(), platform::FloatError);
-    EXPECT_EQ(v.ParamR.Min, -1.0);
-    EXPECT_EQ(v.ParamR.Max, 3.14);
-    EXPECT_EQ(v.CenterDist, 15.0);
-    EXPECT_EQ(p.ExprX, "sin(r)*(4+2*cos(s))");
+    EXPECT_THROW(p.ReadScene(), platform::FloatError);
+    EXPECT_THROW(app::ReadSceneTexts(p.FieldTexts(), v), platform::FloatError);
+    EXPECT_EQ(v.RMin, -1.0);
+    EXPECT_EQ(v.RMax, 3.14);
+    EXPECT_EQ(v.Dist, 15.0);
+    EXPECT_EQ(v.X, "sin(r)*(4+2*cos(s))");
 }
 
 TEST_F(PanelTest, LoadingATextureShowsItAndEnablesStart) {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/pipeline/Tessellation.h"
+#include "app/pipeline/SurfaceMesh.h"
+#include "graph3d/expression/Expression.h"
 
 namespace apptest {
 namespace {
@@ -32,13 +33,13 @@ protected:
         ASSERT_TRUE(Panel().Start_Button->IsEnabled());
         ResizeTexture(40, 30);
     }
-    const app::StartStatistics& Last() { return Panel().LastStart; }
+    const app::RenderResult& Last() { return Panel().LastStart; }
     void ExpectDrawsNormally() {
         ui.ClearErrorBoxes();
         Start();
         EXPECT_TRUE(ui.ErrorBoxes().empty());
         EXPECT_TRUE(Last().Finished);
-        EXPECT_GT(PixelsOtherThan(View().Image, 255, 255, 255), 1000);
+        EXPECT_GT(PixelsOtherThan(Picture(), 255, 255, 255), 1000);
         EXPECT_FALSE(Panel().Gauge1->IsVisible());
     }
 };
@@ -47,29 +48,28 @@ TEST_F(StartCommandTest, DrawsTheSurfaceAndHidesTheGauge) {
     Start();
     EXPECT_TRUE(ui.ErrorBoxes().empty());
     EXPECT_TRUE(Last().Finished);
-    EXPECT_EQ(Last().Records, app::PatchCount - 1);
+    EXPECT_EQ(Last().Records, Mesh().PatchCount - 1);
     EXPECT_EQ(Last().Triangles, 2 * static_cast<int64_t>(Last().Records));
     EXPECT_EQ(Last().Repaints, Last().Records / 100 + 1);
     EXPECT_EQ(application->Draw3DImage->RepaintCount(), Last().Repaints);
     EXPECT_FALSE(Panel().Gauge1->IsVisible());
     EXPECT_EQ(Panel().Gauge1->Progress(), 100);
-    // The light angles were converted in place, the records sorted by key.
-    EXPECT_DOUBLE_EQ(View().AlfaLight, std::acos(-1.0) / 6);
-    for (int32_t i = 2; i < app::PatchCount; ++i)
-        ASSERT_LE(app::PatchList[i - 1].DepthKey, app::PatchList[i].DepthKey);
+    // The records were sorted by key.
+    for (int32_t i = 2; i < Mesh().PatchCount; ++i)
+        ASSERT_LE(Mesh().PatchList[i - 1].DepthKey, Mesh().PatchList[i].DepthKey);
 }
 
 TEST_F(StartCommandTest, SecondStartFillsTheSameRecordsAndPicture) {
     Start();
-    const std::vector<app::SurfacePatch> first(app::PatchList + 1,
-                                               app::PatchList + app::PatchCount);
-    const platform::Bitmap24 picture = View().Image;
+    const std::vector<app::SurfacePatch> first(Mesh().PatchList + 1,
+                                               Mesh().PatchList + Mesh().PatchCount);
+    const platform::Bitmap24 picture = Picture();
     Start();
-    ASSERT_EQ(static_cast<size_t>(app::PatchCount - 1), first.size());
-    EXPECT_EQ(std::memcmp(first.data(), app::PatchList + 1,
+    ASSERT_EQ(static_cast<size_t>(Mesh().PatchCount - 1), first.size());
+    EXPECT_EQ(std::memcmp(first.data(), Mesh().PatchList + 1,
                           first.size() * sizeof(app::SurfacePatch)),
               0);
-    EXPECT_EQ(View().Image, picture);
+    EXPECT_EQ(Picture(), picture);
 }
 
 TEST_F(StartCommandTest, CompileErrorEndsBeforeTheWalkWithAWhitePicture) {
@@ -78,9 +78,9 @@ TEST_F(StartCommandTest, CompileErrorEndsBeforeTheWalkWithAWhitePicture) {
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
-    EXPECT_EQ(ui.ErrorBoxes()[0].text, graph3d::kTextBadExpression);
-    EXPECT_EQ(app::PatchCount, 1);
-    EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+    EXPECT_EQ(ui.ErrorBoxes()[0].text, graph3d::ErrorTextOf(graph3d::kBadExpression));
+    EXPECT_EQ(Mesh().PatchCount, 1);
+    EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     EXPECT_TRUE(Panel().Gauge1->IsVisible());
     EXPECT_TRUE(application->Draw3DWindow->IsVisible());
     EXPECT_FALSE(Last().Finished);
@@ -95,9 +95,9 @@ TEST_F(StartCommandTest, EvaluationErrorEndsTheWalkWithAWhitePicture) {
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
-    EXPECT_EQ(ui.ErrorBoxes()[0].text, graph3d::kTextSqrtArgument);
-    EXPECT_EQ(Last().ErrorText, graph3d::kTextSqrtArgument);
-    EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+    EXPECT_EQ(ui.ErrorBoxes()[0].text, graph3d::ErrorTextOf(graph3d::kSqrtArgument));
+    EXPECT_EQ(Last().ErrorText, graph3d::ErrorTextOf(graph3d::kSqrtArgument));
+    EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     EXPECT_EQ(application->Draw3DImage->RepaintCount(), 0);
 
     Type(Panel().EditRovX, "sin(r)*(4+2*cos(s))");
@@ -124,7 +124,7 @@ TEST_F(StartCommandTest, FloatingPointErrorsGoToTheApplicationsBox) {
         ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
         EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
         EXPECT_EQ(ui.ErrorBoxes()[0].text, c.text);
-        EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+        EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     }
     ResizeTexture(40, 30);
     Type(Panel().EditBoundR2, "3.14");
@@ -148,7 +148,7 @@ TEST_F(StartCommandTest, EqualLimitsAreRefusedBeforeTheWalk) {
         ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
         EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
         EXPECT_EQ(ui.ErrorBoxes()[0].text, c.text);
-        EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+        EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
         Type(c.field, "3.14");
     }
     ExpectDrawsNormally();
@@ -176,8 +176,8 @@ TEST_F(StartCommandTest, TooLargeAWindowIsRefusedNamingTheLimit) {
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
     EXPECT_EQ(ui.ErrorBoxes()[0].text,
               "The texture window is too large: the surface would need more than 432000 cells");
-    EXPECT_EQ(app::PatchCount, app::MaxPatches + 1);
-    EXPECT_EQ(PixelsOtherThan(View().Image, 255, 255, 255), 0);
+    EXPECT_EQ(Mesh().PatchCount, app::MaxPatches + 1);
+    EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     ResizeTexture(40, 30);
     ExpectDrawsNormally();
 }
@@ -187,8 +187,7 @@ TEST_F(StartCommandTest, StartDrawsWithTheTopAsShown) {
     ui.SetFocus(Panel().EditY1);
     ui.Click(Panel().Start_Button);  // leaving EditY1 recomputes the top first
     EXPECT_EQ(Panel().EditY2->Text(), "6.00");
-    EXPECT_EQ(View().WinY2, 6.0);
-    EXPECT_DOUBLE_EQ(View().ScaleY, 500 / 16.001);
+    EXPECT_EQ(Panel().ReadScene().WinY2, 6.0);
     EXPECT_TRUE(Last().Finished);
 }
 
@@ -197,12 +196,12 @@ TEST_F(StartCommandTest, ChosenBackgroundReplacesWhite) {
     ui.Click(Panel().Button1);
     Type(Panel().EditRovX, "(");  // ends the Start right after the fill
     Start();
-    EXPECT_EQ(PixelsOtherThan(View().Image, 1, 2, 3), 0);
+    EXPECT_EQ(PixelsOtherThan(Picture(), 1, 2, 3), 0);
     Type(Panel().EditRovX, "sin(r)*(4+2*cos(s))");
     Start();
     EXPECT_TRUE(Last().Finished);
     // The corner is far from the torus: it keeps the chosen colour.
-    const uint8_t* row = View().Image.ScanLine(0);
+    const uint8_t* row = Picture().ScanLine(0);
     EXPECT_EQ(row[0], 3);
     EXPECT_EQ(row[2], 1);
 }

@@ -36,11 +36,9 @@ TEST_F(StartupTest, WindowsArePlacedCaptionedAndShownAsAtLaunch) {
 }
 
 TEST_F(StartupTest, ViewPictureIsPaleYellowAndShownByTheViewWindow) {
-    const platform::Bitmap24& image = View().Image;
+    const platform::Bitmap24& image = Picture();
     ASSERT_EQ(image.Width(), 500);
     ASSERT_EQ(image.Height(), 500);
-    EXPECT_EQ(View().MemoryImage.Width(), 500);
-    EXPECT_EQ(View().MemoryImage.Height(), 500);
     int64_t wrong = 0;
     for (int y = 0; y < 500; ++y) {
         const uint8_t* row = image.ScanLine(y);
@@ -48,8 +46,7 @@ TEST_F(StartupTest, ViewPictureIsPaleYellowAndShownByTheViewWindow) {
             if (row[3 * x] != 180 || row[3 * x + 1] != 240 || row[3 * x + 2] != 240) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(application->Draw3DImage->Picture(), &View().Image);
-    EXPECT_EQ(View().ImageView, application->Draw3DImage);
+    EXPECT_EQ(application->Draw3DImage->Picture(), &Picture());
 }
 
 TEST_F(StartupTest, PanelStartsWithStartDisabledGaugeHiddenAndNoErrors) {

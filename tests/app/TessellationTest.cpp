@@ -3,21 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/pipeline/Tessellation.h"
+#include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/Walk.h"
+#include "graph3d/view/Camera.h"
 #include "platform/base/Error.h"
 
 namespace apptest {
 namespace {
 
-using app::PatchCount;
-using app::PatchList;
 using graph3d::Point3;
 
-// The walk alone, on a view state set up as Start sets it: steps from the grid, light from
-// straight above, the eye where the panel's first values put it.
+// The walk alone, set up as a render sets it up: steps from the grid, light from straight
+// above, the eye at the origin unless a test moves it.
 class WalkRig {
 public:
     explicit WalkRig(const char* x = "sin(r)*(4+2*cos(s))", const char* y = "cos(r)*(4+2*cos(s))",
@@ -27,31 +28,35 @@ public:
         graph3d::CompileExpression(y, programs.Y, error);
         graph3d::CompileExpression(z, programs.Z, error);
         EXPECT_TRUE(error.Empty());
-        view.LightDir = {0, 0, 1};
+        lightDir = {0, 0, 1};
     }
 
     const char* Walk(double rMin, double rMax, double sMin, double sMax, int width, int height,
-                     const platform::Bitmap24& texture, platform::Gauge* gauge = nullptr) {
-        view.ParamR.Min = rMin;
-        view.ParamR.Max = rMax;
-        view.ParamS.Min = sMin;
-        view.ParamS.Max = sMax;
-        view.ParamR.Step = app::GridStep(rMin, rMax, width);
-        view.ParamS.Step = app::GridStep(sMin, sMax, height);
-        PatchCount = 1;
+                     const platform::Bitmap24& texture, app::RenderObserver* observer = nullptr) {
+        mesh.PatchCount = 1;
         app::WalkInput input;
         input.Programs = &programs;
         input.Texture = &texture;
         input.Width = width;
         input.Height = height;
         input.CellTarget = width * height;
-        input.Progress = gauge;
-        return app::WalkSurface(view, input, error);
+        input.R = app::ParamRange{rMin, rMax, app::GridStep(rMin, rMax, width)};
+        input.S = app::ParamRange{sMin, sMax, app::GridStep(sMin, sMax, height)};
+        input.Eye = eye;
+        input.LightDir = lightDir;
+        input.Observer = observer;
+        return app::WalkSurface(input, mesh, *buffers, worker, error);
     }
 
-    graph3d::TDraw3D view;
+    const app::SurfacePatch& Record(int32_t i) const { return mesh.PatchList[i]; }
+
+    Point3 eye;
+    Point3 lightDir;
     app::SurfacePrograms programs;
     graph3d::ErrorText error;
+    app::SurfaceMesh mesh;
+    std::unique_ptr<app::WalkBuffers, app::WalkBuffersDeleter> buffers = app::MakeWalkBuffers();
+    app::EvaluationWorker worker;
 };
 
 TEST(Walk, CellCountsFollowTheRoundingOfTheSteps) {
@@ -71,7 +76,7 @@ TEST(Walk, CellCountsFollowTheRoundingOfTheSteps) {
         SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
         WalkRig rig;
         EXPECT_EQ(rig.Walk(c.min, c.max, c.min, c.max, c.width, c.height, texture), nullptr);
-        EXPECT_EQ(PatchCount - 1, c.records);
+        EXPECT_EQ(rig.mesh.Records(), c.records);
     }
 }
 
@@ -79,11 +84,11 @@ TEST(Walk, TexelCountersWrapBeforeTheFarEdges) {
     // 10 by 10 over -3.14..3.14 walks 11 columns of 11 cells.
     WalkRig rig;
     ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(10, 10)), nullptr);
-    ASSERT_EQ(PatchCount - 1, 121);
+    ASSERT_EQ(rig.mesh.Records(), 121);
     const int expected[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1};
     for (int k = 0; k < 11; ++k) {
         for (int j = 0; j < 11; ++j) {
-            const app::SurfacePatch& patch = PatchList[1 + 11 * k + j];
+            const app::SurfacePatch& patch = rig.Record(1 + 11 * k + j);
             const uint8_t column = static_cast<uint8_t>(expected[k]);
             const uint8_t row = static_cast<uint8_t>(expected[j]);
             ASSERT_EQ(patch.Texel0, (app::TexelColour{column, row, 7})) << k << "," << j;
@@ -97,9 +102,9 @@ TEST(Walk, TexelCountersWrapBeforeTheFarEdges) {
 TEST(Walk, CornersGoRoundTheCellAndKeysUseTheSumWithTheEye) {
     // x = r, y = s, z = 0: every corner shows its own parameters.
     WalkRig rig("r", "s", "0");
-    rig.view.Eye = {1, 2, 3};
+    rig.eye = {1, 2, 3};
     ASSERT_EQ(rig.Walk(0, 1, 0, 1, 3, 3, CoordinatePicture(3, 3)), nullptr);
-    const app::SurfacePatch& first = PatchList[1];
+    const app::SurfacePatch& first = rig.Record(1);
     EXPECT_EQ(first.P0, (Point3{0, 0, 0}));
     EXPECT_EQ(first.P1, (Point3{0, 0.5, 0}));
     EXPECT_EQ(first.P2, (Point3{0.5, 0.5, 0}));
@@ -108,20 +113,19 @@ TEST(Walk, CornersGoRoundTheCellAndKeysUseTheSumWithTheEye) {
     // The normal dX/dr x dX/ds = (0, 0, 1) points along the light: no light falls on it.
     EXPECT_EQ(first.Shade0, 0.0f);
     EXPECT_EQ(first.Shade2, 0.0f);
-    rig.view.LightDir = {0, 0, -1};
+    rig.lightDir = {0, 0, -1};
     ASSERT_EQ(rig.Walk(0, 1, 0, 1, 3, 3, CoordinatePicture(3, 3)), nullptr);
-    EXPECT_EQ(PatchList[1].Shade0, 1.0f);
-    EXPECT_EQ(PatchList[1].Shade1, 1.0f);
-    EXPECT_EQ(PatchList[1].Shade2, 1.0f);
-    EXPECT_EQ(PatchList[1].Shade3, 1.0f);
+    EXPECT_EQ(rig.Record(1).Shade0, 1.0f);
+    EXPECT_EQ(rig.Record(1).Shade1, 1.0f);
+    EXPECT_EQ(rig.Record(1).Shade2, 1.0f);
+    EXPECT_EQ(rig.Record(1).Shade3, 1.0f);
 }
 
 TEST(Walk, DepthKeyIsTheSquaredLengthOfTheSum) {
     // The eye of the panel's first view values; the difference would give 46.
-    graph3d::TDraw3D view;
-    Point3 eye;
-    view.SetView(eye, 60, 30, 10);
-    EXPECT_NEAR(app::DepthKeyOf(eye, {0, 6, 0}), 226.0f, 1e-4f);
+    graph3d::Camera camera;
+    graph3d::SetView(camera, 60, 30, 10);
+    EXPECT_NEAR(app::DepthKeyOf(camera.Eye, {0, 6, 0}), 226.0f, 1e-4f);
     EXPECT_EQ(app::DepthKeyOf({1, 2, 3}, {-1, -2, -3}), 0.0f);
     EXPECT_THROW(app::DepthKeyOf({1e300, 0, 0}, {0, 0, 0}), platform::FloatError);
 }
@@ -136,20 +140,33 @@ TEST(Walk, ShadeFactorCases) {
     EXPECT_EQ(app::ShadeFactor(b, b, b, {0, 0, -1}), 0.0f);
 }
 
-TEST(Walk, GaugeShowsProgressAndHoldsAtAHundred) {
-    platform::headless::HeadlessUi ui;
-    platform::Window* window = ui.CreateWindow("w");
-    platform::Gauge* gauge = window->AddGauge("g", {0, 0, 100, 20});
-    WalkRig rig;
-    // 121 cells for N = 100: the computed value ends at 122.
-    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(10, 10), gauge),
-              nullptr);
-    EXPECT_EQ(gauge->Progress(), 100);
-    // 100 cells of N = 100: the last record makes PatchCount 101, 101%.
-    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 10, 10, CoordinatePicture(10, 10), gauge), nullptr);
-    EXPECT_EQ(gauge->Progress(), 100);
-    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 100, 100, CoordinatePicture(100, 100), gauge), nullptr);
-    EXPECT_EQ(gauge->Progress(), 100);
+TEST(Walk, ProgressFollowsEveryRecordAndMayRunPastAHundred) {
+    struct Case {
+        double min, max;
+        int size;
+        size_t records;
+        int32_t last;
+    };
+    const Case cases[] = {
+        {-3.14, 3.14, 10, 121, 122},  // 121 cells for N = 100: the last record makes 122
+        {0, 1, 10, 100, 101},         // 100 cells of N = 100: PatchCount ends at 101
+        {0, 1, 100, 10000, 100},      // 10001 x 100 / 10000, truncated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        testsupport::RecordingObserver observer;
+        WalkRig rig;
+        ASSERT_EQ(rig.Walk(c.min, c.max, c.min, c.max, c.size, c.size,
+                           CoordinatePicture(c.size, c.size), &observer),
+                  nullptr);
+        ASSERT_EQ(observer.progress.size(), c.records);
+        EXPECT_EQ(observer.progress.back(), c.last);
+        for (size_t i = 1; i < observer.progress.size(); ++i)
+            ASSERT_LE(observer.progress[i - 1], observer.progress[i]) << i;
+        // The walk only moves the gauge; showing and hiding it is the render's.
+        EXPECT_TRUE(observer.shown.empty());
+        EXPECT_TRUE(observer.repaints.empty());
+    }
 }
 
 TEST(Walk, EveryEvaluationIsChecked) {
@@ -174,27 +191,29 @@ TEST(Walk, EveryEvaluationIsChecked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
         WalkRig rig(c.x, "0", "0");
-        EXPECT_STREQ(rig.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::kTextDivisionByZero);
-        EXPECT_EQ(PatchCount, 1);
+        EXPECT_STREQ(rig.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::ErrorTextOf(graph3d::kDivisionByZero));
+        EXPECT_EQ(rig.mesh.PatchCount, 1);
     }
     // y and z are checked as well.
     WalkRig onY("0", "1/(sqr(r-0.25)+sqr(s))", "0");
-    EXPECT_STREQ(onY.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::kTextDivisionByZero);
+    EXPECT_STREQ(onY.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::ErrorTextOf(graph3d::kDivisionByZero));
     WalkRig onZ("0", "0", "ln(r+0.5)");
-    EXPECT_STREQ(onZ.Walk(-0.25, 1, 0, 1, 6, 5, texture), graph3d::kTextLogArgument);
-    EXPECT_EQ(PatchCount, 1);
+    EXPECT_STREQ(onZ.Walk(-0.25, 1, 0, 1, 6, 5, texture), graph3d::ErrorTextOf(graph3d::kLogArgument));
+    EXPECT_EQ(onZ.mesh.PatchCount, 1);
 }
 
 TEST(Walk, TwoWalksFillTheSameRecords) {
     const platform::Bitmap24 texture = CoordinatePicture(50, 40);
     WalkRig rig;
     ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 50, 40, texture), nullptr);
-    const int32_t count = PatchCount - 1;
-    std::vector<app::SurfacePatch> first(PatchList + 1, PatchList + PatchCount);
+    const int32_t count = rig.mesh.Records();
+    std::vector<app::SurfacePatch> first(rig.mesh.PatchList + 1,
+                                         rig.mesh.PatchList + rig.mesh.PatchCount);
     ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 50, 40, texture), nullptr);
-    ASSERT_EQ(PatchCount - 1, count);
+    ASSERT_EQ(rig.mesh.Records(), count);
     for (int32_t i = 0; i < count; ++i)
-        ASSERT_EQ(std::memcmp(&first[i], &PatchList[i + 1], sizeof(app::SurfacePatch)), 0) << i;
+        ASSERT_EQ(std::memcmp(&first[i], &rig.mesh.PatchList[i + 1], sizeof(app::SurfacePatch)), 0)
+            << i;
 }
 
 TEST(Walk, StopsBeforeWritingPastTheList) {
@@ -202,11 +221,11 @@ TEST(Walk, StopsBeforeWritingPastTheList) {
     WalkRig rig("0", "0", "0");
     EXPECT_STREQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 720, 601, CoordinatePicture(720, 601)),
                  app::kTextTooManyCells);
-    EXPECT_EQ(PatchCount, app::MaxPatches + 1);
+    EXPECT_EQ(rig.mesh.PatchCount, app::MaxPatches + 1);
     // A walk whose positions cannot move, its steps lost in the rounding, ends the same way.
     EXPECT_STREQ(rig.Walk(1e20, 1e20 + 1e4, 0, 1, 100, 100, CoordinatePicture(100, 100)),
                  app::kTextTooManyCells);
-    EXPECT_EQ(PatchCount, app::MaxPatches + 1);
+    EXPECT_EQ(rig.mesh.PatchCount, app::MaxPatches + 1);
 }
 
 TEST(Walk, TexelOutsideThePictureRaisesTheScanLineError) {

@@ -46,8 +46,9 @@ TEST(AppOnQt, StartAfterEditingTheLeftBoundUsesTheRecomputedTop) {
 
     // -10 + 500 x (8 - -4) / 500
     EXPECT_EQ(panel.EditY2->Text(), "2.00");
-    EXPECT_EQ(application.Draw3D.WinX1, -4.0);
-    EXPECT_EQ(application.Draw3D.WinY2, 2.0);
+    const app::Scene scene = panel.ReadScene();
+    EXPECT_EQ(scene.WinX1, -4.0);
+    EXPECT_EQ(scene.WinY2, 2.0);
     EXPECT_TRUE(panel.LastStart.Finished);
     EXPECT_TRUE(panel.LastStart.ErrorText.empty());
     EXPECT_GT(panel.LastStart.Records, 0);

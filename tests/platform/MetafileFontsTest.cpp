@@ -10,9 +10,9 @@
 #include <string>
 
 #include "PictureFiles.h"
-#include "platform/Error.h"
-#include "platform/MetafileFonts.h"
-#include "platform/Picture.h"
+#include "platform/base/Error.h"
+#include "platform/io/MetafileFonts.h"
+#include "platform/io/Picture.h"
 #include "support/ErrorTexts.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/ProgramPath.h"
+#include "platform/io/ProgramPath.h"
 
 namespace {
 

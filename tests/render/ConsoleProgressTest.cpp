@@ -1,16 +1,15 @@
-// The text bar that mirrors the panel's gauge while Start runs.
+// The text bar the command line draws while a render walks the surface.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/AppHarness.h"
 #include "app/cli/ConsoleProgress.h"
+#include "app/pipeline/Render.h"
+#include "support/RenderRig.h"
 
 namespace rendertest {
 namespace {
-
-using ConsoleProgressTest = apptest::AppHarness;
 
 std::string Contents(std::FILE* file) {
     std::rewind(file);
@@ -19,30 +18,56 @@ std::string Contents(std::FILE* file) {
     return text;
 }
 
-TEST_F(ConsoleProgressTest, BarFollowsTheGaugeAndTheGaugeStillWorks) {
+size_t Lines(const std::string& text) {
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+app::Scene SmallScene() {
+    app::Scene scene;
+    scene.TextureWidth = 30;
+    scene.TextureHeight = 30;
+    return scene;
+}
+
+TEST(ConsoleProgressTest, BarFollowsTheWalkAndEndsItsLineWhenTheGaugeGoes) {
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
-    platform::Gauge& gauge = *Panel().Gauge1;
-    app::ConsoleProgress progress(gauge, out);
-    Panel().Gauge1 = &progress;
-    LoadTexture(apptest::CoordinatePicture(30, 30));
-    ResizeTexture(30, 30);
-    Start();
-    ASSERT_TRUE(Panel().LastStart.Finished);
-    // The panel's own gauge went through the walk and was hidden at the end, as before.
-    EXPECT_EQ(gauge.Progress(), 100);
-    EXPECT_FALSE(gauge.IsVisible());
+    app::ConsoleProgress progress(out);
+    platform::Bitmap24 picture(500, 500);
+    const app::RenderResult result =
+        app::Render(SmallScene(), testsupport::CoordinatePicture(30, 30), picture, progress);
+    ASSERT_TRUE(result.Finished);
 
     const std::string text = Contents(out);
     std::fclose(out);
     // One redraw per shown percentage, rising, and the line ended when the gauge hid.
+    EXPECT_EQ(text.rfind("\r[" + std::string(40, '.') + "]   0%", 0), 0u) << text;
     EXPECT_NE(text.find("\r[" + std::string(40, '#') + "] 100%\n"), std::string::npos) << text;
     EXPECT_NE(text.find("]  50%"), std::string::npos);
     EXPECT_LT(text.find("]  10%"), text.find("]  90%"));
+    // The walk's last percentages run past 100; the bar holds at 100.
     EXPECT_EQ(text.find("101%"), std::string::npos);
-    size_t lines = 0;
-    for (char c : text) lines += c == '\n';
-    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(Lines(text), 1u);
+}
+
+TEST(ConsoleProgressTest, FailedRenderLeavesTheLineForFinishToEndOnce) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    app::ConsoleProgress progress(out);
+    app::Scene scene = SmallScene();
+    scene.X = "sqrt(r)";  // fails in the first cell, after the bar has appeared
+    platform::Bitmap24 picture(500, 500);
+    const app::RenderResult result =
+        app::Render(scene, testsupport::CoordinatePicture(30, 30), picture, progress);
+    ASSERT_EQ(result.Error, app::RenderError::Message);
+    EXPECT_EQ(Lines(Contents(out)), 0u);
+    progress.Finish();
+    progress.Finish();
+    const std::string text = Contents(out);
+    std::fclose(out);
+    EXPECT_EQ(text, "\r[" + std::string(40, '.') + "]   0%\n");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(ContextMenuTest, SavePictureWritesTheViewsPictureInTheChosenFormat) {
         const platform::Bitmap24 saved = platform::LoadPicture(path);
         EXPECT_EQ(saved.Width(), 500);
         EXPECT_EQ(saved.Height(), 500);
-        EXPECT_TRUE(saved == View().Image);
+        EXPECT_TRUE(saved == Picture());
     }
 }
 

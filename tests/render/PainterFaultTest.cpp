@@ -1,18 +1,21 @@
 // A fault in the projection or the pixel mapping ends the painter pass at the triangle
-// where DrawTriangle, called for each triangle in turn, would raise it, with the same
+// where drawing each triangle in turn, corner by corner, would raise it, with the same
 // triangles painted before it, although the corners are mapped ahead on two threads.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "app/pipeline/PainterPass.h"
-#include "app/pipeline/Tessellation.h"
+#include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/Painter.h"
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
+#include "graph3d/view/Raster.h"
 #include "platform/base/Error.h"
+#include "support/ReferenceDrawing.h"
 
 namespace rendertest {
 namespace {
-
-using app::PatchList;
 
 struct PassEnd {
     std::string raised;  // "" when the pass ran to its end
@@ -23,15 +26,16 @@ struct PassEnd {
 class PainterFaultTest : public testing::Test {
 protected:
     void SetUp() override {
-        view.SetImageSize(500, 500);
-        view.SetMemoryImageSize(500, 500);
-        view.SetView(view.Eye, 60, 30, 10);
-        view.SetWindow(-8, 8, -10, 6);
+        picture.SetSize(500, 500);
+        scratch.SetSize(500, 500);
+        graph3d::FillImage(scratch, 255, 255, 255);
+        graph3d::SetView(camera, 60, 30, 10);
+        graph3d::SetWindow(map, 500, 500, -8, 8, -10, 6);
     }
     // A strip of small cells across the picture, each its own colour.
     void MakeCells(int count) {
         for (int i = 1; i <= count; ++i) {
-            app::SurfacePatch& p = PatchList[i];
+            app::SurfacePatch& p = mesh.PatchList[i];
             p = app::SurfacePatch{};
             const double x = -5 + 0.03 * i;
             p.P0 = {x, 0, 0};
@@ -43,54 +47,62 @@ protected:
             p.Shade0 = p.Shade1 = p.Shade2 = p.Shade3 = 0.9f;
         }
     }
-    // The pass as the plain loop of DrawTriangle calls.
+    // The pass as the plain loop of triangles drawn one by one.
     PassEnd ReferencePass(int count) {
-        view.FillImage(255, 255, 255);
+        graph3d::FillImage(picture, 255, 255, 255);
+        const testsupport::ReferenceCanvas canvas{&picture, &scratch, &camera, &map};
         PassEnd end;
         try {
             for (int k = 1; k <= count; ++k) {
-                const app::SurfacePatch& p = PatchList[k];
+                const app::SurfacePatch& p = mesh.PatchList[k];
                 const app::TexelColour c0 = app::ShadedColour(p.Texel0, p.Shade0);
                 const app::TexelColour c1 = app::ShadedColour(p.Texel1, p.Shade1);
                 const app::TexelColour c2 = app::ShadedColour(p.Texel2, p.Shade2);
                 const app::TexelColour c3 = app::ShadedColour(p.Texel3, p.Shade3);
-                view.DrawTriangle(p.P0, p.P1, p.P2, c0.Red, c0.Green, c0.Blue, c1.Red, c1.Green,
+                testsupport::DrawTriangleReference(canvas, p.P0, p.P1, p.P2, c0.Red, c0.Green, c0.Blue, c1.Red, c1.Green,
                                   c1.Blue, c2.Red, c2.Green, c2.Blue);
                 ++end.triangles;
-                view.DrawTriangle(p.P2, p.P3, p.P0, c2.Red, c2.Green, c2.Blue, c3.Red, c3.Green,
+                testsupport::DrawTriangleReference(canvas, p.P2, p.P3, p.P0, c2.Red, c2.Green, c2.Blue, c3.Red, c3.Green,
                                   c3.Blue, c0.Red, c0.Green, c0.Blue);
                 ++end.triangles;
             }
         } catch (const platform::Error& e) {
             end.raised = e.what();
         }
-        end.picture = view.Image;
+        end.picture = picture;
         return end;
     }
     PassEnd Pass(int count) {
-        view.FillImage(255, 255, 255);
+        graph3d::FillImage(picture, 255, 255, 255);
+        const app::PaintTarget target{&picture, &scratch, &camera, &map};
         PassEnd end;
         app::PaintCounts counts;
         try {
-            app::PaintPatches(view, count, counts);
+            app::PaintPatches(mesh, count, target, *buffers, worker, nullptr, counts);
         } catch (const platform::Error& e) {
             end.raised = e.what();
         }
         end.triangles = counts.Triangles;
-        end.picture = view.Image;
+        end.picture = picture;
         return end;
     }
-    graph3d::TDraw3D view;
+    platform::Bitmap24 picture;
+    platform::Bitmap24 scratch;
+    graph3d::Camera camera;
+    graph3d::PixelMap map;
+    app::SurfaceMesh mesh;
+    std::unique_ptr<app::PaintBuffers, app::PaintBuffersDeleter> buffers = app::MakePaintBuffers();
+    app::EvaluationWorker worker;
 };
 
-TEST_F(PainterFaultTest, FaultEndsThePassWhereDrawTriangleWouldRaiseIt) {
+TEST_F(PainterFaultTest, FaultEndsThePassWherePlainDrawingWouldRaiseIt) {
     // A point beside the eye, a hair in front of it: it projects far out, to a pixel beyond
     // 32 bits, an invalid operation.
-    const graph3d::Point3 right{view.ScreenBasis[0][0], view.ScreenBasis[1][0],
-                                view.ScreenBasis[2][0]};
-    const graph3d::Point3 huge{view.Eye.x + right.x - 1e-9 * view.ViewNormal.x,
-                               view.Eye.y + right.y - 1e-9 * view.ViewNormal.y,
-                               view.Eye.z + right.z - 1e-9 * view.ViewNormal.z};
+    const graph3d::Point3 right{camera.ScreenBasis[0][0], camera.ScreenBasis[1][0],
+                                camera.ScreenBasis[2][0]};
+    const graph3d::Point3 huge{camera.Eye.x + right.x - 1e-9 * camera.ViewNormal.x,
+                               camera.Eye.y + right.y - 1e-9 * camera.ViewNormal.y,
+                               camera.Eye.z + right.z - 1e-9 * camera.ViewNormal.z};
     struct Case {
         const char* what;
         int record;
@@ -120,9 +132,9 @@ TEST_F(PainterFaultTest, FaultEndsThePassWhereDrawTriangleWouldRaiseIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakeCells(300);
-        c.spoil(PatchList[c.record], view.Eye, huge);
+        c.spoil(mesh.PatchList[c.record], camera.Eye, huge);
         // A second bad record further on must not be the one reported.
-        PatchList[c.record + 1].P0 = huge;
+        mesh.PatchList[c.record + 1].P0 = huge;
         const PassEnd reference = ReferencePass(300);
         ASSERT_EQ(reference.raised, c.raised);
         const PassEnd pass = Pass(300);

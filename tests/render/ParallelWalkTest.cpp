@@ -1,24 +1,25 @@
 // The two-threaded walk against the one-threaded reference: the same records byte for byte,
-// the same final positions, and the same failure, whether a text or a raised error.
+// the same progress, and the same failure, whether a text or a raised error.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/AppHarness.h"
-#include "app/pipeline/Tessellation.h"
+#include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/Walk.h"
+#include "graph3d/view/Camera.h"
 #include "platform/base/Error.h"
+#include "platform/io/Picture.h"
+#include "support/RenderRig.h"
 
 namespace rendertest {
 namespace {
 
-using app::PatchCount;
-using app::PatchList;
 using app::SurfacePatch;
 
-using WalkFunction = const char* (*)(graph3d::TDraw3D&, const app::WalkInput&,
-                                     graph3d::ErrorText&);
+enum class Walker { OneThread, TwoThreads };
 
 // Everything a walk leaves behind that the painter pass or a later reader could see.
 struct WalkOutcome {
@@ -27,9 +28,7 @@ struct WalkOutcome {
     bool raisedFloatError = false;
     int32_t patchCount = 0;
     std::vector<SurfacePatch> records;  // 1 .. PatchCount - 1
-    double r = 0, s = 0;
-    graph3d::Point3 auxA, auxB;
-    int32_t texelColumn = 0, texelRow = 0;
+    std::vector<int32_t> progress;      // the observer's percentages, in order
 };
 
 class WalkPair {
@@ -42,32 +41,35 @@ public:
         EXPECT_TRUE(error.Empty()) << y;
         graph3d::CompileExpression(z, programs.Z, error);
         EXPECT_TRUE(error.Empty()) << z;
-        view.SetView(view.Eye, 60, 30, 10);
-        view.LightDir = {0.5, 0.25, -0.8};
+        graph3d::Camera camera;
+        graph3d::SetView(camera, 60, 30, 10);
+        eye = camera.Eye;
     }
 
-    WalkOutcome Run(WalkFunction walk, double rMin, double rMax, double sMin, double sMax,
+    WalkOutcome Run(Walker walker, double rMin, double rMax, double sMin, double sMax,
                     int width, int height, const platform::Bitmap24& texture) {
-        view.ParamR.Min = rMin;
-        view.ParamR.Max = rMax;
-        view.ParamS.Min = sMin;
-        view.ParamS.Max = sMax;
-        view.ParamR.Step = app::GridStep(rMin, rMax, width);
-        view.ParamS.Step = app::GridStep(sMin, sMax, height);
-        view.AuxA = view.AuxB = {};
         // Stale records from an earlier walk must not make two walks look alike.
-        std::memset(static_cast<void*>(PatchList), 0xA5, sizeof(PatchList));
-        PatchCount = 1;
+        std::memset(static_cast<void*>(mesh.PatchList), 0xA5,
+                    sizeof(SurfacePatch) * (app::MaxPatches + 1));
+        mesh.PatchCount = 1;
+        testsupport::RecordingObserver observer;
         app::WalkInput input;
         input.Programs = &programs;
         input.Texture = &texture;
         input.Width = width;
         input.Height = height;
         input.CellTarget = width * height;
+        input.R = app::ParamRange{rMin, rMax, app::GridStep(rMin, rMax, width)};
+        input.S = app::ParamRange{sMin, sMax, app::GridStep(sMin, sMax, height)};
+        input.Eye = eye;
+        input.LightDir = {0.5, 0.25, -0.8};
+        input.Observer = &observer;
         graph3d::ErrorText error;
         WalkOutcome outcome;
         try {
-            const char* text = walk(view, input, error);
+            const char* text = walker == Walker::OneThread
+                                   ? app::WalkSurfaceOneThread(input, mesh, error)
+                                   : app::WalkSurface(input, mesh, *buffers, worker, error);
             outcome.returned = text != nullptr ? text : "";
         } catch (const platform::FloatError& e) {
             outcome.raised = e.what();
@@ -75,19 +77,17 @@ public:
         } catch (const platform::Error& e) {
             outcome.raised = e.what();
         }
-        outcome.patchCount = PatchCount;
-        outcome.records.assign(PatchList + 1, PatchList + PatchCount);
-        outcome.r = view.ParamR.Value;
-        outcome.s = view.ParamS.Value;
-        outcome.auxA = view.AuxA;
-        outcome.auxB = view.AuxB;
-        outcome.texelColumn = app::TexelColumn;
-        outcome.texelRow = app::TexelRow;
+        outcome.patchCount = mesh.PatchCount;
+        outcome.records.assign(mesh.PatchList + 1, mesh.PatchList + mesh.PatchCount);
+        outcome.progress = observer.progress;
         return outcome;
     }
 
-    graph3d::TDraw3D view;
+    graph3d::Point3 eye;
     app::SurfacePrograms programs;
+    app::SurfaceMesh mesh;
+    std::unique_ptr<app::WalkBuffers, app::WalkBuffersDeleter> buffers = app::MakeWalkBuffers();
+    app::EvaluationWorker worker;
 };
 
 void ExpectSameOutcome(const WalkOutcome& reference, const WalkOutcome& parallel) {
@@ -99,23 +99,19 @@ void ExpectSameOutcome(const WalkOutcome& reference, const WalkOutcome& parallel
     ASSERT_EQ(std::memcmp(parallel.records.data(), reference.records.data(),
                           reference.records.size() * sizeof(SurfacePatch)),
               0);
-    EXPECT_EQ(parallel.r, reference.r);
-    EXPECT_EQ(parallel.s, reference.s);
-    EXPECT_EQ(parallel.auxA, reference.auxA);
-    EXPECT_EQ(parallel.auxB, reference.auxB);
-    EXPECT_EQ(parallel.texelColumn, reference.texelColumn);
-    EXPECT_EQ(parallel.texelRow, reference.texelRow);
+    // One percentage per record, in the same order, up to the same failure.
+    EXPECT_EQ(parallel.progress, reference.progress);
 }
 
 TEST(ParallelWalk, DefaultSurfaceRecordsAreThoseOfTheOneThreadedWalk) {
     WalkPair pair("sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)");
-    const platform::Bitmap24 texture = platform::LoadPicture(apptest::BundledTexturePath());
+    const platform::Bitmap24 texture = platform::LoadPicture(testsupport::BundledTexturePath());
     const WalkOutcome reference =
-        pair.Run(app::WalkSurfaceOneThread, -3.14, 3.14, -3.14, 3.14, 461, 304, texture);
+        pair.Run(Walker::OneThread, -3.14, 3.14, -3.14, 3.14, 461, 304, texture);
     ASSERT_EQ(reference.returned, "");
     ASSERT_EQ(reference.patchCount, 140911);
     const WalkOutcome parallel =
-        pair.Run(app::WalkSurface, -3.14, 3.14, -3.14, 3.14, 461, 304, texture);
+        pair.Run(Walker::TwoThreads, -3.14, 3.14, -3.14, 3.14, 461, 304, texture);
     ExpectSameOutcome(reference, parallel);
 }
 
@@ -131,22 +127,22 @@ TEST(ParallelWalk, FailureMidWalkIsTheFirstInWalkOrder) {
     };
     const Case cases[] = {
         // r passes 1 in the middle of the walk, many chunks in.
-        {"r", "s", "sqrt(1-r)", 0, 2, 0, 1, 300, 100, graph3d::kTextSqrtArgument, nullptr},
+        {"r", "s", "sqrt(1-r)", 0, 2, 0, 1, 300, 100, graph3d::ErrorTextOf(graph3d::kSqrtArgument), nullptr},
         // s passes 1.5 in the first column; y fails while x is fine.
-        {"r", "ln(1.5-s)", "s", 0, 2, 0, 2, 40, 50, graph3d::kTextLogArgument, nullptr},
+        {"r", "ln(1.5-s)", "s", 0, 2, 0, 2, 40, 50, graph3d::ErrorTextOf(graph3d::kLogArgument), nullptr},
         // r reaches 0.5 exactly at the third column.
-        {"1/(r-0.5)", "s", "r", 0, 1, 0, 1, 5, 6, graph3d::kTextDivisionByZero, nullptr},
+        {"1/(r-0.5)", "s", "r", 0, 1, 0, 1, 5, 6, graph3d::ErrorTextOf(graph3d::kDivisionByZero), nullptr},
         // Overflow raises the platform's error rather than giving a text.
         {"exp(r*1000)", "s", "r", 0, 1, 0, 1, 200, 60, nullptr, platform::kOverflowText},
         // s passes 2.5 near the far end of the first column.
-        {"r", "s", "sqrt(2.5-s)", -1, 1, 0, 2.5, 30, 100, graph3d::kTextSqrtArgument,
+        {"r", "s", "sqrt(2.5-s)", -1, 1, 0, 2.5, 30, 100, graph3d::ErrorTextOf(graph3d::kSqrtArgument),
          nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " / " << c.y << " / " << c.z);
         WalkPair pair(c.x, c.y, c.z);
-        const platform::Bitmap24 texture = apptest::CoordinatePicture(c.width, c.height);
-        const WalkOutcome reference = pair.Run(app::WalkSurfaceOneThread, c.rMin, c.rMax,
+        const platform::Bitmap24 texture = testsupport::CoordinatePicture(c.width, c.height);
+        const WalkOutcome reference = pair.Run(Walker::OneThread, c.rMin, c.rMax,
                                                c.sMin, c.sMax, c.width, c.height, texture);
         if (c.expectReturned != nullptr) {
             EXPECT_EQ(reference.returned, c.expectReturned);
@@ -155,7 +151,7 @@ TEST(ParallelWalk, FailureMidWalkIsTheFirstInWalkOrder) {
             EXPECT_TRUE(reference.raisedFloatError);
         }
         EXPECT_GT(reference.patchCount, 1) << "the case should fail mid-walk";
-        const WalkOutcome parallel = pair.Run(app::WalkSurface, c.rMin, c.rMax, c.sMin, c.sMax,
+        const WalkOutcome parallel = pair.Run(Walker::TwoThreads, c.rMin, c.rMax, c.sMin, c.sMax,
                                               c.width, c.height, texture);
         ExpectSameOutcome(reference, parallel);
     }
@@ -170,16 +166,16 @@ TEST(ParallelWalk, TexelAndCapacityFailuresMatchTheReference) {
     const Case cases[] = {
         {300, 20, 250, 20, 3.14},   // a picture narrower than the window, many chunks in
         {20, 300, 20, 290, 3.14},   // one lower than the window
-        {720, 601, 720, 601, 3.14}, // more cells than PatchList holds
+        {720, 601, 720, 601, 3.14}, // more cells than the mesh holds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
         WalkPair pair("sin(r)", "cos(s)", "r*s");
-        const platform::Bitmap24 texture = apptest::CoordinatePicture(c.pictureW, c.pictureH);
-        const WalkOutcome reference = pair.Run(app::WalkSurfaceOneThread, -3.14, c.rMax, -3.14,
+        const platform::Bitmap24 texture = testsupport::CoordinatePicture(c.pictureW, c.pictureH);
+        const WalkOutcome reference = pair.Run(Walker::OneThread, -3.14, c.rMax, -3.14,
                                                3.14, c.width, c.height, texture);
         EXPECT_TRUE(!reference.returned.empty() || !reference.raised.empty());
-        const WalkOutcome parallel = pair.Run(app::WalkSurface, -3.14, c.rMax, -3.14, 3.14,
+        const WalkOutcome parallel = pair.Run(Walker::TwoThreads, -3.14, c.rMax, -3.14, 3.14,
                                               c.width, c.height, texture);
         ExpectSameOutcome(reference, parallel);
     }

@@ -1,4 +1,4 @@
-// quorvane-render against the headless panel driven in this process: the same texts give
+// quorvane-render against the core's Render called in this process: the same texts give
 // the same records and the same picture; each error gives the panel's text and exit code 1;
 // a command line that does not fit gives exit code 2.
 #include <gtest/gtest.h>
@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "app/AppHarness.h"
-#include "app/cli/RenderOptions.h"
+#include "app/cli/CommandLine.h"
+#include "app/pipeline/Render.h"
+#include "app/pipeline/Scene.h"
 #include "platform/io/Picture.h"
 #include "render/RenderProcess.h"
 
 namespace rendertest {
 namespace {
 
-// One drawing's inputs, as options and as what the user does in the panel.
+// One drawing's inputs: the texts of the fields, the texture window and the background.
 struct Drawing {
     std::map<std::string, std::string> fields;  // option name without "--" -> text
     int width = 461;
@@ -56,34 +58,31 @@ protected:
         return args;
     }
 
-    // The same drawing by hand in a fresh panel of this process. The top of the picture
-    // window, when not given, is what the panel shows once the user has left the left bound.
-    struct PanelDrawing {
-        app::StartStatistics last;
+    // The same drawing by the core in this process: the panel's first texts with the given
+    // ones typed over them, the top of the picture window, when not given, as the panel
+    // shows it for its 500 by 500 view, and a 500 by 500 picture.
+    struct CoreDrawing {
+        app::RenderResult last;
         platform::Bitmap24 picture;
-        size_t errorBoxes = 0;
     };
-    PanelDrawing DrawInPanel(const Drawing& d, const std::string& texture) {
-        platform::headless::HeadlessUi panelUi;
-        app::Application program(panelUi, options);
-        app::TControl_Panel& panel = *program.Control_Panel;
-        for (const app::FieldOption& option : app::kFieldOptions) {
-            const auto text = d.fields.find(option.Name);
-            if (text != d.fields.end()) (panel.*option.Field)->SetText(text->second);
+    static CoreDrawing DrawWithCore(const Drawing& d, const std::string& texture) {
+        app::SceneTexts texts = app::InitialSceneTexts();
+        for (int field = 0; field < app::kSceneFieldCount; ++field) {
+            const auto text = d.fields.find(app::kSceneFields[field].Option);
+            if (text != d.fields.end()) texts[field] = text->second;
         }
-        if (d.fields.count("y2") == 0) {
-            panelUi.SetFocus(panel.EditX1);
-            panelUi.SetFocus(panel.EditRovX);
-        }
-        panelUi.openDialogAnswers.push_back(texture);
-        panelUi.Click(panel.LoadingButton);
-        panelUi.ResizeWindow(program.FormOfTexture->Window, d.width, d.height);
-        if (d.background) {
-            panelUi.colourAnswers.push_back(*d.background);
-            panelUi.Click(panel.Button1);
-        }
-        panelUi.Click(panel.Start_Button);
-        return PanelDrawing{panel.LastStart, program.Draw3D.Image, panelUi.ErrorBoxes().size()};
+        if (d.fields.count("y2") == 0) texts[app::kFieldY2] = app::TopOfWindowText(texts, 500, 500);
+        app::Scene scene;
+        app::ReadSceneTexts(texts, scene);
+        scene.TextureWidth = d.width;
+        scene.TextureHeight = d.height;
+        if (d.background)
+            scene.Background = app::Colour{d.background->red, d.background->green,
+                                           d.background->blue};
+        CoreDrawing drawing{{}, platform::Bitmap24(500, 500)};
+        app::RenderObserver silent;
+        drawing.last = app::Render(scene, platform::LoadPicture(texture), drawing.picture, silent);
+        return drawing;
     }
 };
 
@@ -98,7 +97,7 @@ double StatOf(const std::string& json, const std::string& key) {
     return std::strtod(json.c_str() + at + label.size(), nullptr);
 }
 
-TEST_F(RenderCommandTest, OptionsDrawWhatThePanelDraws) {
+TEST_F(RenderCommandTest, OptionsDrawWhatTheCoreDraws) {
     const std::string texture = scratch.File("coords.bmp");
     platform::SavePicture(apptest::CoordinatePicture(90, 70), texture);
     const Drawing drawings[] = {
@@ -134,14 +133,14 @@ TEST_F(RenderCommandTest, OptionsDrawWhatThePanelDraws) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
 
-        const PanelDrawing panel = DrawInPanel(d, texture);
-        ASSERT_EQ(panel.errorBoxes, 0u);
-        ASSERT_TRUE(panel.last.Finished);
-        EXPECT_EQ(StatOf(run.out, "records"), panel.last.Records);
-        EXPECT_EQ(StatOf(run.out, "triangles"), panel.last.Triangles);
-        EXPECT_EQ(StatOf(run.out, "repaints"), panel.last.Repaints);
+        const CoreDrawing core = DrawWithCore(d, texture);
+        ASSERT_EQ(core.last.Error, app::RenderError::None) << core.last.ErrorText;
+        ASSERT_TRUE(core.last.Finished);
+        EXPECT_EQ(StatOf(run.out, "records"), core.last.Records);
+        EXPECT_EQ(StatOf(run.out, "triangles"), core.last.Triangles);
+        EXPECT_EQ(StatOf(run.out, "repaints"), core.last.Repaints);
         EXPECT_NE(run.out.find("\"error\": null"), std::string::npos) << run.out;
-        EXPECT_TRUE(platform::LoadPicture(out) == panel.picture);
+        EXPECT_TRUE(platform::LoadPicture(out) == core.picture);
     }
 }
 
@@ -287,9 +286,9 @@ TEST_F(RenderCommandTest, HelpNamesEveryOption) {
     const ProcessResult run = Run({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    for (const app::FieldOption& option : app::kFieldOptions)
-        EXPECT_NE(run.out.find(std::string("--") + option.Name + " "), std::string::npos)
-            << option.Name;
+    for (const app::SceneFieldInfo& field : app::kSceneFields)
+        EXPECT_NE(run.out.find(std::string("--") + field.Option + " "), std::string::npos)
+            << field.Option;
     for (const char* option : {"--texture ", "--texture-window ", "--background ", "--out ",
                                "--stats ", "--help ", "eval EXPR R S"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
