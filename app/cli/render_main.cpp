@@ -82,6 +82,16 @@ int Evaluate(const app::EvalOptions& options) {
     }
 }
 
+// The default texture where the desktop program keeps it: beside this program when run
+// from its build folder, else in the user's data folder, where the bundled texture is
+// copied on first use.
+std::string DefaultTexturePath() {
+    const std::string programFolder = platform::FolderOf(platform::ExecutablePath());
+    const std::string workFolder = platform::WorkFolder(programFolder, platform::UserDataFolder());
+    platform::ProvideDefaultTexture(programFolder, workFolder);
+    return workFolder + "TEXTURE.bmp";
+}
+
 // The view window's client area, whose aspect the picture window takes when no top is given.
 constexpr int32_t kViewClientSize = 500;
 // The size of the picture.
@@ -105,9 +115,8 @@ int Render(const app::RenderOptions& options) {
         report(platform::ErrorBoxText(e.what()));
     }
 
-    const std::string texturePath = options.TexturePath.empty()
-                                        ? platform::FolderOf(platform::ExecutablePath()) + "TEXTURE.bmp"
-                                        : options.TexturePath;
+    const std::string texturePath =
+        options.TexturePath.empty() ? DefaultTexturePath() : options.TexturePath;
     platform::Bitmap24 texture;
     try {
         texture = platform::LoadPicture(texturePath);

@@ -71,9 +71,9 @@ TEST_F(PanelTest, OverflowInAFieldKeepsTheTopText) {
 
 TEST_F(PanelTest, ReadSceneReadsEveryFieldInOrder) {
     app::TControl_Panel& p = Panel();
-    Type(p.EditD, "1.5 ");       // malformed: the digits read before the blank, 15
-    Type(p.EditBoundS2, "");     // empty: 0
-    Type(p.EditAlfaView, "-2x"); // malformed: 2
+    Type(p.EditD, "1.5 ");       // blanks at the ends are trimmed
+    Type(p.EditBoundS2, "0,5");  // a decimal comma is a point
+    Type(p.EditAlfaView, "\t-2");
     Type(p.EditRovY, " cos(r) ");
     app::Scene v = p.ReadScene();
     EXPECT_EQ(v.WinX1, -8.0);
@@ -83,10 +83,10 @@ TEST_F(PanelTest, ReadSceneReadsEveryFieldInOrder) {
     EXPECT_EQ(v.RMin, -3.14);
     EXPECT_EQ(v.RMax, 3.14);
     EXPECT_EQ(v.SMin, -3.14);
-    EXPECT_EQ(v.SMax, 0.0);
-    EXPECT_EQ(v.AlfaView, 2.0);
+    EXPECT_EQ(v.SMax, 0.5);
+    EXPECT_EQ(v.AlfaView, -2.0);
     EXPECT_EQ(v.BetaView, 30.0);
-    EXPECT_EQ(v.Dist, 15.0);
+    EXPECT_EQ(v.Dist, 1.5);
     EXPECT_EQ(v.AlfaLight, 30.0);
     EXPECT_EQ(v.BetaLight, 30.0);
     EXPECT_EQ(v.X, "sin(r)*(4+2*cos(s))");
@@ -107,8 +107,18 @@ TEST_F(PanelTest, ReadSceneReadsEveryFieldInOrder) {
     EXPECT_THROW(app::ReadSceneTexts(p.FieldTexts(), v), platform::FloatError);
     EXPECT_EQ(v.RMin, -1.0);
     EXPECT_EQ(v.RMax, 3.14);
-    EXPECT_EQ(v.Dist, 15.0);
+    EXPECT_EQ(v.Dist, 1.5);
     EXPECT_EQ(v.X, "sin(r)*(4+2*cos(s))");
+
+    // A text that is no number stops the reading with the field's name, and Start shows it
+    // in a box titled "Error" without drawing.
+    Type(p.EditBoundR2, "-10x");
+    try {
+        p.ReadScene();
+        ADD_FAILURE() << "accepted";
+    } catch (const app::FieldError& e) {
+        EXPECT_STREQ(e.what(), "Upper limit of r: \"-10x\" is not a number");
+    }
 }
 
 TEST_F(PanelTest, LoadingATextureShowsItAndEnablesStart) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pipeline/Scene.h"
 #include "app/gui/Application.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Picture.h"
@@ -217,22 +218,43 @@ platform::EditField* FieldNamed(Program& program, const std::string& name) {
     return dynamic_cast<platform::EditField*>(program.ui.FindControl(name));
 }
 
+// The scene field each numeric control holds, for the words of its message.
+app::SceneField SceneFieldOf(const std::string& field) {
+    const std::pair<const char*, app::SceneField> fields[] = {
+        {"EditX1", app::kFieldX1},           {"EditX2", app::kFieldX2},
+        {"EditY1", app::kFieldY1},           {"EditY2", app::kFieldY2},
+        {"EditBoundR1", app::kFieldRMin},    {"EditBoundR2", app::kFieldRMax},
+        {"EditBoundS1", app::kFieldSMin},    {"EditBoundS2", app::kFieldSMax},
+        {"EditAlfaView", app::kFieldAlfaView}, {"EditBetaView", app::kFieldBetaView},
+        {"EditD", app::kFieldDist},          {"EditAlfaLight", app::kFieldAlfaLight},
+        {"EditBetaLight", app::kFieldBetaLight}};
+    for (const auto& [name, sceneField] : fields)
+        if (field == name) return sceneField;
+    ADD_FAILURE() << "no scene field for " << field;
+    return app::kFieldX1;
+}
+
 // The rows that end with a box; every other field and value draws without one. A number
 // beyond the float range fails where it is read: in the exit of the four fields that
-// recompute the top (the field keeps the focus, so Start does not run) or in Start.
-std::vector<Box> NumericBoxes(const std::string& field, const std::string& label) {
+// recompute the top (the field keeps the focus, so Start does not run) or in Start. A text
+// that is no number is named with its field by Start, and first by the exit of a field the
+// top follows (that exit then leaves the top as it is and lets the focus go).
+std::vector<Box> NumericBoxes(const std::string& field, const std::string& label,
+                              const std::string& text) {
     const std::vector<Box> overflow{{kTitle, "Floating point overflow."}};
     const std::vector<Box> divisionByZero{{kTitle, "Floating point division by zero."}};
     if (label == "1e400" || label == "1e5000") return overflow;
-    const bool angle = field == "EditAlfaView" || field == "EditBetaView";
-    // A view angle of 0 makes the camera's set-up divide by zero.
-    if (angle && (label == "empty" || label == "minus_zero")) return divisionByZero;
-    // A horizontal angle of 1e-300 degrees gives a quotient beyond the float range there.
-    if (field == "EditAlfaView" && label == "tiny") return overflow;
+    if (label == "empty" || label == "garbage") {
+        const Box notANumber{"Error", std::string(app::kSceneFields[SceneFieldOf(field)].Title) +
+                                          ": \"" + text + "\" is not a number"};
+        if (field == "EditX1" || field == "EditX2" || field == "EditY1") return {notANumber, notANumber};
+        return {notANumber};
+    }
     // A bottom of 1e300 gives a top equal to it: a picture window of no height.
     if (field == "EditY1" && label == "huge") return divisionByZero;
     // An eye 1e300 away: its squared distance, the depth key, overflows.
     if (field == "EditD" && label == "huge") return overflow;
+    // Every view angle draws, 0 and 1e-300 included.
     return {};
 }
 
@@ -245,7 +267,7 @@ std::vector<BadInput> NumericRows() {
             const std::string text = value.text;
             rows.push_back({name,
                             [fieldName, text](Program& p) { p.Type(FieldNamed(p, fieldName), text); },
-                            NumericBoxes(field, value.label)});
+                            NumericBoxes(field, value.label, value.text)});
         }
     }
     return rows;

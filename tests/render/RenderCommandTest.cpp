@@ -195,6 +195,9 @@ TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorWithExitCodeOne) {
         {{"--texture-window", "1x30"}, "Floating point division by zero."},
         {{"--texture", missing}, ""},  // the loader's text, taken from the panel below
         {{"--texture-window", "40x41"}, "Scan line index out of range."},
+        {{"--r-max", "abc"}, "Upper limit of r: \"abc\" is not a number"},
+        {{"--dist", ""}, "Centre distance: \"\" is not a number"},
+        {{"--x1", "-10x"}, "Left edge of the picture window: \"-10x\" is not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -214,7 +217,9 @@ TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorWithExitCodeOne) {
         }
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, expected + "\n");
-        EXPECT_NE(run.out.find("\"error\": \"" + expected + "\""), std::string::npos) << run.out;
+        std::string json;  // the text as a JSON string's content
+        for (char ch : expected) json += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+        EXPECT_NE(run.out.find("\"error\": \"" + json + "\""), std::string::npos) << run.out;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
