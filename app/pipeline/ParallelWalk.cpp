@@ -172,8 +172,15 @@ void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
 
 const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& chunk,
                         EvaluationWorker& worker, graph3d::ErrorText& error) {
+    int32_t skipped = 0;
+    return WalkSurface(input, mesh, chunk, worker, error, skipped);
+}
+
+const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& chunk,
+                        EvaluationWorker& worker, graph3d::ErrorText& error, int32_t& skipped) {
+    skipped = 0;
     // Evaluation one at a time passes a compile error through; leave that to the reference.
-    if (error.IsCompileError()) return WalkSurfaceOneThread(input, mesh, error);
+    if (error.IsCompileError()) return WalkSurfaceOneThread(input, mesh, error, skipped);
 
     error.Clear();
     const walk::EvaluateCompiled oneAtATime{&input};
@@ -181,11 +188,12 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
     Cursor cursor{input.R.Min, input.S.Min, 0, 0};
     for (;;) {
         const ChunkPlan plan = PlanChunk(input, mesh.PatchCount, cursor, chunk);
+        SurfacePatch* const chunkRecords = mesh.PatchList + mesh.PatchCount;
         if (plan.Evaluated > 0) {
             ChunkWork work;
             work.Input = &input;
             work.Chunk = &chunk;
-            work.FirstRecord = mesh.PatchList + mesh.PatchCount;
+            work.FirstRecord = chunkRecords;
             work.Cells = plan.Evaluated;
             worker.Share(DoChunkWork, &work);
         }
@@ -197,7 +205,8 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
                 // point, or, should the cell pass after all, the walk goes on from where
                 // it leaves the cursor, which is where the plan says the next cell begins.
                 cursor = chunk.CellStart[cell];
-                switch (walk::WalkOneCell(input, mesh, cursor, error, failure, oneAtATime)) {
+                switch (walk::WalkOneCell(input, mesh, cursor, error, failure, oneAtATime,
+                                          skipped)) {
                     case walk::CellOutcome::Failed: return failure;
                     case walk::CellOutcome::Ended: return nullptr;
                     case walk::CellOutcome::Next: break;
@@ -205,6 +214,10 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
                 if (last && plan.LastNeedsReplay) break;  // the next chunk plans on from here
                 continue;
             }
+            // Cells left out before this one leave its record further up than the next free
+            // place; it moves down there.
+            SurfacePatch& filled = chunkRecords[cell];
+            if (&filled != &mesh.PatchList[mesh.PatchCount]) mesh.PatchList[mesh.PatchCount] = filled;
             ++mesh.PatchCount;
             walk::ShowProgress(input, mesh);
             cursor = chunk.CellStart[cell + 1];

@@ -80,7 +80,10 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     input.Height = height;
     input.Eye = camera.Eye;
     input.Observer = &observer;
-    const char* walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error);
+    input.LightBothSides = scene.LightBothSides;
+    input.SkipUndefined = scene.SkipUndefinedCells;
+    const char* walkError =
+        WalkSurface(input, mesh_, *walkBuffers_, worker_, error, result.SkippedCells);
     result.WalkMs = MillisecondsSince(walkStart);
     if (walkError != nullptr) return fail(walkError);
 

@@ -40,6 +40,7 @@ enum class RenderError {
 struct RenderResult {
     bool Finished = false;   // the painter pass ran to its end
     int32_t Records = 0;     // records the walk filled
+    int32_t SkippedCells = 0;  // cells left out as undefined (Scene::SkipUndefinedCells)
     int64_t Triangles = 0;   // triangles painted
     int64_t Repaints = 0;    // the observer's Repaint calls
     RenderError Error = RenderError::None;

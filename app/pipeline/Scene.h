@@ -37,6 +37,11 @@ struct Scene {
     int32_t TextureHeight = 304;
     // The colour the picture is filled with before the surface is drawn.
     Colour Background;
+    // Options beyond the panel's fields, off by default: light the side facing away from
+    // the light as the side facing it, and leave out cells where x, y or z is undefined
+    // instead of ending the render there.
+    bool LightBothSides = false;
+    bool SkipUndefinedCells = false;
 };
 
 // The fields of a scene as the panel shows them, in the order the command line lists them.

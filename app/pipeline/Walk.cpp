@@ -19,7 +19,7 @@ TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y) {
     return TexelColour{pixel[2], pixel[1], pixel[0]};
 }
 
-float ShadeFactor(Point3 A, Point3 B, Point3 C, Point3 lightDir) {
+float ShadeFactor(Point3 A, Point3 B, Point3 C, Point3 lightDir, bool bothSides) {
     Point3 u;
     Point3 v;
     graph3d::VecSub(B, A, u);  // A - B
@@ -27,6 +27,7 @@ float ShadeFactor(Point3 A, Point3 B, Point3 C, Point3 lightDir) {
     Point3 normal;
     graph3d::Cross(u, v, normal);
     double cosine = graph3d::CosAngle(normal, lightDir);
+    if (bothSides) return static_cast<float>(std::fabs(cosine));
     if (cosine > 0) cosine = 0;
     return static_cast<float>(-cosine);
 }
@@ -48,11 +49,18 @@ double GridStep(double min, double max, int32_t cells) {
 
 const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
                                  graph3d::ErrorText& error) {
+    int32_t skipped = 0;
+    return WalkSurfaceOneThread(input, mesh, error, skipped);
+}
+
+const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
+                                 graph3d::ErrorText& error, int32_t& skipped) {
     const walk::EvaluateCompiled evaluate{&input};
     walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
     const char* failure = nullptr;
+    skipped = 0;
     for (;;) {
-        switch (walk::WalkOneCell(input, mesh, cursor, error, failure, evaluate)) {
+        switch (walk::WalkOneCell(input, mesh, cursor, error, failure, evaluate, skipped)) {
             case walk::CellOutcome::Next: break;
             case walk::CellOutcome::Ended: return nullptr;
             case walk::CellOutcome::Failed: return failure;

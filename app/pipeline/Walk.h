@@ -25,8 +25,10 @@ TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y);
 
 // Shade of corner B from its neighbours A and C: 0 when the normal (A - B) x (C - B) has a
 // non-negative component along lightDir, rising to 1 where it points straight against it.
+// With bothSides the side facing away from the light is lit as the side facing it: the
+// shade is the cosine's absolute value.
 float ShadeFactor(graph3d::Point3 A, graph3d::Point3 B, graph3d::Point3 C,
-                  graph3d::Point3 lightDir);
+                  graph3d::Point3 lightDir, bool bothSides = false);
 
 // Squared length of the sum eye + p0 (not of the difference), rounded to a float; the order
 // of painting, and so the picture, depends on exactly this key.
@@ -63,6 +65,10 @@ struct WalkInput {
     graph3d::Point3 LightDir;
     graph3d::Variables Vars;            // the variables other than r and s
     RenderObserver* Observer = nullptr;  // may be null
+    bool LightBothSides = false;         // shade both sides of the surface alike
+    // Leave out a cell whose evaluation fails (a language error or a floating-point fault
+    // in x, y or z) instead of ending the walk; the cells left out are counted.
+    bool SkipUndefined = false;
 };
 
 // The two-thread walk's scratch buffers, reserved once by the caller and reused.
@@ -81,10 +87,15 @@ std::unique_ptr<WalkBuffers, WalkBuffersDeleter> MakeWalkBuffers();
 // platform error that ends the walk are exactly those of WalkSurfaceOneThread.
 const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
                         EvaluationWorker& worker, graph3d::ErrorText& error);
+// The same, counting the cells left out with SkipUndefined in skipped.
+const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
+                        EvaluationWorker& worker, graph3d::ErrorText& error, int32_t& skipped);
 
 // The same walk with one evaluation at a time on the calling thread: the reference that
 // the two-thread walk must match.
 const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
                                  graph3d::ErrorText& error);
+const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
+                                 graph3d::ErrorText& error, int32_t& skipped);
 
 }  // namespace app

@@ -106,7 +106,8 @@ inline void ApplyPoint(int point, const Point3 (&points)[kPointsPerCell], Surfac
     }
     if (role.Shade >= 0)
         ShadeOf(patch, role.Shade) =
-            ShadeFactor(points[role.A], points[role.B], points[role.C], input.LightDir);
+            ShadeFactor(points[role.A], points[role.B], points[role.C], input.LightDir,
+                        input.LightBothSides);
 }
 
 // The moves between the evaluations of one cell. atPoint(point) runs at each point's
@@ -162,14 +163,21 @@ inline void ShowProgress(const WalkInput& input, const SurfaceMesh& mesh) {
 
 enum class CellOutcome { Next, Ended, Failed };
 
+// Where the cell at cursor leaves r and s once all its moves are made, without evaluating.
+inline void MoveOverCell(const WalkInput& input, Cursor& cursor) {
+    MoveThroughCell(cursor.R, cursor.S, input.R.Step, input.S.Step, [](int) { return true; });
+}
+
 // One cell of the walk, one evaluation at a time, from where cursor stands, and the passage
 // to the next cell. evaluatePoint(r, s, point, error) fills point at (r, s) and returns
 // false with the error set when an evaluation fails. failure receives the text that ends
-// the walk.
+// the walk. With input.SkipUndefined a cell whose evaluation fails (error set, or a
+// floating-point fault raised by the evaluation) is left out: no record, skipped counted,
+// and the walk goes on from where the cell's moves leave it.
 template <class EvaluatePoint>
 CellOutcome WalkOneCell(const WalkInput& input, SurfaceMesh& mesh, Cursor& cursor,
                         graph3d::ErrorText& error, const char*& failure,
-                        EvaluatePoint&& evaluatePoint) {
+                        EvaluatePoint&& evaluatePoint, int32_t& skipped) {
     // A grid that does not end within the mesh stops here, before the write.
     if (mesh.PatchCount > MaxPatches) {
         failure = kTextTooManyCells;
@@ -179,11 +187,29 @@ CellOutcome WalkOneCell(const WalkInput& input, SurfaceMesh& mesh, Cursor& curso
     Point3 points[kPointsPerCell];
     double r = cursor.R;
     double s = cursor.S;
+    bool evaluationFailed = false;
     const bool complete = MoveThroughCell(r, s, input.R.Step, input.S.Step, [&](int point) {
-        if (!evaluatePoint(r, s, points[point], error)) return false;
+        if (input.SkipUndefined) {
+            try {
+                evaluationFailed = !evaluatePoint(r, s, points[point], error);
+            } catch (const platform::FloatError&) {
+                evaluationFailed = true;
+            }
+            if (evaluationFailed) return false;
+        } else if (!evaluatePoint(r, s, points[point], error)) {
+            return false;
+        }
         ApplyPoint(point, points, patch, input, cursor);
         return true;
     });
+    if (!complete && evaluationFailed) {
+        ++skipped;
+        error.Clear();
+        MoveOverCell(input, cursor);
+        return AdvanceAfterCell(input.R, input.S, input.Width, input.Height, cursor)
+                   ? CellOutcome::Next
+                   : CellOutcome::Ended;
+    }
     if (!complete) {
         failure = error.CStr();
         return CellOutcome::Failed;

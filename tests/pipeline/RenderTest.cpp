@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,53 @@ TEST(Render, FrontSideAndTopViewsDraw) {
         EXPECT_TRUE(result.Finished) << alfa << "/" << beta << ": " << result.ErrorText;
         EXPECT_GT(result.Records, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Render, LightingBothSidesChangesOnlyTheShadesOfCornersFacingAway) {
+    // The sphere with r and s this way round shows the side the light's normals face away
+    // from: specified shading draws it black.
+    app::Scene sphere;
+    sphere.X = "5*cos(r)*cos(s)";
+    sphere.Y = "5*sin(r)*cos(s)";
+    sphere.Z = "5*sin(s)";
+    sphere.RMin = 0;
+    sphere.RMax = 6.28;
+    sphere.SMin = -1.57;
+    sphere.SMax = 1.57;
+    sphere.TextureWidth = 120;
+    sphere.TextureHeight = 90;
+    app::RenderObserver silent;
+    app::Renderer renderer;
+    platform::Bitmap24 oneSide(500, 500), bothSides(500, 500);
+    ASSERT_TRUE(renderer.Render(sphere, BundledTexture(), oneSide, silent).Finished);
+    const std::vector<app::SurfacePatch> records(renderer.Mesh().PatchList + 1,
+                                                 renderer.Mesh().PatchList + renderer.Mesh().PatchCount);
+    sphere.LightBothSides = true;
+    ASSERT_TRUE(renderer.Render(sphere, BundledTexture(), bothSides, silent).Finished);
+    const app::SurfaceMesh& both = renderer.Mesh();
+    ASSERT_EQ(both.Records(), static_cast<int32_t>(records.size()));
+    int darkBefore = 0, litNow = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const app::SurfacePatch& a = records[k];
+        const app::SurfacePatch& b = both.PatchList[k + 1];
+        ASSERT_EQ(a.DepthKey, b.DepthKey);  // the same geometry in the same order
+        for (auto [one, two] : {std::pair{a.Shade0, b.Shade0}, std::pair{a.Shade1, b.Shade1},
+                                std::pair{a.Shade2, b.Shade2}, std::pair{a.Shade3, b.Shade3}}) {
+            if (one > 0) {
+                ASSERT_EQ(two, one) << "a corner facing the light keeps its shade";
+            } else {
+                ++darkBefore;
+                if (two > 0) ++litNow;
+            }
+        }
+    }
+    EXPECT_GT(darkBefore, static_cast<int>(records.size()));  // most of the sphere was dark
+    EXPECT_GT(litNow, darkBefore * 9 / 10);                   // and now nearly all is lit
+    EXPECT_FALSE(oneSide == bothSides);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct WalkOutcome {
     int32_t patchCount = 0;
     std::vector<SurfacePatch> records;  // 1 .. PatchCount - 1
     std::vector<int32_t> progress;      // the observer's percentages, in order
+    int32_t skipped = 0;                // cells left out as undefined
 };
 
 class WalkPair {
@@ -64,12 +65,15 @@ public:
         input.Eye = eye;
         input.LightDir = {0.5, 0.25, -0.8};
         input.Observer = &observer;
+        input.SkipUndefined = skipUndefined;
+        input.LightBothSides = lightBothSides;
         graph3d::ErrorText error;
         WalkOutcome outcome;
         try {
-            const char* text = walker == Walker::OneThread
-                                   ? app::WalkSurfaceOneThread(input, mesh, error)
-                                   : app::WalkSurface(input, mesh, *buffers, worker, error);
+            const char* text =
+                walker == Walker::OneThread
+                    ? app::WalkSurfaceOneThread(input, mesh, error, outcome.skipped)
+                    : app::WalkSurface(input, mesh, *buffers, worker, error, outcome.skipped);
             outcome.returned = text != nullptr ? text : "";
         } catch (const platform::FloatError& e) {
             outcome.raised = e.what();
@@ -83,6 +87,8 @@ public:
         return outcome;
     }
 
+    bool skipUndefined = false;
+    bool lightBothSides = false;
     graph3d::Point3 eye;
     app::SurfacePrograms programs;
     app::SurfaceMesh mesh;
@@ -101,6 +107,36 @@ void ExpectSameOutcome(const WalkOutcome& reference, const WalkOutcome& parallel
               0);
     // One percentage per record, in the same order, up to the same failure.
     EXPECT_EQ(parallel.progress, reference.progress);
+    EXPECT_EQ(parallel.skipped, reference.skipped);
+}
+
+// Cells left out here and there over several chunks: the records after a hole move down
+// into it on both walks alike, and the walk goes on from where the left-out cell ends.
+TEST(ParallelWalk, CellsLeftOutAsUndefinedLeaveTheSameRecordsOnBothWalks) {
+    const platform::Bitmap24 texture = platform::LoadPicture(testsupport::BundledTexturePath());
+    const struct {
+        const char* z;
+        int expectedSkippedAtLeast;
+    } cases[] = {
+        {"sqrt(sin(3*r))+ln(s+3)", 1000},  // language errors: square root, logarithm
+        {"r^1000000", 1000},                 // floating-point overflow for |r| > 1
+        {"1/(r-r)", 0},                      // every cell: an empty surface
+    };
+    WalkPair defined("r", "s", "0");
+    const int32_t cells = defined.Run(Walker::OneThread, -3, 3, -3, 3, 200, 100, texture).patchCount - 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        WalkPair pair("r", "s", c.z);
+        pair.skipUndefined = true;
+        const WalkOutcome reference = pair.Run(Walker::OneThread, -3, 3, -3, 3, 200, 100, texture);
+        EXPECT_EQ(reference.returned, "");
+        EXPECT_EQ(reference.raised, "");
+        EXPECT_GE(reference.skipped, c.expectedSkippedAtLeast);
+        EXPECT_EQ(reference.patchCount - 1 + reference.skipped, cells)
+            << "every cell is either a record or left out";
+        const WalkOutcome parallel = pair.Run(Walker::TwoThreads, -3, 3, -3, 3, 200, 100, texture);
+        ExpectSameOutcome(reference, parallel);
+    }
 }
 
 TEST(ParallelWalk, DefaultSurfaceRecordsAreThoseOfTheOneThreadedWalk) {
