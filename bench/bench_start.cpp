@@ -119,8 +119,9 @@ const char* WalkNative(const app::WalkInput& input, app::SurfaceMesh& mesh,
                        graph3d::ErrorText& error) {
     app::walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
     const char* failure = nullptr;
+    int32_t skipped = 0;
     for (;;) {
-        switch (app::walk::WalkOneCell(input, mesh, cursor, error, failure, NativeTorus{})) {
+        switch (app::walk::WalkOneCell(input, mesh, cursor, error, failure, NativeTorus{}, skipped)) {
             case app::walk::CellOutcome::Next: break;
             case app::walk::CellOutcome::Ended: return nullptr;
             case app::walk::CellOutcome::Failed: return failure;

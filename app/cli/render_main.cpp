@@ -98,10 +98,13 @@ constexpr int32_t kViewClientSize = 500;
 constexpr int32_t kPictureSize = 500;
 
 int Render(const app::RenderOptions& options) {
-    // The errors in the order they arise, each text once.
+    // The errors in the order they arise, each text once, and what is printed after each.
     std::vector<std::string> errors;
-    auto report = [&errors](const std::string& text) {
-        if (std::find(errors.begin(), errors.end(), text) == errors.end()) errors.push_back(text);
+    std::vector<std::string> details;
+    auto report = [&errors, &details](const std::string& text, const std::string& detail = "") {
+        if (std::find(errors.begin(), errors.end(), text) != errors.end()) return;
+        errors.push_back(text);
+        details.push_back(detail);
     };
 
     // The top of the picture window follows the left and right bounds and the bottom, as
@@ -142,8 +145,12 @@ int Render(const app::RenderOptions& options) {
             result.Error = app::RenderError::Fault;
             result.ErrorText = e.what();
         }
-        if (result.Error == app::RenderError::Message) report(result.ErrorText);
-        if (result.Error == app::RenderError::Fault) report(platform::ErrorBoxText(result.ErrorText));
+        // An error an expression caused is told in English too, on the same line.
+        const std::string explanation =
+            result.Explanation.empty() ? "" : " (" + result.Explanation + ")";
+        if (result.Error == app::RenderError::Message) report(result.ErrorText, explanation);
+        if (result.Error == app::RenderError::Fault)
+            report(platform::ErrorBoxText(result.ErrorText), explanation);
     }
 
     if (errors.empty() && !options.OutPath.empty()) {
@@ -154,7 +161,12 @@ int Render(const app::RenderOptions& options) {
         }
     }
     if (options.Stats) PrintStats(result, errors.empty() ? nullptr : &errors.front());
-    for (const std::string& text : errors) std::fprintf(stderr, "%s\n", text.c_str());
+    for (size_t i = 0; i < errors.size(); ++i) {
+        if (details[i].empty())
+            std::fprintf(stderr, "%s\n", errors[i].c_str());
+        else
+            std::fprintf(stderr, "quorvane-render: %s%s\n", errors[i].c_str(), details[i].c_str());
+    }
     return errors.empty() ? kExitDone : kExitPanelError;
 }
 

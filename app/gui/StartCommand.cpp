@@ -51,10 +51,19 @@ void TControl_Panel::Plocha() {
     draw3DWindow_.Show();
     PanelObserver observer(*Gauge1, pictureView_);
     LastStart = renderer_.Render(scene, FormOfTexture->Picture, picture_, observer);
+    // An error an expression caused gets a second line in English saying which expression,
+    // where and what.
+    const std::string secondLine = LastStart.Explanation.empty() ? "" : "\n" + LastStart.Explanation;
     switch (LastStart.Error) {
         case RenderError::None: break;
-        case RenderError::Message: ui_.ShowErrorBox(kErrorCaption, LastStart.ErrorText); break;
-        case RenderError::Fault: throw platform::Error(LastStart.ErrorText);
+        case RenderError::Message:
+            ui_.ShowErrorBox(kErrorCaption, LastStart.ErrorText + secondLine);
+            break;
+        case RenderError::Fault:
+            if (secondLine.empty()) throw platform::Error(LastStart.ErrorText);
+            ui_.ShowErrorBox(ui_.ApplicationTitle(),
+                             platform::ErrorBoxText(LastStart.ErrorText) + secondLine);
+            break;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "app/pipeline/Render.h"
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "graph3d/view/Camera.h"
 #include "graph3d/view/PixelMap.h"
@@ -14,6 +16,21 @@ namespace {
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+const char* const kAxisNames[3] = {"x(r,s)", "y(r,s)", "z(r,s)"};
+
+std::string ExplainCompileFailure(int axis, const std::string& typed) {
+    const graph3d::CompileProblem problem = graph3d::ExplainCompileError(typed);
+    std::string words = kAxisNames[axis];
+    if (problem.Position > 0) words += ", character " + std::to_string(problem.Position);
+    return words + ": " + problem.Explanation;
+}
+
+std::string ExplainEvaluationFailure(const WalkFailure& failure, const std::string& what) {
+    char where[96];
+    std::snprintf(where, sizeof where, " at r = %.6g, s = %.6g", failure.R, failure.S);
+    return std::string(kAxisNames[failure.Axis]) + ": " + what + where;
 }
 
 }  // namespace
@@ -63,13 +80,17 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     input.CellTarget =
         static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
 
+    // The expressions as typed, blanks taken out.
     graph3d::ErrorText error;
-    graph3d::CompileExpression(scene.X, programs_.X, error);
-    if (!error.Empty()) return fail(error.CStr());
-    graph3d::CompileExpression(scene.Y, programs_.Y, error);
-    if (!error.Empty()) return fail(error.CStr());
-    graph3d::CompileExpression(scene.Z, programs_.Z, error);
-    if (!error.Empty()) return fail(error.CStr());
+    const std::string* texts[3] = {&scene.X, &scene.Y, &scene.Z};
+    graph3d::PostfixProgram* programs[3] = {&programs_.X, &programs_.Y, &programs_.Z};
+    for (int axis = 0; axis < 3; ++axis) {
+        graph3d::CompileExpression(graph3d::RemoveBlanks(*texts[axis]), *programs[axis], error);
+        if (!error.Empty()) {
+            result.Explanation = ExplainCompileFailure(axis, *texts[axis]);
+            return fail(error.CStr());
+        }
+    }
     // With a step of 0 the positions never move and the walk would not end.
     if (scene.RMin == scene.RMax) return fail(kTextEqualBoundsR);
     if (scene.SMin == scene.SMax) return fail(kTextEqualBoundsS);
@@ -82,10 +103,22 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     input.Observer = &observer;
     input.LightBothSides = scene.LightBothSides;
     input.SkipUndefined = scene.SkipUndefinedCells;
-    const char* walkError =
-        WalkSurface(input, mesh_, *walkBuffers_, worker_, error, result.SkippedCells);
+    WalkFailure failure;
+    input.Failure = &failure;
+    const char* walkError = nullptr;
+    try {
+        walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error, result.SkippedCells);
+    } catch (const platform::FloatError&) {
+        if (failure.Axis >= 0)
+            result.Explanation = ExplainEvaluationFailure(failure, "no value can be computed");
+        throw;
+    }
     result.WalkMs = MillisecondsSince(walkStart);
-    if (walkError != nullptr) return fail(walkError);
+    if (walkError != nullptr) {
+        if (failure.Axis >= 0)
+            result.Explanation = ExplainEvaluationFailure(failure, graph3d::ExplanationOf(error.Code()));
+        return fail(walkError);
+    }
 
     observer.Progress(100);
     observer.ShowProgress(false);

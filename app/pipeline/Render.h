@@ -45,6 +45,10 @@ struct RenderResult {
     int64_t Repaints = 0;    // the observer's Repaint calls
     RenderError Error = RenderError::None;
     std::string ErrorText;   // the error's exact text, or empty
+    // The error in English, where an expression caused it: which one, where in its text or
+    // at which parameters, and what went wrong, e.g.
+    // "z(r,s): square root of a negative number at r = -3.14, s = 0.5". Empty otherwise.
+    std::string Explanation;
     double WalkMs = 0;       // set-up and walk
     double SortMs = 0;
     double PaintMs = 0;

@@ -52,6 +52,14 @@ struct ParamRange {
     double Step = 0;
 };
 
+// Where an evaluation of the walk failed: which expression (0, 1, 2 for x, y, z; -1 when
+// none failed) and at which parameters.
+struct WalkFailure {
+    int Axis = -1;
+    double R = 0;
+    double S = 0;
+};
+
 // Everything the walk reads.
 struct WalkInput {
     const SurfacePrograms* Programs = nullptr;
@@ -69,6 +77,8 @@ struct WalkInput {
     // Leave out a cell whose evaluation fails (a language error or a floating-point fault
     // in x, y or z) instead of ending the walk; the cells left out are counted.
     bool SkipUndefined = false;
+    // Receives where the evaluation that ended the walk failed; may be null.
+    WalkFailure* Failure = nullptr;
 };
 
 // The two-thread walk's scratch buffers, reserved once by the caller and reused.

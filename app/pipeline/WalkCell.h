@@ -205,6 +205,7 @@ CellOutcome WalkOneCell(const WalkInput& input, SurfaceMesh& mesh, Cursor& curso
     if (!complete && evaluationFailed) {
         ++skipped;
         error.Clear();
+        if (input.Failure != nullptr) *input.Failure = WalkFailure{};
         MoveOverCell(input, cursor);
         return AdvanceAfterCell(input.R, input.S, input.Width, input.Height, cursor)
                    ? CellOutcome::Next
@@ -225,19 +226,32 @@ CellOutcome WalkOneCell(const WalkInput& input, SurfaceMesh& mesh, Cursor& curso
 }
 
 // x, y and z of the compiled programs at (r, s), one at a time. False as soon as one of
-// the three sets the error.
+// the three sets the error; where it failed (or raised) goes to input.Failure.
 struct EvaluateCompiled {
     const WalkInput* Input;
     bool operator()(double r, double s, Point3& point, graph3d::ErrorText& error) const {
         graph3d::Variables vars = Input->Vars;
         vars.R = r;
         vars.S = s;
-        point.x = graph3d::EvaluateExpression(Input->Programs->X, vars, error);
-        if (!error.Empty()) return false;
-        point.y = graph3d::EvaluateExpression(Input->Programs->Y, vars, error);
-        if (!error.Empty()) return false;
-        point.z = graph3d::EvaluateExpression(Input->Programs->Z, vars, error);
-        return error.Empty();
+        const graph3d::PostfixProgram* programs[3] = {&Input->Programs->X, &Input->Programs->Y,
+                                                      &Input->Programs->Z};
+        double* coordinates[3] = {&point.x, &point.y, &point.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            try {
+                *coordinates[axis] = graph3d::EvaluateExpression(*programs[axis], vars, error);
+            } catch (const platform::FloatError&) {
+                NoteFailure(axis, r, s);
+                throw;
+            }
+            if (!error.Empty()) {
+                NoteFailure(axis, r, s);
+                return false;
+            }
+        }
+        return true;
+    }
+    void NoteFailure(int axis, double r, double s) const {
+        if (Input->Failure != nullptr) *Input->Failure = WalkFailure{axis, r, s};
     }
 };
 

@@ -41,6 +41,21 @@ enum ExprError : uint8_t {
 
 // The text of an error (UTF-8), as the program shows it; "" for kNoError.
 const char* ErrorTextOf(ExprError error);
+// The same error in English words, e.g. "square root of a negative number".
+const char* ExplanationOf(ExprError error);
+
+// The text without its spaces and tabs: the language has no use for them, so a program
+// compiles the expression as typed with the blanks taken out.
+std::string RemoveBlanks(std::string_view text);
+
+// Why a text does not compile, in words, and where it shows: Position is the 1-based
+// character of the text as typed (blanks counted), or 0 where the problem is the text as a
+// whole. For a text whose blanks removed CompileExpression refuses.
+struct CompileProblem {
+    std::size_t Position = 0;
+    std::string Explanation;
+};
+CompileProblem ExplainCompileError(std::string_view typed);
 
 // The error of a Start command's compiles and evaluations. It holds one code, so setting,
 // clearing and testing it cost nothing and allocate nothing.

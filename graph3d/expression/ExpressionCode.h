@@ -47,4 +47,31 @@ bool ReadToken(std::string_view code, std::size_t pos, unsigned char& kind, doub
 
 int32_t Factorial(int32_t n);
 
+// What the checker found wrong with a text, and where: Position is the 0-based index in
+// the text it checked (upper-cased, comma read as a point), Length the extent of a name.
+struct TextProblem {
+    enum Kind : uint8_t {
+        kNone,
+        kEmpty,
+        kForeignCharacter,
+        kOperatorWithoutOperand,
+        kMisplacedPoint,
+        kUnknownVariable,
+        kUnknownName,
+        kFunctionWithoutParenthesis,
+        kNameStartsBadly,
+        kUnbalancedParentheses,
+    };
+    Kind What = kNone;
+    std::size_t Position = 0;
+    std::size_t Length = 1;
+    explicit operator bool() const { return What != kNone; }
+};
+
+// Steps 1 and 2 of the check on text in place (upper case, comma to point), and the first
+// character that is not the language's.
+TextProblem CheckCharacters(std::string& text);
+// Step 3: the first token out of its place, or parentheses that do not pair up.
+TextProblem ScanTokens(const std::string& text);
+
 }  // namespace graph3d

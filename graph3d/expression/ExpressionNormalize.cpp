@@ -71,8 +71,10 @@ unsigned char FunctionCode(std::string_view name) {
     return 0;
 }
 
+}  // namespace
+
 // Step 3 of the check: every token in its place. Parentheses are only counted here.
-bool ScanTokens(const std::string& text) {
+TextProblem ScanTokens(const std::string& text) {
     std::size_t opened = 0;
     std::size_t closed = 0;
     std::size_t pos = 0;
@@ -85,49 +87,55 @@ bool ScanTokens(const std::string& text) {
         } else if (IsOperator(c)) {
             if (pos + 1 < text.size()) {
                 const char next = text[pos + 1];
-                if (next == ')' || IsOperator(next)) return false;
+                if (next == ')' || IsOperator(next)) return {TextProblem::kOperatorWithoutOperand, pos + 1};
             }
         } else if (c == '.') {
-            if (pos == 0 || pos + 1 >= text.size()) return false;
+            if (pos == 0 || pos + 1 >= text.size()) return {TextProblem::kMisplacedPoint, pos};
             const char before = text[pos - 1];
             const char after = text[pos + 1];
-            if (!(IsDigit(before) || before == '.') || !(IsDigit(after) || after == '.')) return false;
+            if (!(IsDigit(before) || before == '.') || !(IsDigit(after) || after == '.'))
+                return {TextProblem::kMisplacedPoint, pos};
         } else if (IsDigit(c)) {
             // a digit stands on its own
         } else if (IsNameStart(c)) {
             const std::size_t length = NameLength(text, pos);
             const std::string_view name(text.data() + pos, length);
             if (length == 1) {
-                if (!IsVariableLetter(c)) return false;
+                if (!IsVariableLetter(c)) return {TextProblem::kUnknownVariable, pos};
             } else if (name != "PI") {
+                if (FunctionCode(name) == 0) return {TextProblem::kUnknownName, pos, length};
                 const bool followedByParen = pos + length < text.size() && text[pos + length] == '(';
-                if (FunctionCode(name) == 0 || !followedByParen) return false;
+                if (!followedByParen) return {TextProblem::kFunctionWithoutParenthesis, pos + length};
             }
             pos += length;
             continue;
         } else {
-            return false;
+            return {TextProblem::kNameStartsBadly, pos};
         }
         ++pos;
     }
-    return opened == closed;
+    if (opened != closed) return {TextProblem::kUnbalancedParentheses, text.size()};
+    return {};
 }
 
-}  // namespace
-
-std::optional<std::string> NormalizeExpression(std::string_view typed) {
-    if (typed.empty()) return std::nullopt;
-
-    // Steps 1 and 2: upper case, comma to point, and only the language's characters.
-    std::string text(typed);
-    for (char& c : text) {
+TextProblem CheckCharacters(std::string& text) {
+    if (text.empty()) return {TextProblem::kEmpty, 0};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char& c = text[i];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c == ',') c = '.';
-        if (!IsAllowed(c)) return std::nullopt;
+        if (!IsAllowed(c)) return {TextProblem::kForeignCharacter, i};
     }
+    return {};
+}
+
+std::optional<std::string> NormalizeExpression(std::string_view typed) {
+    // Steps 1 and 2: upper case, comma to point, and only the language's characters.
+    std::string text(typed);
+    if (CheckCharacters(text)) return std::nullopt;
 
     // Steps 3 and 4.
-    if (!ScanTokens(text)) return std::nullopt;
+    if (ScanTokens(text)) return std::nullopt;
 
     // Step 5: names become single bytes, unary signs are resolved.
     std::string code;

@@ -78,7 +78,9 @@ TEST_F(StartCommandTest, CompileErrorEndsBeforeTheWalkWithAWhitePicture) {
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
-    EXPECT_EQ(ui.ErrorBoxes()[0].text, graph3d::ErrorTextOf(graph3d::kBadExpression));
+    // The first expression that fails is named, with the character where it fails.
+    EXPECT_EQ(ui.ErrorBoxes()[0].text,
+              "Chybny vyraz\ny(r,s): the parentheses do not pair up");
     EXPECT_EQ(Mesh().PatchCount, 1);
     EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     EXPECT_TRUE(Panel().Gauge1->IsVisible());
@@ -86,7 +88,13 @@ TEST_F(StartCommandTest, CompileErrorEndsBeforeTheWalkWithAWhitePicture) {
     EXPECT_FALSE(Last().Finished);
 
     Type(Panel().EditRovY, "cos(r)*(4+2*cos(s))");
+    Start();
+    ASSERT_EQ(ui.ErrorBoxes().size(), 2u);
+    EXPECT_EQ(ui.ErrorBoxes()[1].text,
+              "Chybny vyraz\nz(r,s), character 3: an operator must be followed by a number, a "
+              "variable, a function or \"(\"");
     Type(Panel().EditRovZ, "2*sin(s)");
+    ui.ClearErrorBoxes();
     ExpectDrawsNormally();
 }
 
@@ -95,7 +103,9 @@ TEST_F(StartCommandTest, EvaluationErrorEndsTheWalkWithAWhitePicture) {
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
-    EXPECT_EQ(ui.ErrorBoxes()[0].text, graph3d::ErrorTextOf(graph3d::kSqrtArgument));
+    EXPECT_EQ(ui.ErrorBoxes()[0].text,
+              "Záporný argument odmocniny\nx(r,s): square root of a negative number at r = "
+              "-3.14, s = -3.14");
     EXPECT_EQ(Last().ErrorText, graph3d::ErrorTextOf(graph3d::kSqrtArgument));
     EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     EXPECT_EQ(application->Draw3DImage->RepaintCount(), 0);

@@ -288,20 +288,27 @@ BadInput ExpressionRow(const std::string& name, const std::string& text, std::ve
 }
 
 std::vector<BadInput> ExpressionRows() {
-    const Box badExpression{kError, "Chybny vyraz"};
+    // The box says what the language says, then which expression, where and why in English.
+    auto bad = [](const std::string& why) { return Box{kError, "Chybny vyraz\nx(r,s)" + why}; };
+    const std::string notInLanguage =
+        " is not part of the language (numbers, r, s, pi, + - * / ^, parentheses and the functions)";
+    const std::string tooLong =
+        ": the expression is too long (at most 255 numbers, variables, operators and functions)";
     return {
-        ExpressionRow("items_300", "r" + Repeat("+r", 150), {badExpression}),
-        ExpressionRow("parentheses_300", Repeat("(", 300) + "r" + Repeat(")", 300), {badExpression}),
-        ExpressionRow("chars_10000", "r" + Repeat("+r", 4999) + "+", {badExpression}),
+        ExpressionRow("items_300", "r" + Repeat("+r", 150), {bad(tooLong)}),
+        ExpressionRow("parentheses_300", Repeat("(", 300) + "r" + Repeat(")", 300),
+                      {bad(": the expression is nested too deeply")}),
+        ExpressionRow("chars_10000", "r" + Repeat("+r", 4999) + "+", {bad(tooLong)}),
         ExpressionRow("digits_10000", Repeat("9", 10000), {{kTitle, "Floating point overflow."}}),
-        ExpressionRow("byte_128", "sin(r)\x80", {badExpression}),
-        ExpressionRow("byte_255", "\xff" "r", {badExpression}),
-        ExpressionRow("utf8_letter", "sin(r)*\xc3\xa9", {badExpression}),
-        ExpressionRow("tab", "sin(r)\t", {badExpression}),
-        ExpressionRow("newline", "r\n+s", {badExpression}),
-        ExpressionRow("nul", std::string("r\0s", 3), {badExpression}),
-        ExpressionRow("delete", "r\x7f", {badExpression}),
-        ExpressionRow("empty", "", {badExpression}),
+        ExpressionRow("byte_128", "sin(r)\x80", {bad(", character 7: the character with code 128" + notInLanguage)}),
+        ExpressionRow("byte_255", "\xff" "r", {bad(", character 1: the character with code 255" + notInLanguage)}),
+        ExpressionRow("utf8_letter", "sin(r)*\xc3\xa9+s", {bad(", character 8: \"\xc3\xa9\"" + notInLanguage)}),
+        ExpressionRow("tab", "sin(r)\t", {}),  // blanks and tabs are ignored
+        ExpressionRow("spaces", " sin ( r ) * 2 ", {}),
+        ExpressionRow("newline", "r\n+s", {bad(", character 2: the character with code 10" + notInLanguage)}),
+        ExpressionRow("nul", std::string("r\0s", 3), {bad(", character 2: the character with code 0" + notInLanguage)}),
+        ExpressionRow("delete", "r\x7f", {bad(", character 2: the character with code 127" + notInLanguage)}),
+        ExpressionRow("empty", "", {bad(": the expression is empty")}),
     };
 }
 

@@ -184,12 +184,18 @@ TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorWithExitCodeOne) {
     const std::string missing = scratch.File("missing.bmp");
     struct Case {
         std::vector<std::string> args;
-        std::string text;  // the error box's text
+        std::string text;     // the error's text, as in the statistics
+        std::string printed = "";  // the line on standard error, when more than the text
     };
     const Case cases[] = {
-        {{"--x", "sin("}, "Chybny vyraz"},
-        {{"--z", "sqrt(r-10)"}, "Záporný argument odmocniny"},
-        {{"--y", "1/(s-s)"}, "Dělení nulou"},
+        {{"--x", "sin("}, "Chybny vyraz",
+         "quorvane-render: Chybny vyraz (x(r,s): the parentheses do not pair up)"},
+        {{"--z", "sqrt(r-10)"}, "Záporný argument odmocniny",
+         "quorvane-render: Záporný argument odmocniny (z(r,s): square root of a negative number "
+         "at r = -3.14, s = -3.14)"},
+        {{"--y", "1/(s-s)"}, "Dělení nulou",
+         "quorvane-render: Dělení nulou (y(r,s): division by zero (or by a number closer to it "
+         "than 1e-15) at r = -3.14, s = -3.14)"},
         {{"--x", "exp(r*1000)"}, "Floating point overflow."},
         {{"--r-min", "1", "--r-max", "1"}, "The lower and upper limits of r must differ"},
         {{"--texture-window", "1x30"}, "Floating point division by zero."},
@@ -216,7 +222,7 @@ TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorWithExitCodeOne) {
             EXPECT_NE(expected.find(missing), std::string::npos) << expected;
         }
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, expected + "\n");
+        EXPECT_EQ(run.err, (c.printed.empty() ? expected : c.printed) + "\n");
         std::string json;  // the text as a JSON string's content
         for (char ch : expected) json += ch == '"' ? std::string("\\\"") : std::string(1, ch);
         EXPECT_NE(run.out.find("\"error\": \"" + json + "\""), std::string::npos) << run.out;
