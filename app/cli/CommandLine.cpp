@@ -1,5 +1,9 @@
 #include "app/cli/CommandLine.h"
 
+#include <utility>
+
+#include "app/pipeline/Examples.h"
+
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -39,8 +43,15 @@ const char* const kRenderHelp =
     "                      W by H cells, give or take one (461x304)\n"
     "  --background R,G,B  colour the picture is filled with first, 0..255 each (255,255,255)\n"
     "  --out FILE          writes the 500 by 500 picture, PNG or BMP by the extension\n"
+    "  --example NAME      starts from one of the example surfaces (--list-examples); the\n"
+    "                      other options change it\n"
+    "  --list-examples     lists the examples' names and titles\n"
+    "  --two-sided         lights the side of the surface facing away from the light too\n"
+    "  --skip-undefined    leaves out the cells where x, y or z is undefined instead of\n"
+    "                      stopping there\n"
     "  --stats             prints a JSON object on standard output: records, triangles,\n"
-    "                      repaints, error (text or null), walk_ms, sort_ms, paint_ms\n"
+    "                      repaints, error (text or null), walk_ms, sort_ms, paint_ms,\n"
+    "                      skipped (cells left out)\n"
     "  --help              this text\n"
     "\n"
     "quorvane-render eval EXPR R S\n"
@@ -132,17 +143,26 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             inlineValue = name.substr(equals + 1);
             name.resize(equals);
         }
-        if (name == "help" || name == "stats") {
+        const std::pair<const char*, bool*> switches[] = {
+            {"help", &options.Help},
+            {"stats", &options.Stats},
+            {"two-sided", &options.LightBothSides},
+            {"skip-undefined", &options.SkipUndefined},
+            {"list-examples", &options.ListExamples},
+        };
+        bool isSwitch = false;
+        for (const auto& [switchName, flag] : switches) {
+            if (name != switchName) continue;
             if (inlineValue) {
                 problem = "--" + name + " takes no value";
                 return false;
             }
-            (name == "help" ? options.Help : options.Stats) = true;
-            continue;
+            *flag = isSwitch = true;
         }
+        if (isSwitch) continue;
         const int field = FieldOptionIndex(name.c_str());
         const bool known = field >= 0 || name == "texture" || name == "texture-window" ||
-                           name == "background" || name == "out";
+                           name == "background" || name == "out" || name == "example";
         if (!known) {
             problem = "unknown option --" + name;
             return false;
@@ -169,6 +189,13 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
                 problem = "--texture-window takes WxH, two whole numbers up to 100000";
                 return false;
             }
+            options.TextureWindowGiven = true;
+        } else if (name == "example") {
+            if (FindExample(value) == nullptr) {
+                problem = "no example is called \"" + value + "\" (--list-examples lists them)";
+                return false;
+            }
+            options.Example = value;
         } else if (name == "background") {
             Colour colour;
             if (!ReadColour(value, colour)) {
@@ -188,10 +215,12 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
 }
 
 SceneTexts SceneTextsOf(const RenderOptions& options, int32_t clientSize) {
-    SceneTexts texts = InitialSceneTexts();
+    const Example* example = FindExample(options.Example);
+    SceneTexts texts = example != nullptr ? example->Texts : InitialSceneTexts();
     for (int field = 0; field < kSceneFieldCount; ++field)
         if (options.FieldTexts[field]) texts[field] = *options.FieldTexts[field];
-    if (!options.FieldTexts[kFieldY2])
+    // An example's window is square and its own; otherwise the top follows as on the panel.
+    if (!options.FieldTexts[kFieldY2] && example == nullptr)
         texts[kFieldY2] = TopOfWindowText(texts, clientSize, clientSize);
     return texts;
 }
@@ -201,7 +230,16 @@ Scene SceneOf(const RenderOptions& options, const SceneTexts& texts) {
     ReadSceneTexts(texts, scene);
     scene.TextureWidth = options.TextureWidth;
     scene.TextureHeight = options.TextureHeight;
+    if (const Example* example = FindExample(options.Example)) {
+        if (!options.TextureWindowGiven) {
+            scene.TextureWidth = example->TextureWidth;
+            scene.TextureHeight = example->TextureHeight;
+        }
+        scene.LightBothSides = example->LightBothSides;
+    }
     if (options.Background) scene.Background = *options.Background;
+    scene.LightBothSides = scene.LightBothSides || options.LightBothSides;
+    scene.SkipUndefinedCells = options.SkipUndefined;
     return scene;
 }
 

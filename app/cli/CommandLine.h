@@ -16,6 +16,13 @@ struct RenderOptions {
     std::string TexturePath;  // empty: TEXTURE.bmp in the program's folder
     int TextureWidth = 461;
     int TextureHeight = 304;
+    bool TextureWindowGiven = false;
+    // An example the scene starts from (its fields, texture window and lighting); the
+    // other options change it.
+    std::string Example;
+    bool LightBothSides = false;  // --two-sided
+    bool SkipUndefined = false;   // --skip-undefined
+    bool ListExamples = false;
     std::optional<Colour> Background;
     std::string OutPath;  // empty: no picture is written
     bool Stats = false;

@@ -10,6 +10,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/ConsoleProgress.h"
+#include "app/pipeline/Examples.h"
 #include "app/pipeline/Render.h"
 #include "graph3d/expression/Expression.h"
 #include "platform/base/Error.h"
@@ -49,10 +50,10 @@ std::string JsonString(const std::string& text) {
 void PrintStats(const app::RenderResult& last, const std::string* error) {
     std::printf(
         "{\"records\": %d, \"triangles\": %lld, \"repaints\": %lld, \"error\": %s, "
-        "\"walk_ms\": %.3f, \"sort_ms\": %.3f, \"paint_ms\": %.3f}\n",
+        "\"walk_ms\": %.3f, \"sort_ms\": %.3f, \"paint_ms\": %.3f, \"skipped\": %d}\n",
         static_cast<int>(last.Records), static_cast<long long>(last.Triangles),
         static_cast<long long>(last.Repaints), error ? JsonString(*error).c_str() : "null",
-        last.WalkMs, last.SortMs, last.PaintMs);
+        last.WalkMs, last.SortMs, last.PaintMs, static_cast<int>(last.SkippedCells));
 }
 
 // quorvane-render eval EXPR R S
@@ -185,6 +186,11 @@ int main(int argc, char** argv) {
     if (!app::ParseRenderOptions(args, options, problem)) return UsageError(problem);
     if (options.Help) {
         std::fputs(app::kRenderHelp, stdout);
+        return kExitDone;
+    }
+    if (options.ListExamples) {
+        for (const app::Example& example : app::Examples())
+            std::printf("%-10s %s\n", example.Name, example.Title);
         return kExitDone;
     }
     try {
