@@ -37,6 +37,8 @@ struct Scene {
     int32_t TextureHeight = 304;
     // The colour the picture is filled with before the surface is drawn.
     Colour Background;
+    // The expressions' variable t: 0 unless an animation sweeps it.
+    double T = 0;
 };
 
 // The fields of a scene as the panel shows them, in the order the command line lists them.
