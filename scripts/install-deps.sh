@@ -16,6 +16,8 @@ build=(
   qt6-base-dev qt6-svg-dev
   libwmf-dev libemf2svg-dev
   libcurl4-openssl-dev
+  # quorvane-render's animated WebP and GIF files.
+  libwebp-dev libgif-dev
 )
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
@@ -25,6 +27,8 @@ tests=(
   dpkg-dev
   # The test command validates the metainfo and the desktop entry.
   appstream desktop-file-utils
+  # Exported meshes are read back by independent readers.
+  python3-meshio assimp-utils
 )
 # Needed at run time without a library depending on them; the Debian package depends on
 # the same ones (packaging/CMakeLists.txt).

@@ -24,10 +24,31 @@ struct RenderOptions {
     bool SkipUndefined = false;   // --skip-undefined
     bool ListExamples = false;
     std::optional<Colour> Background;
-    std::string OutPath;  // empty: no picture is written
+    std::string OutPath;  // empty: no picture is written; "-": PNG on standard output
     bool Stats = false;
     bool Help = false;
+    bool Version = false;
+    bool Quiet = false;           // no progress bar
+    int Size = 500;               // the picture is Size by Size pixels
+    int Antialias = 1;            // drawn at Antialias x Size, averaged down
+    int Frames = 0;               // 0: one picture; else an animation of this many frames
+    std::optional<double> AngleStep;  // degrees per frame; default 360 / Frames, 0 with --t
+    bool LightFollows = false;    // the light turns with the view
+    std::optional<std::array<double, 2>> TRange;  // t from, to across the frames
+    std::string ExportPath;       // the walked surface as OBJ, STL or PLY; empty: none
 };
+
+// What --out names.
+enum class OutKind { None, Picture, Stdout, FramePattern, Webp, Gif };
+OutKind OutKindOf(const RenderOptions& options);
+
+// The name of frame k (0-based) of a --out pattern: its one %d or %0Nd replaced by k, %%
+// by %.
+std::string FramePath(const std::string& pattern, int frame);
+
+// The degrees the view turns between frames, and the t of frame k.
+double AngleStepOf(const RenderOptions& options);
+double TOfFrame(const RenderOptions& options, int frame);
 
 // The one-expression mode: quorvane-render eval EXPR R S.
 struct EvalOptions {
@@ -38,6 +59,9 @@ struct EvalOptions {
 
 // Reads the arguments after the program's name. False with a short reason in problem when
 // they do not fit the usage.
+// The options that are flags and those that take a value, with "--" (aliases included).
+bool IsFlagOption(const std::string& name);
+
 bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
                         std::string& problem);
 bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options,
@@ -58,5 +82,13 @@ Scene SceneOf(const RenderOptions& options, const SceneTexts& texts);
 
 extern const char* const kRenderUsage;
 extern const char* const kRenderHelp;
+
+// Limits of the picture options.
+inline constexpr int kMinSize = 16;
+inline constexpr int kMaxSize = 8000;
+inline constexpr int kMaxFrames = 3600;
+// The drawn picture (size times antialias) is at most this wide: two rasters of it (the
+// picture and the triangle fill's marker plane) stay under 400 MB.
+inline constexpr int kMaxDrawnSize = 8000;
 
 }  // namespace app

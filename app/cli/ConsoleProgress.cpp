@@ -38,4 +38,54 @@ void ConsoleProgress::Finish() {
     drawn_ = -1;
 }
 
+namespace {
+constexpr double kWalkShare = 0.8;
+}  // namespace
+
+DrawingProgress::DrawingProgress(ConsoleProgress* bar, int32_t frames, int64_t expectedRecords)
+    : bar_(bar), frames_(std::max(frames, 1)), expectedRepaints_(std::max<int64_t>(expectedRecords / 100, 1)) {
+    if (bar_ != nullptr) {
+        bar_->Progress(0);
+        bar_->ShowProgress(true);
+    }
+}
+
+void DrawingProgress::StartFrame(int32_t frame, bool walks) {
+    frame_ = frame;
+    walking_ = walks;
+    repaints_ = 0;
+    Show(walks ? 0.0 : kWalkShare);
+}
+
+void DrawingProgress::ShowProgress(bool visible) {
+    // The render hides its gauge when the walk has ended: the sort comes next.
+    if (!visible) {
+        walking_ = false;
+        Show(kWalkShare);
+    }
+}
+
+void DrawingProgress::Progress(int32_t percent) {
+    if (walking_) Show(kWalkShare * std::clamp(percent, 0, 100) / 100.0);
+}
+
+void DrawingProgress::Repaint(PictureRect) {
+    ++repaints_;
+    const double painted = std::min(1.0, static_cast<double>(repaints_) / static_cast<double>(expectedRepaints_));
+    Show(kWalkShare + (1 - kWalkShare) * painted);
+}
+
+void DrawingProgress::Show(double shareOfFrame) {
+    if (bar_ == nullptr) return;
+    const double share = (frame_ + std::clamp(shareOfFrame, 0.0, 1.0)) / frames_;
+    // 100 only once everything is done.
+    bar_->Progress(std::min(99, static_cast<int32_t>(share * 100)));
+}
+
+void DrawingProgress::Finish() {
+    if (bar_ == nullptr) return;
+    bar_->Progress(100);
+    bar_->Finish();
+}
+
 }  // namespace app

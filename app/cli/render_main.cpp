@@ -1,30 +1,43 @@
 // quorvane-render: the command line read into a scene, the texture loaded, the scene
-// rendered by the core's pipeline without any window, and the picture written.
+// rendered by the core's pipeline without any window, and the pictures, the animation or
+// the mesh written. Every file is checked for a folder before the render starts and is
+// written under a temporary name first.
+#include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/cli/AnimationFile.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/ConsoleProgress.h"
+#include "app/pipeline/Antialias.h"
 #include "app/pipeline/Examples.h"
+#include "app/pipeline/MeshExport.h"
 #include "app/pipeline/Render.h"
 #include "graph3d/expression/Expression.h"
 #include "platform/base/Error.h"
+#include "platform/base/FileWrite.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
+#include "quorvane/Version.h"
 
 namespace {
 
 constexpr int kExitDone = 0;
-constexpr int kExitPanelError = 1;
+constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr char kProgram[] = "quorvane-render";
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "quorvane-render: %s\n%s", problem.c_str(), app::kRenderUsage);
+    std::fprintf(stderr, "%s: %s\n%s", kProgram, problem.c_str(), app::kRenderUsage);
     return kExitUsage;
 }
 
@@ -47,24 +60,36 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-void PrintStats(const app::RenderResult& last, const std::string* error) {
-    std::printf(
-        "{\"records\": %d, \"triangles\": %lld, \"repaints\": %lld, \"error\": %s, "
-        "\"walk_ms\": %.3f, \"sort_ms\": %.3f, \"paint_ms\": %.3f, \"skipped\": %d}\n",
-        static_cast<int>(last.Records), static_cast<long long>(last.Triangles),
-        static_cast<long long>(last.Repaints), error ? JsonString(*error).c_str() : "null",
-        last.WalkMs, last.SortMs, last.PaintMs, static_cast<int>(last.SkippedCells));
+std::string JsonPathOrNull(const std::string& path) {
+    return path.empty() ? std::string("null") : JsonString(path);
 }
 
-// quorvane-render eval EXPR R S
+// The report goes to standard error when the picture itself goes to standard output.
+void PrintStats(const app::RenderResult& last, const std::string* error,
+                const app::RenderOptions& options) {
+    std::FILE* out = options.OutPath == "-" ? stderr : stdout;
+    std::fprintf(out,
+                 "{\"records\": %d, \"triangles\": %lld, \"repaints\": %lld, \"error\": %s, "
+                 "\"walk_ms\": %.3f, \"sort_ms\": %.3f, \"paint_ms\": %.3f, \"size\": %d, "
+                 "\"antialias\": %d, \"frames\": %d, \"out\": %s, \"export\": %s, "
+                 "\"skipped\": %d}\n",
+                 static_cast<int>(last.Records), static_cast<long long>(last.Triangles),
+                 static_cast<long long>(last.Repaints),
+                 error ? JsonString(*error).c_str() : "null", last.WalkMs, last.SortMs,
+                 last.PaintMs, options.Size, options.Antialias, std::max(options.Frames, 1),
+                 JsonPathOrNull(options.OutPath).c_str(),
+                 JsonPathOrNull(options.ExportPath).c_str(), static_cast<int>(last.SkippedCells));
+}
+
+// quorvane-render eval EXPR R S: the value, or the error the expression gives there.
 int Evaluate(const app::EvalOptions& options) {
     try {
         graph3d::PostfixProgram program;
         graph3d::ErrorText error;
-        graph3d::CompileExpression(options.Expression, program, error);
+        graph3d::CompileExpression(graph3d::RemoveBlanks(options.Expression), program, error);
         if (!error.Empty()) {
             std::fprintf(stderr, "%s\n", error.CStr());
-            return kExitPanelError;
+            return kExitFailed;
         }
         graph3d::Variables vars;
         vars.R = options.R;
@@ -72,14 +97,14 @@ int Evaluate(const app::EvalOptions& options) {
         const double value = graph3d::EvaluateExpression(program, vars, error);
         if (!error.Empty()) {
             std::fprintf(stderr, "%s\n", error.CStr());
-            return kExitPanelError;
+            return kExitFailed;
         }
         std::printf("%.17g\n", value);
         return kExitDone;
     } catch (const std::exception& e) {
         // As the program's error box would show it.
         std::fprintf(stderr, "%s\n", platform::ErrorBoxText(e.what()).c_str());
-        return kExitPanelError;
+        return kExitFailed;
     }
 }
 
@@ -95,88 +120,211 @@ std::string DefaultTexturePath() {
 
 // The view window's client area, whose aspect the picture window takes when no top is given.
 constexpr int32_t kViewClientSize = 500;
-// The size of the picture.
-constexpr int32_t kPictureSize = 500;
 
-int Render(const app::RenderOptions& options) {
-    // The errors in the order they arise, each text once, and what is printed after each.
-    std::vector<std::string> errors;
-    std::vector<std::string> details;
-    auto report = [&errors, &details](const std::string& text, const std::string& detail = "") {
-        if (std::find(errors.begin(), errors.end(), text) != errors.end()) return;
-        errors.push_back(text);
-        details.push_back(detail);
-    };
+// A failure of the run: the text for --stats and the line for standard error, which adds
+// the explanation in English where an expression caused it.
+struct Failure {
+    std::string Text;
+    std::string Explanation;
+};
 
-    // The top of the picture window follows the left and right bounds and the bottom, as
-    // on the panel, unless it is given.
-    app::SceneTexts texts;
+// Standard error pointed at /dev/null while a decoder runs: some (libpng's default error
+// handler) print their complaints themselves, and the run reports the failure in one line
+// of its own.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// The texture, or the failure "PATH: REASON" with the system's reason when the file
+// cannot be opened.
+platform::Bitmap24 LoadTexture(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw Failure{path + ": " + std::strerror(errno)};
+    close(fd);
     try {
-        texts = app::SceneTextsOf(options, kViewClientSize);
-    } catch (const app::FieldError& e) {
-        report(e.what());
+        const QuietStandardError quiet;
+        return platform::LoadPicture(path);
     } catch (const std::exception& e) {
-        report(platform::ErrorBoxText(e.what()));
+        throw Failure{path + ": " + e.what()};
     }
-
-    const std::string texturePath =
-        options.TexturePath.empty() ? DefaultTexturePath() : options.TexturePath;
-    platform::Bitmap24 texture;
-    try {
-        texture = platform::LoadPicture(texturePath);
-    } catch (const std::exception& e) {
-        report(platform::ErrorBoxText(e.what()));
-    }
-
-    app::RenderResult result;
-    platform::Bitmap24 picture(kPictureSize, kPictureSize);
-    if (errors.empty()) {
-        try {
-            const app::Scene scene = app::SceneOf(options, texts);
-            // On a terminal the progress is drawn as a text bar on standard error.
-            app::ConsoleProgress bar(stderr);
-            app::RenderObserver silent;
-            const bool terminal = isatty(STDERR_FILENO) != 0;
-            result = app::Render(scene, texture, picture, terminal ? bar : silent);
-            bar.Finish();
-        } catch (const app::FieldError& e) {
-            result.Error = app::RenderError::Message;
-            result.ErrorText = e.what();
-        } catch (const std::exception& e) {
-            result.Error = app::RenderError::Fault;
-            result.ErrorText = e.what();
-        }
-        // An error an expression caused is told in English too, on the same line.
-        const std::string explanation =
-            result.Explanation.empty() ? "" : " (" + result.Explanation + ")";
-        if (result.Error == app::RenderError::Message) report(result.ErrorText, explanation);
-        if (result.Error == app::RenderError::Fault)
-            report(platform::ErrorBoxText(result.ErrorText), explanation);
-    }
-
-    if (errors.empty() && !options.OutPath.empty()) {
-        try {
-            platform::SavePicture(picture, options.OutPath);
-        } catch (const std::exception& e) {
-            report(platform::ErrorBoxText(e.what()));
-        }
-    }
-    if (options.Stats) PrintStats(result, errors.empty() ? nullptr : &errors.front());
-    for (size_t i = 0; i < errors.size(); ++i) {
-        if (details[i].empty())
-            std::fprintf(stderr, "%s\n", errors[i].c_str());
-        else
-            std::fprintf(stderr, "quorvane-render: %s%s\n", errors[i].c_str(), details[i].c_str());
-    }
-    return errors.empty() ? kExitDone : kExitPanelError;
 }
+
+// Every file the run will write must have a folder it can write to before the render starts.
+void CheckOutputFolders(const app::RenderOptions& options) {
+    std::vector<std::string> paths;
+    switch (app::OutKindOf(options)) {
+        case app::OutKind::None:
+        case app::OutKind::Stdout: break;
+        case app::OutKind::FramePattern: paths.push_back(app::FramePath(options.OutPath, 0)); break;
+        default: paths.push_back(options.OutPath);
+    }
+    if (!options.ExportPath.empty()) paths.push_back(options.ExportPath);
+    for (const std::string& path : paths) {
+        const std::string problem = platform::FolderProblem(path);
+        if (!problem.empty()) throw Failure{path + ": " + problem};
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    try {
+        platform::WriteFileAtomically(path, bytes);
+    } catch (const std::exception& e) {
+        throw Failure{e.what()};
+    }
+}
+
+void WriteStdout(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw Failure{std::string("standard output: ") + std::strerror(errno)};
+        done += static_cast<size_t>(written);
+    }
+}
+
+// A render's error as the failure the run reports.
+void ThrowIfFailed(const app::RenderResult& result) {
+    if (result.Error == app::RenderError::Message)
+        throw Failure{result.ErrorText, result.Explanation};
+    if (result.Error == app::RenderError::Fault)
+        throw Failure{platform::ErrorBoxText(result.ErrorText), result.Explanation};
+}
+
+class Run {
+public:
+    explicit Run(const app::RenderOptions& options) : options_(options) {}
+
+    int Go() {
+        std::optional<std::string> error;
+        std::string explanation;
+        try {
+            Draw();
+        } catch (const Failure& f) {
+            error = f.Text;
+            explanation = f.Explanation.empty() ? "" : " (" + f.Explanation + ")";
+        } catch (const app::FieldError& e) {
+            error = e.what();
+        } catch (const std::exception& e) {
+            error = platform::ErrorBoxText(e.what());
+        }
+        if (progress_) progress_->Finish();
+        if (options_.Stats) PrintStats(last_, error ? &*error : nullptr, options_);
+        if (error) std::fprintf(stderr, "%s: %s%s\n", kProgram, error->c_str(), explanation.c_str());
+        return error ? kExitFailed : kExitDone;
+    }
+
+private:
+    void Draw() {
+        // The top of the picture window follows the left and right bounds and the bottom,
+        // as on the panel, unless it is given.
+        const app::SceneTexts texts = app::SceneTextsOf(options_, kViewClientSize);
+        CheckOutputFolders(options_);
+        const std::string texturePath =
+            options_.TexturePath.empty() ? DefaultTexturePath() : options_.TexturePath;
+        const platform::Bitmap24 texture = LoadTexture(texturePath);
+        const app::Scene scene = app::SceneOf(options_, texts);
+
+        const int frames = std::max(options_.Frames, 1);
+        // On a terminal the progress is drawn as a text bar on standard error.
+        const bool showBar = !options_.Quiet && isatty(STDERR_FILENO) != 0;
+        progress_.emplace(showBar ? &bar_ : nullptr, frames,
+                          static_cast<int64_t>(scene.TextureWidth) * scene.TextureHeight);
+
+        const int drawnSize = options_.Size * options_.Antialias;
+        platform::Bitmap24 drawn(drawnSize, drawnSize);
+        platform::Bitmap24 smooth;
+        if (options_.Antialias > 1) smooth.SetSize(options_.Size, options_.Size);
+        platform::Bitmap24& picture = options_.Antialias > 1 ? smooth : drawn;
+
+        const app::OutKind out = app::OutKindOf(options_);
+        std::unique_ptr<app::AnimationEncoder> animation;
+        if (out == app::OutKind::Webp || out == app::OutKind::Gif)
+            animation = app::MakeAnimationEncoder(options_.OutPath, options_.Size, options_.Size,
+                                                  kFrameMs);
+
+        // A frame that differs from the one before only in its view is drawn from the kept
+        // walk: new depth keys, the sort and the paint.
+        const double step = app::AngleStepOf(options_);
+        const bool walkEachFrame = options_.TRange.has_value() || options_.LightFollows;
+        renderer_.KeepWalk = (frames > 1 && !walkEachFrame) || !options_.ExportPath.empty();
+        for (int frame = 0; frame < frames; ++frame) {
+            app::Scene frameScene = scene;
+            frameScene.AlfaView = scene.AlfaView + frame * step;
+            if (options_.LightFollows) frameScene.AlfaLight = scene.AlfaLight + frame * step;
+            frameScene.T = app::TOfFrame(options_, frame);
+            const bool walks = frame == 0 || walkEachFrame;
+            progress_->StartFrame(frame, walks);
+            last_ = walks ? renderer_.Render(frameScene, texture, drawn, *progress_)
+                          : renderer_.RenderView(frameScene, drawn, *progress_);
+            ThrowIfFailed(last_);
+            if (options_.Antialias > 1) app::DownsampleBlocks(drawn, options_.Antialias, smooth);
+
+            if (out == app::OutKind::Picture)
+                WriteFile(options_.OutPath, platform::EncodePicture(picture, options_.OutPath));
+            else if (out == app::OutKind::Stdout)
+                WriteStdout(platform::EncodePicture(picture, "out.png"));
+            else if (out == app::OutKind::FramePattern) {
+                const std::string path = app::FramePath(options_.OutPath, frame);
+                WriteFile(path, platform::EncodePicture(picture, path));
+            } else if (animation) {
+                animation->AddFrame(picture);
+            }
+        }
+        if (animation) WriteFile(options_.OutPath, animation->Finish());
+        if (!options_.ExportPath.empty()) Export(scene, texture);
+    }
+
+    void Export(const app::Scene& scene, const platform::Bitmap24& texture) {
+        try {
+            const app::MeshFiles files =
+                app::ExportMesh(options_.ExportPath, app::MeshSourceOf(renderer_, scene, texture));
+            if (!files.TexturePath.empty())
+                platform::WriteFileAtomically(files.TexturePath,
+                                              platform::EncodePicture(texture, files.TexturePath));
+        } catch (const std::exception& e) {
+            throw Failure{e.what()};
+        }
+    }
+
+    // An animation's frame time: 25 frames a second.
+    static constexpr int kFrameMs = 40;
+
+    const app::RenderOptions& options_;
+    app::Renderer renderer_;
+    app::RenderResult last_;
+    app::ConsoleProgress bar_{stderr};
+    std::optional<app::DrawingProgress> progress_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::SilencePictureLibraries();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(app::kRenderUsage, stderr);
+        return kExitUsage;
+    }
     std::string problem;
-    if (!args.empty() && args[0] == "eval") {
+    if (args[0] == "eval") {
         app::EvalOptions options;
         if (!app::ParseEvalOptions({args.begin() + 1, args.end()}, options, problem))
             return UsageError(problem);
@@ -188,16 +336,20 @@ int main(int argc, char** argv) {
         std::fputs(app::kRenderHelp, stdout);
         return kExitDone;
     }
+    if (options.Version) {
+        std::printf("%s %s\n", kProgram, quorvane::kVersion);
+        return kExitDone;
+    }
     if (options.ListExamples) {
         for (const app::Example& example : app::Examples())
             std::printf("%-10s %s\n", example.Name, example.Title);
         return kExitDone;
     }
     try {
-        return Render(options);
+        return Run(options).Go();
     } catch (const std::exception& e) {
-        // What the render itself does not report, such as running out of memory.
-        std::fprintf(stderr, "%s\n", platform::ErrorBoxText(e.what()).c_str());
-        return kExitPanelError;
+        // What the run itself does not report, such as running out of memory.
+        std::fprintf(stderr, "%s: %s\n", kProgram, platform::ErrorBoxText(e.what()).c_str());
+        return kExitFailed;
     }
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <cstring>
 
 #include "graph3d/view/Camera.h"
 #include "graph3d/view/PixelMap.h"
@@ -41,6 +42,7 @@ RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& text
                               platform::Bitmap24& picture, RenderObserver& observer) {
     RenderResult result;
     mesh_.PatchCount = 1;
+    keptRecords_ = 0;
     try {
         Run(scene, texture, picture, observer, result);
     } catch (const platform::Error& e) {
@@ -67,6 +69,7 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
 
     WalkInput input;
     input.LightDir = graph3d::LightDirection(scene.AlfaLight, scene.BetaLight);
+    input.Vars.T = scene.T;
     observer.ShowProgress(true);
     graph3d::FillImage(picture, scene.Background.Red, scene.Background.Green,
                        scene.Background.Blue);
@@ -122,6 +125,18 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
 
     observer.Progress(100);
     observer.ShowProgress(false);
+    if (KeepWalk) {
+        if (!kept_) kept_ = std::make_unique<SurfaceMesh>();
+        std::memcpy(kept_->PatchList + 1, mesh_.PatchList + 1,
+                    sizeof(SurfacePatch) * static_cast<size_t>(mesh_.Records()));
+        keptRecords_ = mesh_.Records();
+    }
+    SortAndPaint(camera, map, picture, observer, result);
+}
+
+void Renderer::SortAndPaint(const graph3d::Camera& camera, const graph3d::PixelMap& map,
+                            platform::Bitmap24& picture, RenderObserver& observer,
+                            RenderResult& result) {
     const auto sortStart = std::chrono::steady_clock::now();
     SortPatches(mesh_.PatchList, 1, mesh_.PatchCount - 1);
     result.SortMs = MillisecondsSince(sortStart);
@@ -147,6 +162,47 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     result.Repaints = counts.Repaints;
     result.PaintMs = MillisecondsSince(paintStart);
     result.Finished = true;
+}
+
+const SurfacePatch* Renderer::WalkRecords() const {
+    return keptRecords_ > 0 ? kept_->PatchList + 1 : nullptr;
+}
+
+RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& picture,
+                                  RenderObserver& observer) {
+    RenderResult result;
+    if (keptRecords_ == 0) {
+        result.Error = RenderError::Message;
+        result.ErrorText = kTextNoKeptWalk;
+        return result;
+    }
+    mesh_.PatchCount = 1;
+    try {
+        const auto keyStart = std::chrono::steady_clock::now();
+        graph3d::PixelMap map;
+        graph3d::SetWindow(map, picture.Width(), picture.Height(), scene.WinX1, scene.WinX2,
+                           scene.WinY1, scene.WinY2);
+        graph3d::Camera camera;
+        graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
+        graph3d::FillImage(picture, scene.Background.Red, scene.Background.Green,
+                           scene.Background.Blue);
+        // The walk's records in the walk's order with the new view's depth keys: the sort
+        // then sees what a fresh walk would give it, and so ends in the same order.
+        const SurfacePatch* from = kept_->PatchList + 1;
+        SurfacePatch* to = mesh_.PatchList + 1;
+        for (int32_t i = 0; i < keptRecords_; ++i) {
+            to[i] = from[i];
+            to[i].DepthKey = DepthKeyOf(camera.Eye, to[i].P0);
+        }
+        mesh_.PatchCount = keptRecords_ + 1;
+        result.WalkMs = MillisecondsSince(keyStart);
+        SortAndPaint(camera, map, picture, observer, result);
+    } catch (const platform::Error& e) {
+        result.Error = RenderError::Fault;
+        result.ErrorText = e.what();
+    }
+    result.Records = mesh_.Records();
+    return result;
 }
 
 RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,

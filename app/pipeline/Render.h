@@ -23,6 +23,8 @@
 #include "app/pipeline/Scene.h"
 #include "app/pipeline/SurfaceMesh.h"
 #include "app/pipeline/Walk.h"
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
 #include "platform/base/Bitmap24.h"
 
 namespace app {
@@ -69,6 +71,24 @@ public:
     // The records of the last render, sorted once its walk has ended.
     const SurfaceMesh& Mesh() const { return mesh_; }
 
+    // Draws the records of the last walk again for the view, the picture window and the
+    // background of scene: new depth keys, the sort and the paint, no walk. The records
+    // depend on the expressions, the limits, the texture and the light, so those must be
+    // the ones of the last Render; the picture is exactly what Render would draw for scene.
+    // Needs KeepWalk set before that Render; without a kept walk it fails with
+    // kTextNoKeptWalk. Allocates nothing.
+    RenderResult RenderView(const Scene& scene, platform::Bitmap24& picture,
+                            RenderObserver& observer);
+
+    // The records of the last walk that ended without an error, in the walk's order
+    // (column by column of r, s rising within each), with KeepWalk; else none.
+    const SurfacePatch* WalkRecords() const;
+    int32_t WalkRecordCount() const { return keptRecords_; }
+
+    // Keeps a copy of each walk's records in the walk's order (one pass over them, and
+    // storage as large as the mesh's, reserved on first use) for RenderView and exports.
+    bool KeepWalk = false;
+
     // How the painter repaints and maps; the defaults are the fastest, the others exist
     // to be measured against them.
     RepaintMode Repaints = RepaintMode::ChangedPart;
@@ -84,7 +104,14 @@ private:
     EvaluationWorker worker_;
     SurfacePrograms programs_;
     platform::Bitmap24 scratch_;  // the triangle fill's marker plane, the picture's size
+    void SortAndPaint(const graph3d::Camera& camera, const graph3d::PixelMap& map,
+                      platform::Bitmap24& picture, RenderObserver& observer,
+                      RenderResult& result);
+    std::unique_ptr<SurfaceMesh> kept_;  // the last walk in walk order, with KeepWalk
+    int32_t keptRecords_ = 0;
 };
+
+inline constexpr char kTextNoKeptWalk[] = "There is no kept walk to draw another view of";
 
 // One render with storage of its own.
 RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,

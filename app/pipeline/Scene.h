@@ -42,6 +42,8 @@ struct Scene {
     // instead of ending the render there.
     bool LightBothSides = false;
     bool SkipUndefinedCells = false;
+    // The expressions' variable t: 0 unless an animation sweeps it.
+    double T = 0;
 };
 
 // The fields of a scene as the panel shows them, in the order the command line lists them.

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtGlobal>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -307,6 +308,27 @@ void SavePicture(const Bitmap24& picture, const std::string& path) {
     QImageWriter writer(&buffer, format);
     if (!writer.write(image)) throw Error("Cannot write file " + path);
     if (!WriteFileAtomically(path, bytes)) throw Error("Cannot write file " + path);
+}
+
+std::string EncodePicture(const Bitmap24& picture, const std::string& path) {
+    const Extension extension = ExtensionOf(path);
+    const char* format = nullptr;
+    if (extension.kind == PictureKind::Png) format = "PNG";
+    else if (extension.kind == PictureKind::Bitmap) format = "BMP";
+    else RaiseUnknownExtension(extension);
+    if (picture.Empty()) throw Error("Cannot write an empty picture to " + path);
+    const QImage image(picture.Data(), picture.Width(), picture.Height(), picture.Stride(),
+                       QImage::Format_BGR888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image)) throw Error("Cannot encode the picture as " + std::string(format));
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void SilencePictureLibraries() {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 }
 
 }  // namespace platform

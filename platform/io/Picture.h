@@ -20,4 +20,12 @@ Bitmap24 LoadPicture(const std::string& path);
 // Writes the raster as PNG or BMP, chosen by the extension; raises platform::Error on failure.
 void SavePicture(const Bitmap24& picture, const std::string& path);
 
+// The bytes of the raster's PNG or BMP file, chosen by the extension of path; raises
+// platform::Error for another extension or an empty picture.
+std::string EncodePicture(const Bitmap24& picture, const std::string& path);
+
+// Keeps the toolkit's and the decoders' warnings (such as a PNG decoder's complaint about
+// a damaged file) off the terminal: the caller reports the failure in its own words.
+void SilencePictureLibraries();
+
 }  // namespace platform

@@ -178,7 +178,7 @@ TEST_F(RenderCommandTest, DefaultRenderIsTheReferencePicture) {
                 platform::LoadPicture(std::string(QUORVANE_TEST_DATA) + "/default_surface.png"));
 }
 
-TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorWithExitCodeOne) {
+TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorAfterTheProgramsNameWithExitCodeOne) {
     const std::string texture = scratch.File("coords.bmp");
     platform::SavePicture(apptest::CoordinatePicture(40, 40), texture);
     const std::string missing = scratch.File("missing.bmp");
@@ -199,7 +199,8 @@ TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorWithExitCodeOne) {
         {{"--x", "exp(r*1000)"}, "Floating point overflow."},
         {{"--r-min", "1", "--r-max", "1"}, "The lower and upper limits of r must differ"},
         {{"--texture-window", "1x30"}, "Floating point division by zero."},
-        {{"--texture", missing}, ""},  // the loader's text, taken from the panel below
+        // A file that cannot be opened: its name and the system's reason.
+        {{"--texture", missing}, missing + ": No such file or directory"},
         {{"--texture-window", "40x41"}, "Scan line index out of range."},
         {{"--r-max", "abc"}, "Upper limit of r: \"abc\" is not a number"},
         {{"--dist", ""}, "Centre distance: \"\" is not a number"},
@@ -213,16 +214,11 @@ TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorWithExitCodeOne) {
         const std::string out = scratch.File("never.png");
         args.insert(args.end(), {"--out", out, "--stats"});
         const ProcessResult run = Run(args);
-        std::string expected = c.text;
-        if (expected.empty()) {
-            ui.ClearErrorBoxes();
-            LoadTexture(missing);
-            ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
-            expected = ui.ErrorBoxes()[0].text;
-            EXPECT_NE(expected.find(missing), std::string::npos) << expected;
-        }
+        const std::string& expected = c.text;
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, (c.printed.empty() ? expected : c.printed) + "\n");
+        // One line: the program's name, then the panel's text, and for an expression's
+        // error the explanation after it.
+        EXPECT_EQ(run.err, (c.printed.empty() ? "quorvane-render: " + expected : c.printed) + "\n");
         std::string json;  // the text as a JSON string's content
         for (char ch : expected) json += ch == '"' ? std::string("\\\"") : std::string(1, ch);
         EXPECT_NE(run.out.find("\"error\": \"" + json + "\""), std::string::npos) << run.out;

@@ -1,0 +1,70 @@
+#include "platform/base/FileWrite.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/base/Error.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void RaiseFileError(const std::string& path, int error) {
+    throw Error(path + ": " + std::strerror(error));
+}
+
+std::string FolderOfPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    std::string name = path + ".XXXXXX";
+    std::vector<char> pattern(name.begin(), name.end());
+    pattern.push_back('\0');
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) RaiseFileError(path, errno);
+    name = pattern.data();
+    // mkstemp makes the file readable by the owner only; give it the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(written);
+    }
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(name.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(name.c_str());
+        RaiseFileError(path, error);
+    }
+}
+
+std::string FolderProblem(const std::string& path) {
+    const std::string folder = FolderOfPath(path);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+}  // namespace platform
