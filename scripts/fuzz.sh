@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-targets=(${FUZZ_TARGETS:-fuzz_expression fuzz_number fuzz_picture})
+targets=(${FUZZ_TARGETS:-fuzz_expression fuzz_number fuzz_picture fuzz_scene})
 build=build-fuzz
 jobs="${FUZZ_BUILD_JOBS:-2}"
 

@@ -18,6 +18,8 @@ build=(
   libcurl4-openssl-dev
   # quorvane-render's animated WebP and GIF files.
   libwebp-dev libgif-dev
+  # Scene files are JSON.
+  nlohmann-json3-dev
 )
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev

@@ -70,6 +70,9 @@ const char* const kRenderHelp =
     "  --example NAME      starts from one of the example surfaces (--list-examples); the\n"
     "                      other options change it\n"
     "  --list-examples     lists the examples' names and titles\n"
+    "  --scene FILE        starts from a scene file (its fields, texture, texture window,\n"
+    "                      background and options); the other options change it\n"
+    "  --save-scene FILE   writes the scene the command line describes to FILE\n"
     "  --two-sided         lights the side of the surface facing away from the light too\n"
     "  --skip-undefined    leaves out the cells where x, y or z is undefined instead of\n"
     "                      stopping there\n"
@@ -192,7 +195,7 @@ bool IsValueOption(const std::string& name) {
     if (FieldOfName(name) >= 0) return true;
     for (const char* option : {"texture", "texture-window", "background", "out", "size",
                                "antialias", "frames", "angle-step", "t", "export", "window",
-                               "example"})
+                               "example", "scene", "save-scene"})
         if (name == option) return true;
     return false;
 }
@@ -224,6 +227,9 @@ bool SetValue(const std::string& name, const std::string& value, RenderOptions& 
         if (!ReadSize(value, options.TextureWidth, options.TextureHeight))
             return problem = "--texture-window takes WxH, two whole numbers up to 100000", false;
         options.TextureWindowGiven = true;
+    } else if (name == "scene" || name == "save-scene") {
+        if (value.empty()) return problem = "--" + name + " needs a file", false;
+        (name == "scene" ? options.ScenePath : options.SaveScenePath) = value;
     } else if (name == "example") {
         if (FindExample(value) == nullptr)
             return problem = "no example is called \"" + value + "\" (--list-examples lists them)",
@@ -404,33 +410,52 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
     return CheckTogether(options, problem);
 }
 
-SceneTexts SceneTextsOf(const RenderOptions& options, int32_t clientSize) {
-    const Example* example = FindExample(options.Example);
-    SceneTexts texts = example != nullptr ? example->Texts : InitialSceneTexts();
+SceneFile StartingScene(const RenderOptions& options) {
+    if (!options.ScenePath.empty()) return ReadSceneFile(options.ScenePath);
+    SceneFile start;
+    if (const Example* example = FindExample(options.Example)) {
+        start.Texts = example->Texts;
+        start.TextureWidth = example->TextureWidth;
+        start.TextureHeight = example->TextureHeight;
+        start.LightBothSides = example->LightBothSides;
+    }
+    return start;
+}
+
+SceneTexts SceneTextsOf(const RenderOptions& options, const SceneFile& start,
+                        int32_t clientSize) {
+    SceneTexts texts = start.Texts;
     for (int field = 0; field < kSceneFieldCount; ++field)
         if (options.FieldTexts[field]) texts[field] = *options.FieldTexts[field];
-    // An example's window is square and its own; otherwise the top follows as on the panel.
-    if (!options.FieldTexts[kFieldY2] && example == nullptr)
+    // An example's or a scene file's window is its own; otherwise the top follows as on
+    // the panel.
+    const bool ownWindow = !options.Example.empty() || !options.ScenePath.empty();
+    if (!options.FieldTexts[kFieldY2] && !ownWindow)
         texts[kFieldY2] = TopOfWindowText(texts, clientSize, clientSize);
     return texts;
 }
 
-Scene SceneOf(const RenderOptions& options, const SceneTexts& texts) {
+Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneTexts& texts) {
     Scene scene;
     ReadSceneTexts(texts, scene);
-    scene.TextureWidth = options.TextureWidth;
-    scene.TextureHeight = options.TextureHeight;
-    if (const Example* example = FindExample(options.Example)) {
-        if (!options.TextureWindowGiven) {
-            scene.TextureWidth = example->TextureWidth;
-            scene.TextureHeight = example->TextureHeight;
-        }
-        scene.LightBothSides = example->LightBothSides;
-    }
-    if (options.Background) scene.Background = *options.Background;
-    scene.LightBothSides = scene.LightBothSides || options.LightBothSides;
-    scene.SkipUndefinedCells = options.SkipUndefined;
+    scene.TextureWidth = options.TextureWindowGiven ? options.TextureWidth : start.TextureWidth;
+    scene.TextureHeight = options.TextureWindowGiven ? options.TextureHeight : start.TextureHeight;
+    scene.Background = options.Background ? *options.Background : start.Background;
+    scene.LightBothSides = start.LightBothSides || options.LightBothSides;
+    scene.SkipUndefinedCells = start.SkipUndefinedCells || options.SkipUndefined;
     return scene;
+}
+
+SceneFile SceneFileOf(const Scene& scene, const SceneTexts& texts, const std::string& texturePath) {
+    SceneFile file;
+    file.Texts = texts;
+    file.TexturePath = texturePath;
+    file.TextureWidth = scene.TextureWidth;
+    file.TextureHeight = scene.TextureHeight;
+    file.Background = scene.Background;
+    file.LightBothSides = scene.LightBothSides;
+    file.SkipUndefinedCells = scene.SkipUndefinedCells;
+    return file;
 }
 
 bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/pipeline/Scene.h"
+#include "app/pipeline/SceneFile.h"
 
 namespace app {
 
@@ -20,6 +21,8 @@ struct RenderOptions {
     // An example the scene starts from (its fields, texture window and lighting); the
     // other options change it.
     std::string Example;
+    std::string ScenePath;      // --scene: a scene file to start from
+    std::string SaveScenePath;  // --save-scene
     bool LightBothSides = false;  // --two-sided
     bool SkipUndefined = false;   // --skip-undefined
     bool ListExamples = false;
@@ -70,15 +73,24 @@ bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options
 // The SceneField of the option with this name (without "--"), or -1.
 int FieldOptionIndex(const char* name);
 
-// The field texts the options give: the panel's initial texts where an option is left out,
-// and, without --y2, the top of the picture window recomputed from x1, x2 and y1 for a view
-// window of clientSize by clientSize pixels, as the panel does when the user leaves those
-// fields. A number beyond the float range there raises the overflow error.
-SceneTexts SceneTextsOf(const RenderOptions& options, int32_t clientSize);
+// The scene the command line starts from: the scene file of --scene (raises
+// SceneFileError when it cannot be read), the example of --example, or the panel's
+// start-up scene.
+SceneFile StartingScene(const RenderOptions& options);
 
-// The scene the options describe: the texts read as Start reads them, the texture window
-// and the background. Raises as ReadSceneTexts does.
-Scene SceneOf(const RenderOptions& options, const SceneTexts& texts);
+// The field texts the options give over the starting scene's. Without --y2 (and without a
+// scene file or an example, whose windows are their own) the top of the picture window is
+// recomputed from x1, x2 and y1 for a view window of clientSize by clientSize pixels, as the
+// panel does when the user leaves those fields; a bad number there raises FieldError, one
+// beyond the float range the overflow error.
+SceneTexts SceneTextsOf(const RenderOptions& options, const SceneFile& start, int32_t clientSize);
+
+// The scene the options describe: the texts read as Start reads them, the texture window,
+// the background and the options. Raises as ReadSceneTexts does.
+Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneTexts& texts);
+
+// The scene file of a scene, its texts and its texture.
+SceneFile SceneFileOf(const Scene& scene, const SceneTexts& texts, const std::string& texturePath);
 
 extern const char* const kRenderUsage;
 extern const char* const kRenderHelp;

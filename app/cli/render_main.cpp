@@ -222,6 +222,8 @@ public:
             explanation = f.Explanation.empty() ? "" : " (" + f.Explanation + ")";
         } catch (const app::FieldError& e) {
             error = e.what();
+        } catch (const app::SceneFileError& e) {
+            error = std::string("cannot read the scene file ") + e.what();
         } catch (const std::exception& e) {
             error = platform::ErrorBoxText(e.what());
         }
@@ -235,12 +237,16 @@ private:
     void Draw() {
         // The top of the picture window follows the left and right bounds and the bottom,
         // as on the panel, unless it is given.
-        const app::SceneTexts texts = app::SceneTextsOf(options_, kViewClientSize);
+        const app::SceneFile start = app::StartingScene(options_);
+        const app::SceneTexts texts = app::SceneTextsOf(options_, start, kViewClientSize);
         CheckOutputFolders(options_);
-        const std::string texturePath =
-            options_.TexturePath.empty() ? DefaultTexturePath() : options_.TexturePath;
+        const std::string texturePath = !options_.TexturePath.empty() ? options_.TexturePath
+                                        : !start.TexturePath.empty()  ? start.TexturePath
+                                                                      : DefaultTexturePath();
         const platform::Bitmap24 texture = LoadTexture(texturePath);
-        const app::Scene scene = app::SceneOf(options_, texts);
+        const app::Scene scene = app::SceneOf(options_, start, texts);
+        if (!options_.SaveScenePath.empty())
+            app::WriteSceneFile(options_.SaveScenePath, app::SceneFileOf(scene, texts, texturePath));
 
         const int frames = std::max(options_.Frames, 1);
         // On a terminal the progress is drawn as a text bar on standard error.

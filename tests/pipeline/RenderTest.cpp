@@ -55,7 +55,8 @@ TEST(Render, GivesTheRecordedPicturesCountsAndErrors) {
         app::RenderOptions options;
         std::string problem;
         ASSERT_TRUE(app::ParseRenderOptions(recorded.Args, options, problem)) << problem;
-        const app::Scene scene = app::SceneOf(options, app::SceneTextsOf(options, 500));
+        const app::SceneFile start = app::StartingScene(options);
+        const app::Scene scene = app::SceneOf(options, start, app::SceneTextsOf(options, start, 500));
         platform::Bitmap24 picture(500, 500);
         CountingObserver observer;
         const app::RenderResult result =

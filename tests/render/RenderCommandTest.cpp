@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -299,6 +300,37 @@ TEST_F(RenderCommandTest, HelpNamesEveryOption) {
     for (const char* option : {"--texture ", "--texture-window ", "--background ", "--out ",
                                "--stats ", "--help ", "eval EXPR R S"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderCommandTest, ASavedSceneDrawsTheSamePictureAgain) {
+    const std::string scene = scratch.File("kept.json");
+    const std::string first = scratch.File("first.png");
+    const std::string again = scratch.File("again.png");
+    ASSERT_EQ(Run({"--example", "sphere", "--texture-window", "60x40", "--background", "10,20,30",
+                   "--two-sided", "--save-scene", scene, "--out", first})
+                  .exitCode,
+              0);
+    ASSERT_EQ(Run({"--scene", scene, "--out", again}).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile(first), ReadWholeFile(again));
+    // Options after it change the scene.
+    const std::string changed = scratch.File("changed.png");
+    ASSERT_EQ(Run({"--scene", scene, "--background", "200,0,0", "--out", changed}).exitCode, 0);
+    EXPECT_NE(ReadWholeFile(first), ReadWholeFile(changed));
+
+    const std::string broken = scratch.File("broken.json");
+    {
+        std::ofstream(broken) << R"({"format": "quorvane-scene", "version": 1, "background": 5})";
+    }
+    const ProcessResult run = Run({"--scene", broken, "--out", scratch.File("never.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "quorvane-render: cannot read the scene file " + broken +
+                           ": \"background\" must be a list of 3 whole numbers\n");
 }
 
 }  // namespace
