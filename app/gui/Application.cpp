@@ -34,13 +34,15 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
 
     Draw3DWindow->AddContextAction("Save picture...", [this] { SavePicture(); });
     Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
+    CreateMenus();
 }
 
 void Application::SavePicture() {
     std::string path;
-    if (!Ui.RunSaveDialog(kSavePictureFilter, ProgramFolder, path)) return;
+    if (!Ui.RunSaveDialog(kSavePictureFilter, LastFolder(), path)) return;
     // A failure raises the platform's error, which the handler shows.
     platform::SavePicture(Picture, path);
+    RememberFolder(path);
 }
 
 void Application::ShowControlPanel() { Control_Panel->Window->Show(); }

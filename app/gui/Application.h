@@ -6,6 +6,7 @@
 
 #include "app/gui/ControlPanel.h"
 #include "app/gui/UnitOfTexture.h"
+#include "app/pipeline/Examples.h"
 #include "app/pipeline/Render.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Download.h"
@@ -59,8 +60,31 @@ public:
     // The view's context menu: brings back the panel after the user closed it.
     void ShowControlPanel();
 
+    // ---- the view window's menu bar (MenuCommands.cpp) ----
+    static constexpr const char* kSceneFilter = "Scene|*.json";
+    static constexpr const char* kMeshFilter =
+        "OBJ mesh with texture|*.obj|STL mesh|*.stl|PLY mesh with colours|*.ply";
+    // Fills the panel from a scene file chosen in the open dialog (or the given one) and
+    // loads its texture. A file that cannot be read, or whose texture cannot, changes
+    // nothing and says why.
+    void OpenScene(const std::string& path = "");
+    // Writes the panel's scene to a file chosen in the save dialog.
+    void SaveScene();
+    // Writes the surface of the panel's scene as a mesh file chosen in the save dialog.
+    void ExportMesh();
+    // Fills the panel with an example, loads the bundled texture when none is loaded yet,
+    // and starts.
+    void ApplyExample(const Example& example);
+    void ShowTextureWindow();
+    void ShowExpressionsHelp();
+    void ShowAbout();
+
 private:
     void CreateDraw3D();
+    void CreateMenus();
+    // Where the save dialogs open: the last folder used, else the program's folder.
+    std::string LastFolder() const;
+    void RememberFolder(const std::string& path);
 };
 
 }  // namespace app

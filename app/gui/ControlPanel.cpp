@@ -141,6 +141,8 @@ Scene TControl_Panel::ReadScene() const {
     scene.TextureWidth = FormOfTexture->ImageWidth();
     scene.TextureHeight = FormOfTexture->ImageHeight();
     scene.Background = Colour{BackColour.red, BackColour.green, BackColour.blue};
+    scene.LightBothSides = LightBothSides;
+    scene.SkipUndefinedCells = SkipUndefinedCells;
     return scene;
 }
 
@@ -157,11 +159,20 @@ void TControl_Panel::SetY2() {
 void TControl_Panel::LoadingOfTexture() {
     std::string path;
     if (!ui_.RunOpenDialog(kTextureFilter, ProgramFolder, path)) return;
+    LoadTextureFile(path);
+}
+
+void TControl_Panel::LoadTextureFile(const std::string& path) {
     // A failed load raises the platform's error before anything here has changed.
     platform::Bitmap24 picture = platform::LoadPicture(path);
     FormOfTexture->SetPicture(std::move(picture));
     FormOfTexture->Window->Show();
+    TexturePath = path;
     Start_Button->SetEnabled(true);
+}
+
+void TControl_Panel::SetFieldTexts(const SceneTexts& texts) {
+    for (int field = 0; field < kSceneFieldCount; ++field) FieldEdit(field)->SetText(texts[field]);
 }
 
 void TControl_Panel::Exit() {

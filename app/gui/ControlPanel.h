@@ -12,9 +12,12 @@ namespace app {
 
 class TFormOfTexture;
 
-// Filter of the texture dialog: one entry for both formats, then each alone.
+// Filter of the texture dialog: one entry for every format the program reads, then each
+// format alone.
 inline constexpr const char* kTextureFilter =
-    "supported files *.png; *.bmp|*.png;*bmp|*.png|*.png|*.bmp|*.bmp";
+    "supported files *.png; *.bmp|*.png;*.bmp;*.jpg;*.jpeg;*.gif;*.ico;*.wmf;*.emf|"
+    "PNG picture|*.png|BMP picture|*.bmp|JPEG picture|*.jpg;*.jpeg|GIF picture|*.gif|"
+    "Icon|*.ico|Windows metafile|*.wmf;*.emf";
 
 class TControl_Panel {
 public:
@@ -37,6 +40,11 @@ public:
     void SetY2();
     // Loads a picture chosen in the open dialog into the texture window.
     void LoadingOfTexture();
+    // Loads the picture at path into the texture window and enables Start. A picture that
+    // cannot be loaded raises the platform's error before anything has changed.
+    void LoadTextureFile(const std::string& path);
+    // Puts the texts into the sixteen fields.
+    void SetFieldTexts(const SceneTexts& texts);
     // The Start command: the walk over the surface, then the painter pass.
     void Plocha();
     // Hides the view and ends the program.
@@ -96,6 +104,12 @@ public:
 
     // What the last Start did.
     RenderResult LastStart;
+
+    // Options beyond the fields (the view window's Options menu).
+    bool LightBothSides = false;
+    bool SkipUndefinedCells = false;
+    // The file the texture window's picture came from; empty before the first load.
+    std::string TexturePath;
 
 private:
     void CreateControls();

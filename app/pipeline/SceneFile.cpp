@@ -108,10 +108,12 @@ SceneFile ParseSceneFile(std::string_view text, const std::string& folder) {
 }
 
 std::string SceneFileText(const SceneFile& scene, const std::string& folder) {
-    json fields = json::object();
+    // Written in the order a reader expects: what it is, then the scene.
+    using ordered = nlohmann::ordered_json;
+    ordered fields = ordered::object();
     for (int field = 0; field < kSceneFieldCount; ++field)
         fields[kSceneFields[field].Option] = scene.Texts[field];
-    json texture = nullptr;
+    ordered texture = nullptr;
     if (!scene.TexturePath.empty()) {
         // Relative where the texture lies in the scene's folder or below it, so that the
         // two can move together.
@@ -121,7 +123,7 @@ std::string SceneFileText(const SceneFile& scene, const std::string& folder) {
         const bool inside = !relative.empty() && *relative.begin() != "..";
         texture = (inside ? relative : absolute).generic_string();
     }
-    const json document = {
+    const ordered document = {
         {"format", kFormat},
         {"version", kVersion},
         {"fields", fields},
@@ -133,7 +135,7 @@ std::string SceneFileText(const SceneFile& scene, const std::string& folder) {
           {"skip_undefined_cells", scene.SkipUndefinedCells}}},
     };
     // Invalid UTF-8 in a field is written as the replacement character, never refused.
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return document.dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
 }
 
 SceneFile ReadSceneFile(const std::string& path) {

@@ -176,6 +176,29 @@ public:
     void AddContextAction(const std::string& text, Handler handler) override {
         contextActions_.emplace_back(text, std::move(handler));
     }
+    void AddMenuItem(const std::string& menu, const std::string& text, const std::string&,
+                     Handler handler) override {
+        menuItems_.push_back({menu, text, std::move(handler), {}, false, false});
+    }
+    void AddMenuCheckItem(const std::string& menu, const std::string& text, bool checked,
+                          std::function<void(bool)> toggled) override {
+        menuItems_.push_back({menu, text, {}, std::move(toggled), true, checked});
+    }
+
+    struct MenuItem {
+        std::string Menu;
+        std::string Text;
+        Handler Run;
+        std::function<void(bool)> Toggled;
+        bool Checkable;
+        bool Checked;
+    };
+    MenuItem* FindMenuItem(const std::string& menu, const std::string& text) {
+        for (MenuItem& item : menuItems_)
+            if (item.Menu == menu && item.Text == text) return &item;
+        return nullptr;
+    }
+    const std::vector<MenuItem>& MenuItems() const { return menuItems_; }
 
     bool IsMain() const { return isMain_; }
     bool Owns(const Control* control) const {
@@ -249,6 +272,7 @@ private:
     std::vector<Control*> tabOrder_;
     bool tabOrderSet_ = false;
     std::vector<std::pair<std::string, Handler>> contextActions_;
+    std::vector<MenuItem> menuItems_;
 };
 
 HeadlessUi::HeadlessUi() = default;
@@ -283,7 +307,9 @@ bool HeadlessUi::RunSaveDialog(const std::string& filter, const std::string& ini
                                std::string& chosenPath) {
     lastDialogFilter = filter;
     lastDialogFolder = initialFolder;
-    return TakeAnswer(saveDialogAnswers, chosenPath);
+    if (!TakeAnswer(saveDialogAnswers, chosenPath)) return false;
+    chosenPath = WithFilterExtension(chosenPath, filter, saveFilterIndex);
+    return true;
 }
 
 bool HeadlessUi::ChooseColour(Rgb, Rgb& chosen) {
@@ -360,6 +386,58 @@ void HeadlessUi::Click(Button* button) {
     // A failed exit event keeps the focus in its field, and the click does not happen.
     if (focused_ != button) return;
     RunHandler(static_cast<HeadlessButton*>(button)->OnClick());
+}
+
+void HeadlessUi::ShowPage(const std::string& caption, const std::string& html) {
+    pages_.push_back({caption, html});
+}
+
+std::string HeadlessUi::Setting(const std::string& key) const {
+    const auto found = settings_.find(key);
+    return found == settings_.end() ? std::string() : found->second;
+}
+
+void HeadlessUi::SetSetting(const std::string& key, const std::string& value) {
+    settings_[key] = value;
+}
+
+bool HeadlessUi::ChooseMenuItem(Window* window, const std::string& menu, const std::string& text) {
+    for (const auto& candidate : windows_) {
+        if (candidate.get() != window) continue;
+        HeadlessWindow::MenuItem* item = candidate->FindMenuItem(menu, text);
+        if (item == nullptr) return false;
+        if (item->Checkable) {
+            item->Checked = !item->Checked;
+            const bool state = item->Checked;
+            const std::function<void(bool)> toggled = item->Toggled;
+            RunHandler([&] { toggled(state); });
+        } else {
+            const Handler run = item->Run;  // a copy: the handler may add items
+            RunHandler(run);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool HeadlessUi::MenuItemChecked(Window* window, const std::string& menu,
+                                 const std::string& text) const {
+    for (const auto& candidate : windows_) {
+        if (candidate.get() != window) continue;
+        for (const auto& item : candidate->MenuItems())
+            if (item.Menu == menu && item.Text == text) return item.Checked;
+    }
+    return false;
+}
+
+std::vector<std::string> HeadlessUi::MenuItems(Window* window, const std::string& menu) const {
+    std::vector<std::string> texts;
+    for (const auto& candidate : windows_) {
+        if (candidate.get() != window) continue;
+        for (const auto& item : candidate->MenuItems())
+            if (item.Menu == menu) texts.push_back(item.Text);
+    }
+    return texts;
 }
 
 bool HeadlessUi::ChooseContextAction(Window* window, const std::string& text) {

@@ -4,6 +4,7 @@
 // counted, dialogs answer from a queue the caller fills. Tests and the command-line renderer
 // drive the program through it without a display.
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ public:
                        std::string& chosenPath) override;
     bool ChooseColour(Rgb initial, Rgb& chosen) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    // Recorded in Pages().
+    void ShowPage(const std::string& caption, const std::string& html) override;
+    std::string Setting(const std::string& key) const override;
+    void SetSetting(const std::string& key, const std::string& value) override;
     // Returns at once with 0: there are no user events to wait for.
     int Run() override;
     // Records the request and hides nothing more; ExitRequested() tells.
@@ -42,6 +47,8 @@ public:
     std::deque<std::optional<std::string>> openDialogAnswers;
     std::deque<std::optional<std::string>> saveDialogAnswers;
     std::deque<std::optional<Rgb>> colourAnswers;
+    // The filter the user picks in the next save dialogs, counting the filter's pairs.
+    int saveFilterIndex = 0;
     // What the last open and save dialogs were given.
     std::string lastDialogFilter;
     std::string lastDialogFolder;
@@ -68,6 +75,15 @@ public:
     void Click(Button* button);
     // A choice from a window's context menu, by its text; false if there is no such entry.
     bool ChooseContextAction(Window* window, const std::string& text);
+    // A choice from a window's menu bar, by the menu's title and the item's text; a check
+    // item changes its state. False if there is no such item.
+    bool ChooseMenuItem(Window* window, const std::string& menu, const std::string& text);
+    // The state of a check item; false for an item that is not there.
+    bool MenuItemChecked(Window* window, const std::string& menu, const std::string& text) const;
+    // The items of a window's menu, in order.
+    std::vector<std::string> MenuItems(Window* window, const std::string& menu) const;
+    // The pages shown: caption and text.
+    const std::vector<ErrorBoxRecord>& Pages() const { return pages_; }
     // The user closes a window with its frame's close button.
     void CloseWindow(Window* window);
     // The user resizes a window's client area.
@@ -81,6 +97,8 @@ private:
     friend class HeadlessGauge;
     std::vector<std::unique_ptr<HeadlessWindow>> windows_;
     std::vector<ErrorBoxRecord> errorBoxes_;
+    std::vector<ErrorBoxRecord> pages_;
+    std::map<std::string, std::string> settings_;
     Control* focused_ = nullptr;
     bool exitRequested_ = false;
     bool ended_ = false;

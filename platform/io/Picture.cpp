@@ -34,7 +34,7 @@ constexpr int64_t kMaxMetafileBytes = 64LL * 1024 * 1024;
 // picture in 32 bits per pixel, so it only stops headers that lie about their size.
 constexpr int kDecoderAllocationLimitMb = 128;
 
-enum class PictureKind { Bitmap, Icon, Png, Metafile, Unknown };
+enum class PictureKind { Bitmap, Icon, Png, Jpeg, Gif, Metafile, Unknown };
 
 struct Extension {
     std::string asWritten;  // for the error texts
@@ -58,6 +58,8 @@ Extension ExtensionOf(const std::string& path) {
     if (lower == "bmp") extension.kind = PictureKind::Bitmap;
     else if (lower == "ico") extension.kind = PictureKind::Icon;
     else if (lower == "png") extension.kind = PictureKind::Png;
+    else if (lower == "jpg" || lower == "jpeg") extension.kind = PictureKind::Jpeg;
+    else if (lower == "gif") extension.kind = PictureKind::Gif;
     else if (lower == "wmf" || lower == "emf") extension.kind = PictureKind::Metafile;
     return extension;
 }
@@ -70,6 +72,8 @@ Extension ExtensionOf(const std::string& path) {
     switch (kind) {
     case PictureKind::Icon: throw Error("Icon image is not valid");
     case PictureKind::Png: throw Error("PNG image is not valid");
+    case PictureKind::Jpeg: throw Error("JPEG image is not valid");
+    case PictureKind::Gif: throw Error("GIF image is not valid");
     case PictureKind::Metafile: throw Error("Metafile image is not valid");
     default: throw Error("Bitmap image is not valid");
     }
@@ -79,6 +83,8 @@ const char* DecoderFormat(PictureKind kind) {
     switch (kind) {
     case PictureKind::Icon: return "ico";
     case PictureKind::Png: return "png";
+    case PictureKind::Jpeg: return "jpeg";
+    case PictureKind::Gif: return "gif";
     default: return "bmp";
     }
 }

@@ -11,7 +11,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTextBrowser>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -52,6 +61,9 @@ bool RunFileDialog(QFileDialog::AcceptMode mode, const std::string& filter,
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return false;
     chosenPath = FromQt(files.front());
+    if (mode == QFileDialog::AcceptSave)
+        chosenPath = WithFilterExtension(chosenPath, filter,
+                                         static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
     return true;
 }
 
@@ -302,6 +314,10 @@ public:
     WindowWidget(QtUi& ui, bool isMain) : ui_(ui), isMain_(isMain) {}
 
     std::vector<QWidget*> fillingChildren;
+    // The menu bar, once the window has one, and the height it takes above the client area.
+    QMenuBar* menuBar = nullptr;
+    int menuHeight = 0;
+    QRect ClientRect() const { return QRect(0, menuHeight, width(), height() - menuHeight); }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -310,7 +326,8 @@ protected:
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        for (QWidget* child : fillingChildren) child->setGeometry(rect());
+        if (menuBar != nullptr) menuBar->setGeometry(0, 0, width(), menuHeight);
+        for (QWidget* child : fillingChildren) child->setGeometry(ClientRect());
     }
 
 private:
@@ -336,13 +353,14 @@ public:
     int32_t Left() const override { return widget_->x(); }
     int32_t Top() const override { return widget_->y(); }
     void SetClientSize(int32_t width, int32_t height) override {
-        widget_->resize(std::max<int32_t>(width, 0), std::max<int32_t>(height, 0));
+        widget_->resize(std::max<int32_t>(width, 0),
+                        std::max<int32_t>(height, 0) + widget_->menuHeight);
         // A hidden window gets its resize event only when shown; its filling images must
         // report the new size at once.
-        for (QWidget* child : widget_->fillingChildren) child->setGeometry(widget_->rect());
+        for (QWidget* child : widget_->fillingChildren) child->setGeometry(widget_->ClientRect());
     }
     int32_t ClientWidth() const override { return widget_->width(); }
-    int32_t ClientHeight() const override { return widget_->height(); }
+    int32_t ClientHeight() const override { return widget_->height() - widget_->menuHeight; }
     void SetBackground(Rgb colour) override {
         QPalette palette = widget_->palette();
         palette.setColor(QPalette::Window, QColor(colour.red, colour.green, colour.blue));
@@ -372,7 +390,7 @@ public:
     ImageControl* AddFillingImage(const std::string& name) override {
         auto* picture = new PictureWidget(widget_.get());
         widget_->fillingChildren.push_back(picture);
-        const QRect client = widget_->rect();
+        const QRect client = widget_->ClientRect();
         return Keep(std::make_unique<QtImage>(name, picture),
                     Rect{0, 0, client.width(), client.height()});
     }
@@ -406,9 +424,47 @@ public:
         widget_->addAction(action);
     }
 
+    void AddMenuItem(const std::string& menu, const std::string& text, const std::string& shortcut,
+                     Handler handler) override {
+        QAction* action = MenuOf(menu)->addAction(ToQt(text));
+        if (!shortcut.empty()) action->setShortcut(QKeySequence(ToQt(shortcut)));
+        QObject::connect(action, &QAction::triggered, action,
+                         [this, handler = std::move(handler)] { ui_.RunHandler(handler); });
+    }
+    void AddMenuCheckItem(const std::string& menu, const std::string& text, bool checked,
+                          std::function<void(bool)> toggled) override {
+        QAction* action = MenuOf(menu)->addAction(ToQt(text));
+        action->setCheckable(true);
+        action->setChecked(checked);
+        QObject::connect(action, &QAction::toggled, action,
+                         [this, toggled = std::move(toggled)](bool on) {
+                             ui_.RunHandler([&] { toggled(on); });
+                         });
+    }
+
     QWidget* Widget() const { return widget_.get(); }
 
 private:
+    // The menu of that title, made with the menu bar on first use. The bar takes its height
+    // above the client area: the controls move down by it and the window grows by it, so
+    // the client area keeps its size and its places.
+    QMenu* MenuOf(const std::string& title) {
+        if (widget_->menuBar == nullptr) {
+            auto* bar = new QMenuBar(widget_.get());
+            const int height = bar->sizeHint().height();
+            for (const auto& control : controls_) control->Widget()->move(
+                control->Widget()->x(), control->Widget()->y() + height);
+            widget_->menuBar = bar;
+            widget_->menuHeight = height;
+            widget_->resize(widget_->width(), widget_->height() + height);
+            bar->setGeometry(0, 0, widget_->width(), height);
+        }
+        const QString qtTitle = ToQt(title);
+        for (QAction* action : widget_->menuBar->actions())
+            if (action->menu() != nullptr && action->text() == qtTitle) return action->menu();
+        return widget_->menuBar->addMenu(qtTitle);
+    }
+
     static bool TakesFocus(const WidgetHolder* holder) {
         return dynamic_cast<const EditField*>(holder) != nullptr ||
                dynamic_cast<const Button*>(holder) != nullptr;
@@ -420,7 +476,8 @@ private:
 
     template <class T>
     T* Keep(std::unique_ptr<T> control, Rect place) {
-        control->Widget()->setGeometry(place.left, place.top, place.width, place.height);
+        control->Widget()->setGeometry(place.left, place.top + widget_->menuHeight, place.width,
+                                       place.height);
         T* raw = control.get();
         controls_.push_back(std::move(control));
         return raw;
@@ -470,6 +527,29 @@ void QtUi::ShowErrorBox(const std::string& caption, const std::string& text) {
     QMessageBox box(QMessageBox::Critical, ToQt(caption), ToQt(text), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+void QtUi::ShowPage(const std::string& caption, const std::string& html) {
+    QDialog dialog;
+    dialog.setWindowTitle(ToQt(caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QTextBrowser(&dialog);
+    text->setHtml(ToQt(html));
+    text->setOpenExternalLinks(false);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(620, 560);
+    dialog.exec();
+}
+
+std::string QtUi::Setting(const std::string& key) const {
+    return FromQt(QSettings("Quorvane", "Quorvane").value(ToQt(key)).toString());
+}
+
+void QtUi::SetSetting(const std::string& key, const std::string& value) {
+    QSettings("Quorvane", "Quorvane").setValue(ToQt(key), ToQt(value));
 }
 
 int QtUi::Run() {

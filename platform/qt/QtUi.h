@@ -29,6 +29,9 @@ public:
                        std::string& chosenPath) override;
     bool ChooseColour(Rgb initial, Rgb& chosen) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    void ShowPage(const std::string& caption, const std::string& html) override;
+    std::string Setting(const std::string& key) const override;
+    void SetSetting(const std::string& key, const std::string& value) override;
     int Run() override;
     void ExitProcess() override;
 

@@ -116,7 +116,21 @@ public:
     virtual void SetTabOrder(const std::vector<Control*>& order) = 0;
     // An entry of the window's context menu (right click).
     virtual void AddContextAction(const std::string& text, Handler handler) = 0;
+
+    // The window's menu bar, above the client area, which keeps its size: the item text in
+    // the menu of that title, with a keyboard shortcut such as "Ctrl+Shift+S" (or none).
+    virtual void AddMenuItem(const std::string& menu, const std::string& text,
+                             const std::string& shortcut, Handler handler) = 0;
+    // An item the user turns on and off; toggled receives the new state.
+    virtual void AddMenuCheckItem(const std::string& menu, const std::string& text, bool checked,
+                                  std::function<void(bool)> toggled) = 0;
 };
+
+// A saved file's name with the extension of the chosen filter ("text|patterns|..." pairs,
+// filterIndex counting the pairs) added when the name has none: "picture" with the PNG
+// filter chosen becomes "picture.png".
+std::string WithFilterExtension(const std::string& path, const std::string& filter,
+                                int filterIndex);
 
 class Ui {
 public:
@@ -137,6 +151,14 @@ public:
 
     // A modal box with an error icon, the text and one "OK" button, centred on the screen.
     virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
+    // A page of help or information: a window with the text (simple HTML) and a close
+    // button.
+    virtual void ShowPage(const std::string& caption, const std::string& html) = 0;
+
+    // Small values the program keeps between runs (the last scene file, the last folders);
+    // "" for a key never set.
+    virtual std::string Setting(const std::string& key) const = 0;
+    virtual void SetSetting(const std::string& key, const std::string& value) = 0;
 
     // Runs the event loop until the program ends; returns the exit code.
     virtual int Run() = 0;

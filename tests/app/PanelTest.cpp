@@ -125,7 +125,10 @@ TEST_F(PanelTest, LoadingATextureShowsItAndEnablesStart) {
     platform::Bitmap24 picture = CoordinatePicture(30, 20);
     LoadTexture(picture, "small.png");
     EXPECT_TRUE(ui.ErrorBoxes().empty());
-    EXPECT_EQ(ui.lastDialogFilter, "supported files *.png; *.bmp|*.png;*bmp|*.png|*.png|*.bmp|*.bmp");
+    // Every format the program reads, the dot before "bmp" included.
+    EXPECT_EQ(ui.lastDialogFilter, app::kTextureFilter);
+    EXPECT_NE(std::string(app::kTextureFilter).find("*.png;*.bmp;*.jpg;*.jpeg;*.gif;*.ico;*.wmf;*.emf"),
+              std::string::npos);
     EXPECT_EQ(ui.lastDialogFolder, application->ProgramFolder);
     EXPECT_TRUE(Texture().Window->IsVisible());
     EXPECT_TRUE(Panel().Start_Button->IsEnabled());

@@ -1,6 +1,11 @@
 // Loading pictures of every supported kind into the 24-bit raster, refusing broken ones,
 // and saving rasters.
 #include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <fstream>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,13 +131,46 @@ TEST_F(PictureTest, UnknownExtensionsAreRefusedByName) {
         std::string error;
     } cases[] = {
         {"picture.txt", "Unknown picture file extension (.txt)"},
-        {"picture.JPG", "Unknown picture file extension (.JPG)"},
+        {"picture.TIFF", "Unknown picture file extension (.TIFF)"},
         {"picture.bmp.gz", "Unknown picture file extension (.gz)"},
         {"noextension", "Unknown picture file extension (.)"},
         {"folder.bmp/picture", "Unknown picture file extension (.)"},
         {"picture.", "Unknown picture file extension (.)"},
     };
     for (const auto& c : cases) EXPECT_EQ(LoadError(Path(c.name)), c.error) << c.name;
+}
+
+TEST_F(PictureTest, JpegAndGifPicturesAreRead) {
+    // A GIF of one red pixel, the smallest the format allows.
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    const std::string gifPath = Path("red.GIF");
+    std::ofstream(gifPath, std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+    const platform::Bitmap24 red = platform::LoadPicture(gifPath);
+    ASSERT_EQ(red.Width(), 1);
+    ASSERT_EQ(red.Height(), 1);
+    EXPECT_EQ(red.ScanLine(0)[2], 255);
+    EXPECT_EQ(red.ScanLine(0)[1], 0);
+    EXPECT_EQ(red.ScanLine(0)[0], 0);
+
+    // A JPEG of a flat grey comes back grey, give or take the compression.
+    QImage grey(32, 16, QImage::Format_RGB888);
+    grey.fill(QColor(100, 150, 200));
+    const std::string jpegPath = Path("grey.jpeg");
+    ASSERT_TRUE(grey.save(QString::fromStdString(jpegPath), "JPEG", 95));
+    const platform::Bitmap24 back = platform::LoadPicture(jpegPath);
+    ASSERT_EQ(back.Width(), 32);
+    ASSERT_EQ(back.Height(), 16);
+    const uint8_t* pixel = back.ScanLine(8) + 3 * 16;
+    EXPECT_NEAR(pixel[2], 100, 3);
+    EXPECT_NEAR(pixel[1], 150, 3);
+    EXPECT_NEAR(pixel[0], 200, 3);
+
+    // A file that is not what its name says is refused by its format's text.
+    std::ofstream(Path("fake.jpg")) << "not a picture";
+    EXPECT_EQ(LoadError(Path("fake.jpg")), "JPEG image is not valid");
 }
 
 TEST_F(PictureTest, FilesThatCannotBeOpened) {

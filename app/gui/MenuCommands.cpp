@@ -1,0 +1,135 @@
+// The view window's menu bar: scenes, the picture and the mesh out, the windows, the
+// options, the examples and help.
+#include <filesystem>
+
+#include "app/gui/Application.h"
+#include "app/gui/HelpPages.h"
+#include "app/pipeline/MeshExport.h"
+#include "app/pipeline/SceneFile.h"
+#include "platform/base/Error.h"
+#include "platform/io/Picture.h"
+#include "quorvane/Version.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kLastFolderKey = "folders/last";
+constexpr const char* kLastSceneKey = "scenes/last";
+
+}  // namespace
+
+void Application::CreateMenus() {
+    platform::Window& view = *Draw3DWindow;
+    view.AddMenuItem("File", "Open Scene...", "Ctrl+O", [this] { OpenScene(); });
+    // The last scene is offered, never opened by itself: start-up stays as it is.
+    view.AddMenuItem("File", "Open Last Scene", "", [this] {
+        const std::string last = Ui.Setting(kLastSceneKey);
+        if (last.empty()) throw platform::Error("No scene has been opened or saved yet");
+        OpenScene(last);
+    });
+    view.AddMenuItem("File", "Save Scene...", "Ctrl+S", [this] { SaveScene(); });
+    view.AddMenuItem("File", "Save Picture...", "Ctrl+Shift+S", [this] { SavePicture(); });
+    view.AddMenuItem("File", "Export Mesh...", "", [this] { ExportMesh(); });
+    view.AddMenuItem("File", "Quit", "Ctrl+Q", [this] { Control_Panel->Exit(); });
+
+    view.AddMenuItem("View", "Control Panel", "", [this] { ShowControlPanel(); });
+    view.AddMenuItem("View", "Texture Window", "", [this] { ShowTextureWindow(); });
+
+    view.AddMenuCheckItem("Options", "Light Both Sides", false,
+                          [this](bool on) { Control_Panel->LightBothSides = on; });
+    view.AddMenuCheckItem("Options", "Skip Undefined Cells", false,
+                          [this](bool on) { Control_Panel->SkipUndefinedCells = on; });
+
+    for (const Example& example : Examples())
+        view.AddMenuItem("Examples", example.Title, "", [this, &example] { ApplyExample(example); });
+
+    view.AddMenuItem("Help", "Expressions", "F1", [this] { ShowExpressionsHelp(); });
+    view.AddMenuItem("Help", "About", "", [this] { ShowAbout(); });
+}
+
+std::string Application::LastFolder() const {
+    const std::string last = Ui.Setting(kLastFolderKey);
+    return last.empty() ? ProgramFolder : last;
+}
+
+void Application::RememberFolder(const std::string& path) {
+    // Ending in "/", as the program's folder does.
+    Ui.SetSetting(kLastFolderKey, std::filesystem::path(path).parent_path().string() + "/");
+}
+
+void Application::OpenScene(const std::string& given) {
+    std::string path = given;
+    if (path.empty() && !Ui.RunOpenDialog(kSceneFilter, LastFolder(), path)) return;
+    SceneFile scene;
+    try {
+        scene = ReadSceneFile(path);
+    } catch (const SceneFileError& e) {
+        Ui.ShowErrorBox("Error", std::string("Cannot open the scene: ") + e.what());
+        return;
+    }
+    TControl_Panel& panel = *Control_Panel;
+    // The texture first: if it cannot be loaded, the panel keeps everything it had.
+    if (!scene.TexturePath.empty()) panel.LoadTextureFile(scene.TexturePath);
+    panel.SetFieldTexts(scene.Texts);
+    FormOfTexture->Window->SetClientSize(scene.TextureWidth, scene.TextureHeight);
+    panel.BackColour = platform::Rgb{scene.Background.Red, scene.Background.Green,
+                                     scene.Background.Blue};
+    panel.LightBothSides = scene.LightBothSides;
+    panel.SkipUndefinedCells = scene.SkipUndefinedCells;
+    Ui.SetSetting(kLastSceneKey, path);
+    RememberFolder(path);
+}
+
+void Application::SaveScene() {
+    std::string path;
+    if (!Ui.RunSaveDialog(kSceneFilter, LastFolder(), path)) return;
+    const TControl_Panel& panel = *Control_Panel;
+    SceneFile scene;
+    scene.Texts = panel.FieldTexts();
+    scene.TexturePath = panel.TexturePath;
+    scene.TextureWidth = FormOfTexture->ImageWidth();
+    scene.TextureHeight = FormOfTexture->ImageHeight();
+    scene.Background = Colour{panel.BackColour.red, panel.BackColour.green, panel.BackColour.blue};
+    scene.LightBothSides = panel.LightBothSides;
+    scene.SkipUndefinedCells = panel.SkipUndefinedCells;
+    WriteSceneFile(path, scene);  // a failure raises the platform's error with the reason
+    Ui.SetSetting(kLastSceneKey, path);
+    RememberFolder(path);
+}
+
+void Application::ExportMesh() {
+    TControl_Panel& panel = *Control_Panel;
+    if (panel.TexturePath.empty()) throw platform::Error("Load a texture first");
+    std::string path;
+    if (!Ui.RunSaveDialog(kMeshFilter, LastFolder(), path)) return;
+    // The panel's scene walked afresh with its records kept; the view's picture stays.
+    const Scene scene = panel.ReadScene();
+    Renderer.KeepWalk = true;
+    platform::Bitmap24 scratch(16, 16);
+    RenderObserver silent;
+    const RenderResult result = Renderer.Render(scene, FormOfTexture->Picture, scratch, silent);
+    Renderer.KeepWalk = false;
+    if (result.Error != RenderError::None && Renderer.WalkRecordCount() == 0)
+        throw platform::Error("The surface cannot be walked: " + result.ErrorText);
+    const MeshFiles files = app::ExportMesh(path, MeshSourceOf(Renderer, scene, FormOfTexture->Picture));
+    if (!files.TexturePath.empty()) platform::SavePicture(FormOfTexture->Picture, files.TexturePath);
+    RememberFolder(path);
+}
+
+void Application::ApplyExample(const Example& example) {
+    TControl_Panel& panel = *Control_Panel;
+    if (panel.TexturePath.empty()) panel.LoadTextureFile(ProgramFolder + "TEXTURE.bmp");
+    panel.SetFieldTexts(example.Texts);
+    FormOfTexture->Window->SetClientSize(example.TextureWidth, example.TextureHeight);
+    panel.LightBothSides = example.LightBothSides;
+    panel.Plocha();
+}
+
+void Application::ShowTextureWindow() { FormOfTexture->Window->Show(); }
+
+void Application::ShowExpressionsHelp() { Ui.ShowPage("Expressions", ExpressionsHelpPage()); }
+
+void Application::ShowAbout() { Ui.ShowPage("About Quorvane", AboutPage(quorvane::kVersion)); }
+
+}  // namespace app
