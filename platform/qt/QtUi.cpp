@@ -112,8 +112,12 @@ public:
     void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
     bool IsEnabled() const override { return widget_->isEnabled(); }
     Rect Geometry() const override {
+        // In client coordinates: below a window's menu bar (its height is kept as a property
+        // of the window widget).
         const QRect place = widget_->geometry();
-        return {place.x(), place.y(), place.width(), place.height()};
+        const QWidget* window = widget_->parentWidget();
+        const int menuHeight = window != nullptr ? window->property("menuHeight").toInt() : 0;
+        return {place.x(), place.y() - menuHeight, place.width(), place.height()};
     }
     void SetFont(const std::string& family, int pixelHeight) override {
         QFont font = widget_->font();
@@ -449,17 +453,21 @@ private:
     // above the client area: the controls move down by it and the window grows by it, so
     // the client area keeps its size and its places.
     QMenu* MenuOf(const std::string& title) {
+        const QString qtTitle = ToQt(title);
         if (widget_->menuBar == nullptr) {
             auto* bar = new QMenuBar(widget_.get());
+            QMenu* first = bar->addMenu(qtTitle);
+            // Measured with an entry in it: an empty bar asks for no height.
             const int height = bar->sizeHint().height();
             for (const auto& control : controls_) control->Widget()->move(
                 control->Widget()->x(), control->Widget()->y() + height);
             widget_->menuBar = bar;
             widget_->menuHeight = height;
+            widget_->setProperty("menuHeight", height);
             widget_->resize(widget_->width(), widget_->height() + height);
             bar->setGeometry(0, 0, widget_->width(), height);
+            return first;
         }
-        const QString qtTitle = ToQt(title);
         for (QAction* action : widget_->menuBar->actions())
             if (action->menu() != nullptr && action->text() == qtTitle) return action->menu();
         return widget_->menuBar->addMenu(qtTitle);
