@@ -466,6 +466,8 @@ private:
             widget_->setProperty("menuHeight", height);
             widget_->resize(widget_->width(), widget_->height() + height);
             bar->setGeometry(0, 0, widget_->width(), height);
+            // A child made after its window was shown stays hidden until shown itself.
+            bar->show();
             return first;
         }
         for (QAction* action : widget_->menuBar->actions())
