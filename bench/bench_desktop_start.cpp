@@ -32,6 +32,9 @@ void MeasureStart(platform::qt::QtUi& ui, app::Application& application,
         application.FormOfTexture->Window->Show();
         panel.Plocha();
     });
+    // The render runs on its own thread; the event loop shows its steps until it ends.
+    while (panel.Rendering())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     const app::RenderResult& last = panel.LastStart;
     std::printf("records %d repaints %lld walk_ms %.1f sort_ms %.1f paint_ms %.1f error \"%s\"\n",
                 static_cast<int>(last.Records), static_cast<long long>(last.Repaints),

@@ -246,7 +246,13 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
         } else {
             PaintCellMappingOnTheWay(target, patch, colours, changed, counts);
         }
-        if (k % 100 == 0) Repaint(picture, changed, mode, observer, counts);
+        if (k % 100 == 0) {
+            Repaint(picture, changed, mode, observer, counts);
+            if (observer != nullptr && observer->StopRequested()) {
+                counts.Stopped = true;
+                return;
+            }
+        }
     }
     Repaint(picture, changed, mode, observer, counts);
 }

@@ -82,6 +82,11 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     input.Observer = &observer;
     const char* walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error);
     result.WalkMs = MillisecondsSince(walkStart);
+    if (walkError == kWalkStopped) {
+        result.Stopped = true;
+        observer.ShowProgress(false);
+        return;
+    }
     if (walkError != nullptr) return fail(walkError);
 
     observer.Progress(100);
@@ -110,7 +115,8 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     result.Triangles = counts.Triangles;
     result.Repaints = counts.Repaints;
     result.PaintMs = MillisecondsSince(paintStart);
-    result.Finished = true;
+    result.Stopped = counts.Stopped;
+    result.Finished = !counts.Stopped;
 }
 
 RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,

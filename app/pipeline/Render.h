@@ -39,6 +39,7 @@ enum class RenderError {
 
 struct RenderResult {
     bool Finished = false;   // the painter pass ran to its end
+    bool Stopped = false;    // the observer asked to stop before the end
     int32_t Records = 0;     // records the walk filled
     int64_t Triangles = 0;   // triangles painted
     int64_t Repaints = 0;    // the observer's Repaint calls

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/MetafileFonts.h"
+#include "platform/io/MetafileFonts.h"
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Ui.h"
 
+class QObject;
 class QWidget;
 
 namespace platform::qt {
@@ -29,6 +30,7 @@ public:
                        std::string& chosenPath) override;
     bool ChooseColour(Rgb initial, Rgb& chosen) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
+    void Post(Handler handler) override;
     int Run() override;
     void ExitProcess() override;
 
@@ -41,6 +43,8 @@ public:
     void EndEventLoop();
 
 private:
+    // Receives the posted handlers on the event loop's thread.
+    std::unique_ptr<QObject> postReceiver_;
     std::vector<std::unique_ptr<QtWindow>> windows_;
     bool ended_ = false;
 };
