@@ -87,6 +87,8 @@ RenderThread::RenderThread(platform::Ui& ui, Renderer& renderer, platform::Bitma
                            RenderDisplay& display)
     : ui_(ui), renderer_(renderer), shown_(shown), display_(display),
       alive_(std::make_shared<RenderThread*>(this)) {
+    // A change of the view draws the records of the last walk again when it can.
+    renderer_.KeepWalkedRecords = true;
     // Sized once here: the render thread never looks at the shown picture.
     work_.SetSize(shown.Width(), shown.Height());
     handoff_.SetSize(shown.Width(), shown.Height());
@@ -148,7 +150,9 @@ void RenderThread::Loop() {
             static const platform::Bitmap24 kNoTexture;
             const platform::Bitmap24& texture = request.Texture ? *request.Texture : kNoTexture;
             try {
-                result = renderer_.Render(request.Scene, texture, work_, observer);
+                result = request.ShowSteps
+                             ? renderer_.Render(request.Scene, texture, work_, observer)
+                             : renderer_.RenderView(request.Scene, texture, work_, observer);
             } catch (const std::exception& e) {
                 // Render turns its own faults into results; anything else (memory) is
                 // reported the same way instead of ending the thread.

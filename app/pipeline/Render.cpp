@@ -24,6 +24,7 @@ RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& text
                               platform::Bitmap24& picture, RenderObserver& observer) {
     RenderResult result;
     mesh_.PatchCount = 1;
+    walkedValid_ = false;
     try {
         Run(scene, texture, picture, observer, result);
     } catch (const platform::Error& e) {
@@ -89,6 +90,7 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     }
     if (walkError != nullptr) return fail(walkError);
 
+    if (KeepWalkedRecords) KeepWalk(scene, texture);
     observer.Progress(100);
     observer.ShowProgress(false);
     const auto sortStart = std::chrono::steady_clock::now();

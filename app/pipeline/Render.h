@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/pipeline/Painter.h"
@@ -62,8 +63,21 @@ public:
     RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,
                         platform::Bitmap24& picture, RenderObserver& observer);
 
+    // Draws scene like Render, but when the last render of this Renderer kept its records
+    // (KeepWalkedRecords) and walked to its end, and scene and texture differ from that
+    // render's only in what the walk does not read (the eye, the picture window, the
+    // background), the walk is skipped: the kept records get the depth keys of the new eye
+    // and are sorted and painted as Render would. Picture, counts and errors are Render's;
+    // the gauge only appears, reaches 100 and goes.
+    RenderResult RenderView(const Scene& scene, const platform::Bitmap24& texture,
+                            platform::Bitmap24& picture, RenderObserver& observer);
+
     // The records of the last render, sorted once its walk has ended.
     const SurfaceMesh& Mesh() const { return mesh_; }
+
+    // Whether Render keeps a copy of the walked records, in walk order, for RenderView;
+    // it costs a copy of the records after each walk.
+    bool KeepWalkedRecords = false;
 
     // How the painter repaints and maps; the defaults are the fastest, the others exist
     // to be measured against them.
@@ -73,6 +87,17 @@ public:
 private:
     void Run(const Scene& scene, const platform::Bitmap24& texture, platform::Bitmap24& picture,
              RenderObserver& observer, RenderResult& result);
+    // RenderView's drawing from the kept records (RenderView.cpp).
+    void Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
+                RenderResult& result);
+    bool CanRedraw(const Scene& scene, const platform::Bitmap24& texture) const;
+    void KeepWalk(const Scene& scene, const platform::Bitmap24& texture);
+
+    // The records of the last complete walk in walk order, with its scene and texture.
+    std::vector<SurfacePatch> walked_;
+    Scene walkedScene_;
+    platform::Bitmap24 walkedTexture_;
+    bool walkedValid_ = false;
 
     SurfaceMesh mesh_;
     std::unique_ptr<WalkBuffers, WalkBuffersDeleter> walkBuffers_;
