@@ -1,6 +1,7 @@
 #include "app/gui/RenderThread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -61,13 +62,17 @@ public:
     }
     void Repaint(PictureRect part) override {
         if (!showSteps_) return;
+        WaitForRoom();
         // The copy is taken now: by the time the handler runs the painter has gone on.
         const PictureRect inside = Inside(part, owner_.work_);
         std::vector<uint8_t> pixels;
         if (inside.Width > 0) pixels = CopyPart(owner_.work_, inside);
+        ++owner_.repaintsWaiting_;
         owner_.Post([&owner = owner_, part, inside, pixels = std::move(pixels)] {
             if (inside.Width > 0) PastePart(owner.shown_, inside, pixels);
             owner.display_.Repaint(part);
+            --owner.repaintsWaiting_;
+            owner.repaintTaken_.notify_all();
         });
     }
     bool StopRequested() override {
@@ -77,6 +82,17 @@ public:
     }
 
 private:
+    // Each repaint paints on the screen at once, which takes longer than painting the next
+    // hundred records: without a limit the repaints would pile up in the event queue, and a
+    // click on Exit or a key would wait behind all of them. The painter waits while a few
+    // are queued, unless it is to stop.
+    void WaitForRoom() {
+        std::unique_lock lock(owner_.roomMutex_);
+        while (owner_.repaintsWaiting_.load() >= kRepaintsQueued && !StopRequested())
+            owner_.repaintTaken_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    static constexpr int kRepaintsQueued = 4;
+
     RenderThread& owner_;
     uint64_t id_;
     bool showSteps_;

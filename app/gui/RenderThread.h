@@ -6,8 +6,9 @@
 // through handlers posted to the event loop (Ui::Post): the gauge's percentages, each
 // repaint with a copy of the part that changed, taken on the render thread at the moment
 // of the repaint, and the end with the whole picture. The shown picture is thus written
-// only by the event loop's thread and never while it is being painted on the screen, and
-// the render thread never waits for the windows.
+// only by the event loop's thread and never while it is being painted on the screen. The
+// render thread waits for the windows only while a few repaints are still queued, so that
+// input is never stuck behind a pile of them.
 //
 // The newest request wins: a request made while another waits replaces it, and one made
 // with Abandon::Running also stops the render that is running. Stop ends the running
@@ -104,6 +105,11 @@ private:
     std::atomic<bool> quitting_{false};
     std::atomic<int64_t> finished_{0};
     std::atomic<int64_t> stopped_{0};
+
+    // Repaints handed to the event loop and not yet shown; the painter waits for room.
+    std::atomic<int> repaintsWaiting_{0};
+    std::mutex roomMutex_;
+    std::condition_variable repaintTaken_;
 
     // Render thread's: the picture it draws into.
     platform::Bitmap24 work_;

@@ -83,7 +83,9 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     input.Observer = &observer;
     const char* walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error);
     result.WalkMs = MillisecondsSince(walkStart);
-    if (walkError == kWalkStopped) {
+    // Asked once more after the walk's last chunk: the sort of the largest grid takes a
+    // while too.
+    if (walkError == kWalkStopped || (walkError == nullptr && observer.StopRequested())) {
         result.Stopped = true;
         observer.ShowProgress(false);
         return;

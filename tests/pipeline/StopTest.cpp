@@ -2,6 +2,7 @@
 // Renderer draws normally afterwards.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,8 @@ struct StoppingObserver final : app::RenderObserver {
     void ShowProgress(bool visible) override { gaugeVisible = visible; }
     void Progress(int32_t) override { ++progressCalls; }
     void Repaint(app::PictureRect) override { ++repaints; }
+    // Also asked on the second thread while the corners are mapped, when the counts do
+    // not change.
     bool StopRequested() override {
         ++questions;
         return progressCalls >= stopAfterProgress || repaints >= stopAfterRepaints;
@@ -34,7 +37,7 @@ struct StoppingObserver final : app::RenderObserver {
     int64_t stopAfterRepaints = INT64_MAX;
     int64_t progressCalls = 0;
     int64_t repaints = 0;
-    int64_t questions = 0;
+    std::atomic<int64_t> questions{0};
     bool gaugeVisible = false;
 };
 
@@ -119,8 +122,10 @@ TEST(StopRender, TheNextRenderOfTheSameRendererIsUnchanged) {
         EXPECT_EQ(again.Triangles, reference.Triangles);
         EXPECT_EQ(again.Repaints, reference.Repaints);
         EXPECT_TRUE(picture == fresh);
-        // Asked once before each chunk of the walk and after each repaint but the last.
-        EXPECT_EQ(never.questions, (140910 + 8191) / 8192 + reference.Repaints - 1);
+        // Asked before each chunk of the walk, after each repaint but the last, and before
+        // each block of 64 records the mapping takes.
+        EXPECT_GE(never.questions.load(),
+                  (140910 + 8191) / 8192 + reference.Repaints - 1 + (140910 + 63) / 64);
     }
 }
 
