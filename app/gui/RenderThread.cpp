@@ -71,7 +71,12 @@ public:
         owner_.Post([&owner = owner_, part, inside, pixels = std::move(pixels)] {
             if (inside.Width > 0) PastePart(owner.shown_, inside, pixels);
             owner.display_.Repaint(part);
-            --owner.repaintsWaiting_;
+            {
+                // Under the lock, so that the painter cannot miss the wake-up between its
+                // look at the count and its wait.
+                std::lock_guard lock(owner.roomMutex_);
+                --owner.repaintsWaiting_;
+            }
             owner.repaintTaken_.notify_all();
         });
     }
