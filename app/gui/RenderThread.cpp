@@ -135,7 +135,6 @@ uint64_t RenderThread::Request(RenderRequest request, Abandon abandon) {
         std::lock_guard lock(mutex_);
         waiting_ = std::move(request);
         waitingId_ = id;
-        newestId_ = id;
         if (abandon == Abandon::Running) abandonBelow_ = id;
     }
     wake_.notify_all();

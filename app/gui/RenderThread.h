@@ -99,7 +99,6 @@ private:
     bool quit_ = false;
 
     // Read by the running render's StopRequested.
-    std::atomic<uint64_t> newestId_{0};
     std::atomic<uint64_t> abandonBelow_{0};  // renders with a smaller id stop
     std::atomic<uint64_t> stopThrough_{0};   // renders up to this id stop
     std::atomic<bool> quitting_{false};

@@ -76,7 +76,9 @@ bool TControl_Panel::RenderView() {
 }
 
 void TControl_Panel::RequestView(Scene scene) {
-    if (viewInFlight_ != 0) {
+    // A change of the view waits for the Start that runs (it would otherwise replace a
+    // Start the render thread has not taken up yet) and for the change being drawn.
+    if (viewInFlight_ != 0 || startRunning_) {
         viewWaiting_ = std::move(scene);
         return;
     }
@@ -114,6 +116,11 @@ void TControl_Panel::Ended(uint64_t id, const RenderResult& result, bool picture
         // raster changed and paints it with the next paint of the window.
         if (pictureReplaced && !result.Finished && pictureView_ != nullptr)
             pictureView_->SetPicture(&picture_);
+        if (viewWaiting_) {
+            Scene next = std::move(*viewWaiting_);
+            viewWaiting_.reset();
+            RequestView(std::move(next));
+        }
         if (newest) ReportError(result);
         return;
     }

@@ -204,6 +204,17 @@ TEST_F(InteractiveViewTest, StartIsDisabledWhileItRunsAndReadsTheFieldsWhenItBeg
     EXPECT_FALSE(Picture() == expected);
 }
 
+TEST_F(InteractiveViewTest, ATurnDuringStartWaitsForIt) {
+    ui.Click(Panel().Start_Button);
+    ui.PressKey(application->Draw3DWindow, Key::Left);  // before the render has begun
+    EXPECT_EQ(Field(Panel().EditAlfaView), "65.00");
+    FinishRenders();
+    EXPECT_TRUE(Panel().LastStart.Finished);
+    EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+    EXPECT_TRUE(Panel().LastView.Finished);
+    EXPECT_TRUE(Picture() == Reference());
+}
+
 // The three ways to stop: the view's context menu, Esc in the view, Esc in the panel.
 TEST_F(InteractiveViewTest, StopLeavesThePictureDrawnSoFarAndTheNextStartDrawsNormally) {
     const std::function<void()> stops[] = {
