@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,15 +28,22 @@ constexpr const char* kUsage = "usage: bench_desktop_start TEXTURE [--repaint=pa
 void MeasureStart(platform::qt::QtUi& ui, app::Application& application,
                   const std::string& texture) {
     app::TControl_Panel& panel = *application.Control_Panel;
+    // The whole Start as the user waits for it: from the click to the last repaint shown.
+    const auto start = std::chrono::steady_clock::now();
     ui.RunHandler([&] {
         application.FormOfTexture->SetPicture(platform::LoadPicture(texture));
         application.FormOfTexture->Window->Show();
         panel.Plocha();
     });
+    // The render runs on its own thread; the event loop shows its steps until it ends.
+    while (panel.Rendering())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    const double wholeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const app::RenderResult& last = panel.LastStart;
-    std::printf("records %d repaints %lld walk_ms %.1f sort_ms %.1f paint_ms %.1f error \"%s\"\n",
+    std::printf("records %d repaints %lld walk_ms %.1f sort_ms %.1f paint_ms %.1f whole_ms %.1f error \"%s\"\n",
                 static_cast<int>(last.Records), static_cast<long long>(last.Repaints),
-                last.WalkMs, last.SortMs, last.PaintMs, last.ErrorText.c_str());
+                last.WalkMs, last.SortMs, last.PaintMs, wholeMs, last.ErrorText.c_str());
     std::fflush(stdout);
     ui.ExitProcess();
 }

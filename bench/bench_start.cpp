@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -47,6 +48,10 @@ private:
 // has run. Beside it, the walk's and the painter's inputs set up as a render sets them up
 // from the panel's scene, with storage of their own.
 struct Program {
+    // Start renders on its own thread; its reports run here until it has ended.
+    void FinishRenders() {
+        ui.RunEventsUntil([&] { return !Panel().Rendering(); }, std::chrono::minutes(5));
+    }
     Program() {
         app::ApplicationOptions options;
         options.ExecutablePath = platform::ExecutablePath();
@@ -56,6 +61,7 @@ struct Program {
         ui.openDialogAnswers.push_back(application->ProgramFolder + "../bin/TEXTURE.bmp");
         ui.Click(Panel().LoadingButton);
         ui.Click(Panel().Start_Button);
+        FinishRenders();
         ok = ui.ErrorBoxes().empty() && Panel().LastStart.Finished;
         observer = std::make_unique<ViewObserver>(*Panel().Gauge1, *application->Draw3DImage);
 
@@ -136,6 +142,7 @@ void BM_StartDefaultSurface(benchmark::State& state) {
     double walk = 0, sort = 0, paint = 0;
     for (auto _ : state) {
         panel.Plocha();
+        program.FinishRenders();
         walk += panel.LastStart.WalkMs;
         sort += panel.LastStart.SortMs;
         paint += panel.LastStart.PaintMs;

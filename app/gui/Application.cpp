@@ -34,8 +34,20 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
 
     Draw3DWindow->AddContextAction("Save picture...", [this] { SavePicture(); });
     Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
+    Draw3DWindow->AddContextAction("Stop", [this] { StopRender(); });
+
+    Navigation = std::make_unique<ViewNavigation>(*Control_Panel);
+    Draw3DImage->SetOnPointer(
+        [this](const platform::PointerEvent& event) { Navigation->Pointer(event); });
+    Draw3DWindow->SetOnKey([this](platform::Key key) { return Navigation->Key(key); });
+    // In the panel the arrows and Home belong to the fields; only Esc reaches the view.
+    Control_Panel->Window->SetOnKey([this](platform::Key key) {
+        return key == platform::Key::Escape && Navigation->Key(key);
+    });
     CreateMenus();
 }
+
+void Application::StopRender() { Control_Panel->StopRender(); }
 
 void Application::SavePicture() {
     std::string path;
@@ -51,6 +63,10 @@ void Application::CreateDraw3D() {
     Draw3DWindow = Ui.CreateWindow("Draw3D");
     Draw3DWindow->SetBackground(platform::Rgb{255, 255, 255});
     Draw3DWindow->SetClientSize(500, 500);
+    // The window keeps its size: the picture is 500 by 500 pixels and the top of the
+    // picture window follows the client area's aspect, so a resized window would show the
+    // picture in a corner and stretch the next one.
+    Draw3DWindow->SetResizable(false);
     Picture.SetSize(500, 500);
     Picture.Fill(240, 240, 180);
     // The picture sits one pixel in from the client area's corner, inside the border of

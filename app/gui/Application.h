@@ -7,6 +7,7 @@
 #include "app/gui/ControlPanel.h"
 #include "app/gui/UnitOfTexture.h"
 #include "app/pipeline/Examples.h"
+#include "app/gui/ViewNavigation.h"
 #include "app/pipeline/Render.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Download.h"
@@ -51,6 +52,8 @@ public:
     std::string ProgramFolder;
     std::unique_ptr<TControl_Panel> Control_Panel;
     std::unique_ptr<TFormOfTexture> FormOfTexture;
+    // The mouse and the keys on the view.
+    std::unique_ptr<ViewNavigation> Navigation;
 
     // Filter of the view's "Save picture..." dialog.
     static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";
@@ -59,6 +62,8 @@ public:
     void SavePicture();
     // The view's context menu: brings back the panel after the user closed it.
     void ShowControlPanel();
+    // The view's context menu and Esc: stops a running render.
+    void StopRender();
 
     // ---- the view window's menu bar (MenuCommands.cpp) ----
     static constexpr const char* kSceneFilter = "Scene|*.json";

@@ -23,7 +23,9 @@ TControl_Panel::TControl_Panel(platform::Ui& ui, Renderer& renderer, platform::B
                                platform::ImageControl* pictureView,
                                platform::Window& draw3DWindow, std::string programFolder)
     : ProgramFolder(std::move(programFolder)), ui_(ui), renderer_(renderer), picture_(picture),
-      pictureView_(pictureView), draw3DWindow_(draw3DWindow) {
+      pictureView_(pictureView), draw3DWindow_(draw3DWindow),
+      renders_(std::make_unique<RenderThread>(ui, renderer, picture,
+                                              static_cast<RenderDisplay&>(*this))) {
     Window = ui.CreateWindow("Control_Panel");
     Window->SetCaption("Control Panel");
     Window->Move(162, 110);
@@ -31,6 +33,8 @@ TControl_Panel::TControl_Panel(platform::Ui& ui, Renderer& renderer, platform::B
     Window->SetClientSize(388, 284);
     CreateControls();
 }
+
+TControl_Panel::~TControl_Panel() { renders_->Shutdown(); }
 
 void TControl_Panel::CreateControls() {
     platform::Window& w = *Window;
@@ -168,7 +172,8 @@ void TControl_Panel::LoadTextureFile(const std::string& path) {
     FormOfTexture->SetPicture(std::move(picture));
     FormOfTexture->Window->Show();
     TexturePath = path;
-    Start_Button->SetEnabled(true);
+    // A Start that runs keeps its button disabled until it ends.
+    Start_Button->SetEnabled(!startRunning_);
 }
 
 void TControl_Panel::SetFieldTexts(const SceneTexts& texts) {
@@ -176,6 +181,8 @@ void TControl_Panel::SetFieldTexts(const SceneTexts& texts) {
 }
 
 void TControl_Panel::Exit() {
+    // The render thread stops at its next check instead of finishing the picture.
+    renders_->Stop();
     draw3DWindow_.Hide();
     ui_.ExitProcess();
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The control panel: the fields of the surface, the view, the light and the picture
 // window, the texture loading, and the Start and Exit commands.
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "app/gui/RenderThread.h"
 #include "app/pipeline/Render.h"
 #include "app/pipeline/Scene.h"
 #include "platform/base/Bitmap24.h"
@@ -19,13 +23,15 @@ inline constexpr const char* kTextureFilter =
     "PNG picture|*.png|BMP picture|*.bmp|JPEG picture|*.jpg;*.jpeg|GIF picture|*.gif|"
     "Icon|*.ico|Windows metafile|*.wmf;*.emf";
 
-class TControl_Panel {
+class TControl_Panel final : private RenderDisplay {
 public:
     // Creates the panel's window with every control, hidden. Start renders with renderer
-    // into picture, which pictureView shows in draw3DWindow.
+    // (on the panel's render thread) into picture, which pictureView shows in draw3DWindow.
     TControl_Panel(platform::Ui& ui, Renderer& renderer, platform::Bitmap24& picture,
                    platform::ImageControl* pictureView, platform::Window& draw3DWindow,
                    std::string programFolder);
+    // Stops a running render and ends the render thread before the controls go.
+    ~TControl_Panel() override;
 
     // The texture window, created after the panel; set before any event runs.
     TFormOfTexture* FormOfTexture = nullptr;
@@ -45,8 +51,27 @@ public:
     void LoadTextureFile(const std::string& path);
     // Puts the texts into the sixteen fields.
     void SetFieldTexts(const SceneTexts& texts);
-    // The Start command: the walk over the surface, then the painter pass.
+    // The Start command: reads the fields and hands the walk over the surface and the
+    // painter pass to the render thread, with the gauge and the repaints of every hundredth
+    // record; Start stays disabled until the render has ended. Returns at once.
     void Plocha();
+    // Esc and "Stop": ends the running render, leaving the picture drawn so far.
+    void StopRender();
+    // Draws the scene the fields describe without the gauge and the intermediate repaints:
+    // a change of the view. While such a render runs, the newest scene waits and replaces
+    // any older one waiting, so that a drag shows picture after picture instead of
+    // abandoning each before it is done. A field that is no number is shown in a box
+    // titled "Error"; returns false then. Nothing is drawn before a texture is loaded.
+    bool RenderView();
+    // Whether a texture is loaded, without which nothing can be drawn.
+    bool CanRenderView() const;
+    // The scene of the fields, or nothing after showing a field that is no number in a box
+    // titled "Error".
+    std::optional<Scene> CheckedScene();
+    // Whether a render requested here has not ended yet.
+    bool Rendering() const { return renders_->Busy(); }
+    bool StartRunning() const { return startRunning_; }
+    RenderThread& Renders() { return *renders_; }
     // Hides the view and ends the program.
     void Exit();
     // Lets the user choose the colour that Start fills the picture with.
@@ -102,8 +127,12 @@ public:
     // What BackImage shows once a colour has been chosen.
     platform::Bitmap24 BackPicture;
 
-    // What the last Start did.
+    // What the last Start did; set when its render has ended.
     RenderResult LastStart;
+    // What the last change of the view drew.
+    RenderResult LastView;
+    // The fields as the last Start read them; empty before the first Start.
+    std::optional<SceneTexts> StartTexts;
 
     // Options beyond the fields (the view window's Options menu).
     bool LightBothSides = false;
@@ -113,6 +142,17 @@ public:
 
 private:
     void CreateControls();
+    // RenderDisplay: the render thread's reports, on the event loop's thread.
+    void ShowProgress(bool visible) override;
+    void Progress(int32_t percent) override;
+    void Repaint(PictureRect part) override;
+    void Ended(uint64_t id, const RenderResult& result, bool pictureReplaced) override;
+    // The loaded texture as the render thread reads it; a new copy only after a change.
+    std::shared_ptr<const platform::Bitmap24> TextureForRender();
+    void RequestView(Scene scene);
+    // Shows a render's error as Start always has: its own message in a box titled "Error",
+    // a platform error raised for the handler to show under the program's title.
+    void ReportError(const RenderResult& result);
     // The field of each scene field, by SceneField.
     platform::EditField* FieldEdit(int field) const;
 
@@ -121,6 +161,14 @@ private:
     platform::Bitmap24& picture_;
     platform::ImageControl* pictureView_;
     platform::Window& draw3DWindow_;
+
+    std::shared_ptr<const platform::Bitmap24> texture_;
+    uint64_t startId_ = 0;       // the last Start's request
+    bool startRunning_ = false;
+    uint64_t viewInFlight_ = 0;  // the change of view being drawn, or 0
+    std::optional<Scene> viewWaiting_;
+    // Last: it goes first, so no report arrives while the rest is torn down.
+    std::unique_ptr<RenderThread> renders_;
 };
 
 }  // namespace app

@@ -103,16 +103,18 @@ void Application::ExportMesh() {
     if (panel.TexturePath.empty()) throw platform::Error("Load a texture first");
     std::string path;
     if (!Ui.RunSaveDialog(kMeshFilter, LastFolder(), path)) return;
-    // The panel's scene walked afresh with its records kept; the view's picture stays.
+    // The panel's scene walked afresh, with its records kept, by a renderer of its own: the
+    // view's renderer belongs to the render thread, and the view's picture stays.
     const Scene scene = panel.ReadScene();
-    Renderer.KeepWalk = true;
+    app::Renderer exporter;
+    exporter.KeepWalk = true;
     platform::Bitmap24 scratch(16, 16);
     RenderObserver silent;
-    const RenderResult result = Renderer.Render(scene, FormOfTexture->Picture, scratch, silent);
-    Renderer.KeepWalk = false;
-    if (result.Error != RenderError::None && Renderer.WalkRecordCount() == 0)
+    const RenderResult result = exporter.Render(scene, FormOfTexture->Picture, scratch, silent);
+    if (exporter.WalkRecordCount() == 0)
         throw platform::Error("The surface cannot be walked: " + result.ErrorText);
-    const MeshFiles files = app::ExportMesh(path, MeshSourceOf(Renderer, scene, FormOfTexture->Picture));
+    const MeshFiles files =
+        app::ExportMesh(path, MeshSourceOf(exporter, scene, FormOfTexture->Picture));
     if (!files.TexturePath.empty()) platform::SavePicture(FormOfTexture->Picture, files.TexturePath);
     RememberFolder(path);
 }

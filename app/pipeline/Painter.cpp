@@ -174,7 +174,9 @@ struct MappingWork {
     const SurfaceMesh* Mesh = nullptr;
     PaintBuffers* Buffers = nullptr;
     int32_t Count = 0;
+    RenderObserver* Observer = nullptr;  // asked before each block whether to stop
     std::atomic<int32_t> NextBlock{0};
+    std::atomic<bool> Stopped{false};
 };
 constexpr int32_t kMappingBlock = 64;
 
@@ -182,6 +184,12 @@ void MapBlocks(void* context, graph3d::BlockEvaluator&) {
     MappingWork& work = *static_cast<MappingWork*>(context);
     const PaintTarget& target = *work.Target;
     for (;;) {
+        // The mapping of the largest grid takes a good part of a second on a busy machine:
+        // a stop must not wait for it.
+        if (work.Observer != nullptr && work.Observer->StopRequested()) {
+            work.Stopped.store(true);
+            return;
+        }
         const int32_t block = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
         const int64_t first = 1 + static_cast<int64_t>(block) * kMappingBlock;
         if (first > work.Count) return;
@@ -227,10 +235,15 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
     work.Mesh = &mesh;
     work.Buffers = &buffers;
     work.Count = ahead;
+    work.Observer = observer;
     if (threads == PaintThreads::Two)
         worker.Share(MapBlocks, &work);
     else
         worker.RunHere(MapBlocks, &work);
+    if (work.Stopped.load()) {
+        counts.Stopped = true;
+        return;
+    }
 
     for (int32_t k = 1; k <= count; ++k) {
         const SurfacePatch& patch = mesh.PatchList[k];
@@ -246,7 +259,13 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
         } else {
             PaintCellMappingOnTheWay(target, patch, colours, changed, counts);
         }
-        if (k % 100 == 0) Repaint(picture, changed, mode, observer, counts);
+        if (k % 100 == 0) {
+            Repaint(picture, changed, mode, observer, counts);
+            if (observer != nullptr && observer->StopRequested()) {
+                counts.Stopped = true;
+                return;
+            }
+        }
     }
     Repaint(picture, changed, mode, observer, counts);
 }

@@ -28,6 +28,7 @@ TexelColour ShadedColour(TexelColour texel, float shade);
 struct PaintCounts {
     int64_t Triangles = 0;  // triangles drawn (FillTriangle calls)
     int64_t Repaints = 0;   // repaints of the view's picture
+    bool Stopped = false;   // the observer asked to stop after a repaint
 };
 
 // How the pass brings the picture to the screen every hundred records.
@@ -58,7 +59,10 @@ std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers();
 
 // Paints mesh.PatchList[1..count] in their present order: each record as two triangles,
 // its corners projected, mapped to pixels and filled. The observer's Repaint follows every
-// hundredth record and the end; counts is updated as the painting goes, so it tells how
+// hundredth record and the end, each followed by the observer's StopRequested (true ends
+// the pass there, without a repaint at the end; it is also asked, on both threads, before
+// each block of the corner mapping, and then ends the pass before anything is painted);
+// counts is updated as the painting goes, so it tells how
 // far a pass came that a floating-point error ended. The corners are mapped ahead (on the
 // worker's thread too, with PaintThreads::Two); a record whose mapping faulted is mapped
 // again while it is painted, so the fault arises at the same operation, with the same

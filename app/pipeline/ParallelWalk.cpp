@@ -187,6 +187,7 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
     const char* failure = nullptr;
     Cursor cursor{input.R.Min, input.S.Min, 0, 0};
     for (;;) {
+        if (input.Observer != nullptr && input.Observer->StopRequested()) return kWalkStopped;
         const ChunkPlan plan = PlanChunk(input, mesh.PatchCount, cursor, chunk);
         SurfacePatch* const chunkRecords = mesh.PatchList + mesh.PatchCount;
         if (plan.Evaluated > 0) {

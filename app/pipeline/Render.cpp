@@ -117,6 +117,13 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
         throw;
     }
     result.WalkMs = MillisecondsSince(walkStart);
+    // Asked once more after the walk's last chunk: the sort of the largest grid takes a
+    // while too.
+    if (walkError == kWalkStopped || (walkError == nullptr && observer.StopRequested())) {
+        result.Stopped = true;
+        observer.ShowProgress(false);
+        return;
+    }
     if (walkError != nullptr) {
         if (failure.Axis >= 0)
             result.Explanation = ExplainEvaluationFailure(failure, graph3d::ExplanationOf(error.Code()));
@@ -125,12 +132,7 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
 
     observer.Progress(100);
     observer.ShowProgress(false);
-    if (KeepWalk) {
-        if (!kept_) kept_ = std::make_unique<SurfaceMesh>();
-        std::memcpy(kept_->PatchList + 1, mesh_.PatchList + 1,
-                    sizeof(SurfacePatch) * static_cast<size_t>(mesh_.Records()));
-        keptRecords_ = mesh_.Records();
-    }
+    if (KeepWalk) KeepWalkedRecords(scene, texture);
     SortAndPaint(camera, map, picture, observer, result);
 }
 
@@ -161,48 +163,8 @@ void Renderer::SortAndPaint(const graph3d::Camera& camera, const graph3d::PixelM
     result.Triangles = counts.Triangles;
     result.Repaints = counts.Repaints;
     result.PaintMs = MillisecondsSince(paintStart);
-    result.Finished = true;
-}
-
-const SurfacePatch* Renderer::WalkRecords() const {
-    return keptRecords_ > 0 ? kept_->PatchList + 1 : nullptr;
-}
-
-RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& picture,
-                                  RenderObserver& observer) {
-    RenderResult result;
-    if (keptRecords_ == 0) {
-        result.Error = RenderError::Message;
-        result.ErrorText = kTextNoKeptWalk;
-        return result;
-    }
-    mesh_.PatchCount = 1;
-    try {
-        const auto keyStart = std::chrono::steady_clock::now();
-        graph3d::PixelMap map;
-        graph3d::SetWindow(map, picture.Width(), picture.Height(), scene.WinX1, scene.WinX2,
-                           scene.WinY1, scene.WinY2);
-        graph3d::Camera camera;
-        graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
-        graph3d::FillImage(picture, scene.Background.Red, scene.Background.Green,
-                           scene.Background.Blue);
-        // The walk's records in the walk's order with the new view's depth keys: the sort
-        // then sees what a fresh walk would give it, and so ends in the same order.
-        const SurfacePatch* from = kept_->PatchList + 1;
-        SurfacePatch* to = mesh_.PatchList + 1;
-        for (int32_t i = 0; i < keptRecords_; ++i) {
-            to[i] = from[i];
-            to[i].DepthKey = DepthKeyOf(camera.Eye, to[i].P0);
-        }
-        mesh_.PatchCount = keptRecords_ + 1;
-        result.WalkMs = MillisecondsSince(keyStart);
-        SortAndPaint(camera, map, picture, observer, result);
-    } catch (const platform::Error& e) {
-        result.Error = RenderError::Fault;
-        result.ErrorText = e.what();
-    }
-    result.Records = mesh_.Records();
-    return result;
+    result.Stopped = counts.Stopped;
+    result.Finished = !counts.Stopped;
 }
 
 RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/pipeline/Painter.h"
@@ -41,6 +42,7 @@ enum class RenderError {
 
 struct RenderResult {
     bool Finished = false;   // the painter pass ran to its end
+    bool Stopped = false;    // the observer asked to stop before the end
     int32_t Records = 0;     // records the walk filled
     int32_t SkippedCells = 0;  // cells left out as undefined (Scene::SkipUndefinedCells)
     int64_t Triangles = 0;   // triangles painted
@@ -67,6 +69,15 @@ public:
     // render comes; an error leaves what was drawn until then.
     RenderResult Render(const Scene& scene, const platform::Bitmap24& texture,
                         platform::Bitmap24& picture, RenderObserver& observer);
+
+    // Draws scene like Render, but when the last render of this Renderer kept its records
+    // (KeepWalk) and walked to its end, and scene and texture differ from that
+    // render's only in what the walk does not read (the eye, the picture window, the
+    // background), the walk is skipped: the kept records get the depth keys of the new eye
+    // and are sorted and painted as Render would. Picture, counts and errors are Render's;
+    // the gauge only appears, reaches 100 and goes.
+    RenderResult RenderView(const Scene& scene, const platform::Bitmap24& texture,
+                            platform::Bitmap24& picture, RenderObserver& observer);
 
     // The records of the last render, sorted once its walk has ended.
     const SurfaceMesh& Mesh() const { return mesh_; }
@@ -97,6 +108,22 @@ public:
 private:
     void Run(const Scene& scene, const platform::Bitmap24& texture, platform::Bitmap24& picture,
              RenderObserver& observer, RenderResult& result);
+    // RenderView's drawing from the kept records (RenderView.cpp).
+    void Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
+                RenderResult& result);
+    bool CanRedraw(const Scene& scene, const platform::Bitmap24& texture) const;
+    // Copies the walk's records, in walk order, with the scene and texture they came from.
+    void KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture);
+    void SortAndPaint(const graph3d::Camera& camera, const graph3d::PixelMap& map,
+                      platform::Bitmap24& picture, RenderObserver& observer,
+                      RenderResult& result);
+
+    // The records of the last complete walk in walk order (with KeepWalk), and the scene
+    // and texture of that walk.
+    std::unique_ptr<SurfaceMesh> kept_;
+    int32_t keptRecords_ = 0;
+    Scene walkedScene_;
+    platform::Bitmap24 walkedTexture_;
 
     SurfaceMesh mesh_;
     std::unique_ptr<WalkBuffers, WalkBuffersDeleter> walkBuffers_;
@@ -104,11 +131,6 @@ private:
     EvaluationWorker worker_;
     SurfacePrograms programs_;
     platform::Bitmap24 scratch_;  // the triangle fill's marker plane, the picture's size
-    void SortAndPaint(const graph3d::Camera& camera, const graph3d::PixelMap& map,
-                      platform::Bitmap24& picture, RenderObserver& observer,
-                      RenderResult& result);
-    std::unique_ptr<SurfaceMesh> kept_;  // the last walk in walk order, with KeepWalk
-    int32_t keptRecords_ = 0;
 };
 
 inline constexpr char kTextNoKeptWalk[] = "There is no kept walk to draw another view of";

@@ -19,6 +19,9 @@ class EvaluationWorker;
 inline constexpr char kTextTooManyCells[] =
     "The texture window is too large: the surface would need more than 432000 cells";
 
+// What WalkSurface returns, by address, when the observer asked it to stop: no error.
+inline constexpr char kWalkStopped[] = "Stopped";
+
 // Colour of column x, row y of a 24-bit picture. A row or a column outside the picture
 // raises platform::Error("Scan line index out of range").
 TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y);
@@ -94,7 +97,8 @@ std::unique_ptr<WalkBuffers, WalkBuffersDeleter> MakeWalkBuffers();
 // written. Floating-point faults and texels outside the picture raise platform errors.
 // The evaluations of x, y and z are spread over the calling thread and worker in chunks of
 // cells; the positions, the records, the texels read, the progress and the text or
-// platform error that ends the walk are exactly those of WalkSurfaceOneThread.
+// platform error that ends the walk are exactly those of WalkSurfaceOneThread. Before every
+// chunk the observer may stop the walk: it then returns kWalkStopped.
 const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
                         EvaluationWorker& worker, graph3d::ErrorText& error);
 // The same, counting the cells left out with SkipUndefined in skipped.

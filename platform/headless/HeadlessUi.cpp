@@ -87,10 +87,13 @@ public:
     void Repaint() override { ++repaints_; }
     void RepaintPart(Rect) override { ++repaints_; }
     int64_t RepaintCount() const override { return repaints_; }
+    void SetOnPointer(PointerHandler handler) override { onPointer_ = std::move(handler); }
+    const PointerHandler& OnPointer() const { return onPointer_; }
     bool Filling() const { return filling_; }
 
 private:
     const Bitmap24* picture_ = nullptr;
+    PointerHandler onPointer_;
     int64_t repaints_ = 0;
     bool filling_;
 };
@@ -133,6 +136,8 @@ public:
         for (HeadlessImage* image : fillingImages_)
             image->SetGeometry({0, 0, clientWidth_, clientHeight_});
     }
+    void SetResizable(bool resizable) override { resizable_ = resizable; }
+    bool Resizable() const { return resizable_; }
     int32_t ClientWidth() const override { return clientWidth_; }
     int32_t ClientHeight() const override { return clientHeight_; }
     void SetBackground(Rgb colour) override { background_ = colour; }
@@ -199,6 +204,8 @@ public:
         return nullptr;
     }
     const std::vector<MenuItem>& MenuItems() const { return menuItems_; }
+    void SetOnKey(KeyHandler handler) override { onKey_ = std::move(handler); }
+    const KeyHandler& OnKey() const { return onKey_; }
 
     bool IsMain() const { return isMain_; }
     bool Owns(const Control* control) const {
@@ -267,6 +274,8 @@ private:
     int32_t clientHeight_ = 0;
     Rgb background_{255, 255, 255};
     bool visible_ = false;
+    bool resizable_ = true;
+    KeyHandler onKey_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<HeadlessImage*> fillingImages_;
     std::vector<Control*> tabOrder_;
@@ -463,7 +472,64 @@ void HeadlessUi::CloseWindow(Window* window) {
 }
 
 void HeadlessUi::ResizeWindow(Window* window, int32_t clientWidth, int32_t clientHeight) {
-    if (window != nullptr) window->SetClientSize(clientWidth, clientHeight);
+    for (const auto& candidate : windows_)
+        if (candidate.get() == window && candidate->Resizable())
+            window->SetClientSize(clientWidth, clientHeight);
+}
+
+void HeadlessUi::PressKey(Window* window, Key key) {
+    for (const auto& candidate : windows_) {
+        if (candidate.get() != window) continue;
+        const bool fieldHasFocus = focused_ != nullptr && candidate->Owns(focused_) &&
+                                   dynamic_cast<EditField*>(focused_) != nullptr;
+        if (fieldHasFocus && key != Key::Escape) return;  // the field moves its cursor
+        const KeyHandler& handler = candidate->OnKey();
+        if (handler) RunHandler([&] { handler(key); });
+        return;
+    }
+}
+
+void HeadlessUi::Pointer(ImageControl* image, const PointerEvent& event) {
+    auto* headless = dynamic_cast<HeadlessImage*>(image);
+    if (headless == nullptr || !headless->OnPointer()) return;
+    const PointerHandler handler = headless->OnPointer();
+    RunHandler([&] { handler(event); });
+}
+
+void HeadlessUi::Post(Handler handler) {
+    {
+        std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(handler));
+    }
+    postedArrived_.notify_all();
+}
+
+int HeadlessUi::ProcessPostedEvents() {
+    int ran = 0;
+    for (;;) {
+        Handler next;
+        {
+            std::lock_guard lock(postedMutex_);
+            if (posted_.empty()) return ran;
+            next = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        RunHandler(next);
+        ++ran;
+    }
+}
+
+bool HeadlessUi::RunEventsUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        ProcessPostedEvents();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::unique_lock lock(postedMutex_);
+        if (!postedArrived_.wait_until(lock, deadline, [this] { return !posted_.empty(); }))
+            return false;
+    }
 }
 
 }  // namespace platform::headless

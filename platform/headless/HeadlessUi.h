@@ -3,9 +3,13 @@
 // visibility and enabled state. Error boxes are recorded instead of shown, repaints are
 // counted, dialogs answer from a queue the caller fills. Tests and the command-line renderer
 // drive the program through it without a display.
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +45,8 @@ public:
     int Run() override;
     // Records the request and hides nothing more; ExitRequested() tells.
     void ExitProcess() override;
+    // Queues the handler; it runs when the driver processes events (below).
+    void Post(Handler handler) override;
 
     // ---- for the driver ----
     // Answers of the next dialogs: a path, or std::nullopt for a cancel. An empty queue cancels.
@@ -86,8 +92,21 @@ public:
     const std::vector<ErrorBoxRecord>& Pages() const { return pages_; }
     // The user closes a window with its frame's close button.
     void CloseWindow(Window* window);
-    // The user resizes a window's client area.
+    // The user resizes a window's client area; a window that is not resizable keeps its size.
     void ResizeWindow(Window* window, int32_t clientWidth, int32_t clientHeight);
+    // A key pressed while window is active: an edit field with the focus uses the arrows
+    // and Home itself; every other key, and every key when no field has the focus, goes to
+    // the window's key handler.
+    void PressKey(Window* window, Key key);
+    // The mouse over an image control, as the Qt backend reports it.
+    void Pointer(ImageControl* image, const PointerEvent& event);
+
+    // The event loop, step by step: runs the handlers posted so far, and those they post,
+    // on the calling thread; returns how many ran.
+    int ProcessPostedEvents();
+    // Runs posted handlers as they arrive until done() holds; false when timeout passed
+    // first. done() is asked on the calling thread, before each wait.
+    bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
     // Counts how often the gauges changed their shown percentage.
     int64_t GaugeRepaints() const { return gaugeRepaints_; }
@@ -103,6 +122,9 @@ private:
     bool exitRequested_ = false;
     bool ended_ = false;
     int64_t gaugeRepaints_ = 0;
+    std::mutex postedMutex_;
+    std::condition_variable postedArrived_;
+    std::deque<Handler> posted_;
 };
 
 }  // namespace platform::headless

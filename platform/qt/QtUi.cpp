@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,8 +31,10 @@
 #include <QResizeEvent>
 #include <QStringList>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -87,6 +90,18 @@ std::vector<std::string> FileDialogFilters(const std::string& filter) {
 }
 
 class QtWindow;
+
+std::optional<Key> KeyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Escape: return Key::Escape;
+        case Qt::Key_Left: return Key::Left;
+        case Qt::Key_Right: return Key::Right;
+        case Qt::Key_Up: return Key::Up;
+        case Qt::Key_Down: return Key::Down;
+        case Qt::Key_Home: return Key::Home;
+        default: return std::nullopt;
+    }
+}
 
 // Gives the window access to the widget behind any of its controls.
 class WidgetHolder {
@@ -218,11 +233,14 @@ private:
 
 // Shows a 24-bit raster straight from its rows: the rows are blue-green-red and padded to
 // four bytes, which is what Format_BGR888 with the raster's stride reads, so nothing is copied.
+// The left button and the wheel go to the pointer handler; the right button is left to the
+// window's context menu.
 class PictureWidget final : public QWidget {
 public:
-    explicit PictureWidget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+    PictureWidget(Ui& ui, QWidget* parent) : QWidget(parent), ui_(ui) { setFocusPolicy(Qt::NoFocus); }
 
     const Bitmap24* picture = nullptr;
+    PointerHandler onPointer;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -234,6 +252,45 @@ protected:
         QPainter painter(this);
         painter.drawImage(part.topLeft(), image, part);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+        Report(PointerEvent::Kind::Press, event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+        Report(PointerEvent::Kind::Move, event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+        Report(PointerEvent::Kind::Release, event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        if (!onPointer || event->angleDelta().y() == 0) return QWidget::wheelEvent(event);
+        PointerEvent pointer;
+        pointer.kind = PointerEvent::Kind::Wheel;
+        const QPoint at = event->position().toPoint();
+        pointer.x = at.x();
+        pointer.y = at.y();
+        pointer.shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+        pointer.wheel = event->angleDelta().y();
+        event->accept();
+        ui_.RunHandler([&] { onPointer(pointer); });
+    }
+
+private:
+    void Report(PointerEvent::Kind kind, QMouseEvent* event) {
+        if (!onPointer) return event->ignore();
+        PointerEvent pointer;
+        pointer.kind = kind;
+        const QPoint at = event->position().toPoint();
+        pointer.x = at.x();
+        pointer.y = at.y();
+        pointer.shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+        event->accept();
+        ui_.RunHandler([&] { onPointer(pointer); });
+    }
+
+    Ui& ui_;
 };
 
 class QtEdit final : public QtControl<EditField, FieldWidget> {
@@ -277,6 +334,8 @@ public:
         if (!area.isEmpty()) View()->repaint(area);
     }
     int64_t RepaintCount() const override { return repaints_; }
+    void SetOnPointer(PointerHandler handler) override { View()->onPointer = std::move(handler); }
+    void Detach() override { View()->onPointer = nullptr; }
 
 private:
     int64_t repaints_ = 0;
@@ -322,8 +381,18 @@ public:
     QMenuBar* menuBar = nullptr;
     int menuHeight = 0;
     QRect ClientRect() const { return QRect(0, menuHeight, width(), height() - menuHeight); }
+    KeyHandler onKey;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const std::optional<Key> key = KeyOf(event->key());
+        bool used = false;
+        if (key && onKey) ui_.RunHandler([&] { used = onKey(*key); });
+        if (used)
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
+    }
     void closeEvent(QCloseEvent* event) override {
         event->accept();
         if (isMain_) ui_.EndEventLoop();
@@ -347,6 +416,7 @@ public:
         widget_->setAttribute(Qt::WA_QuitOnClose, false);
     }
     ~QtWindow() override {
+        widget_->onKey = nullptr;
         for (const auto& control : controls_) control->Detach();
     }
 
@@ -357,11 +427,24 @@ public:
     int32_t Left() const override { return widget_->x(); }
     int32_t Top() const override { return widget_->y(); }
     void SetClientSize(int32_t width, int32_t height) override {
-        widget_->resize(std::max<int32_t>(width, 0),
-                        std::max<int32_t>(height, 0) + widget_->menuHeight);
+        // The menu bar's height comes on top of the client area.
+        const int32_t outerHeight = std::max<int32_t>(height, 0) + widget_->menuHeight;
+        if (fixed_)
+            widget_->setFixedSize(std::max<int32_t>(width, 0), outerHeight);
+        else
+            widget_->resize(std::max<int32_t>(width, 0), outerHeight);
         // A hidden window gets its resize event only when shown; its filling images must
         // report the new size at once.
         for (QWidget* child : widget_->fillingChildren) child->setGeometry(widget_->ClientRect());
+    }
+    void SetResizable(bool resizable) override {
+        fixed_ = !resizable;
+        if (fixed_) {
+            widget_->setFixedSize(widget_->size());
+        } else {
+            widget_->setMinimumSize(0, 0);
+            widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
     }
     int32_t ClientWidth() const override { return widget_->width(); }
     int32_t ClientHeight() const override { return widget_->height() - widget_->menuHeight; }
@@ -389,10 +472,10 @@ public:
         return Keep(std::make_unique<QtLabel>(name, label), place);
     }
     ImageControl* AddImage(const std::string& name, Rect place) override {
-        return Keep(std::make_unique<QtImage>(name, new PictureWidget(widget_.get())), place);
+        return Keep(std::make_unique<QtImage>(name, new PictureWidget(ui_, widget_.get())), place);
     }
     ImageControl* AddFillingImage(const std::string& name) override {
-        auto* picture = new PictureWidget(widget_.get());
+        auto* picture = new PictureWidget(ui_, widget_.get());
         widget_->fillingChildren.push_back(picture);
         const QRect client = widget_->ClientRect();
         return Keep(std::make_unique<QtImage>(name, picture),
@@ -427,6 +510,7 @@ public:
                          [this, handler = std::move(handler)] { ui_.RunHandler(handler); });
         widget_->addAction(action);
     }
+    void SetOnKey(KeyHandler handler) override { widget_->onKey = std::move(handler); }
 
     void AddMenuItem(const std::string& menu, const std::string& text, const std::string& shortcut,
                      Handler handler) override {
@@ -464,7 +548,10 @@ private:
             widget_->menuBar = bar;
             widget_->menuHeight = height;
             widget_->setProperty("menuHeight", height);
-            widget_->resize(widget_->width(), widget_->height() + height);
+            if (fixed_)
+                widget_->setFixedSize(widget_->width(), widget_->height() + height);
+            else
+                widget_->resize(widget_->width(), widget_->height() + height);
             bar->setGeometry(0, 0, widget_->width(), height);
             // A child made after its window was shown stays hidden until shown itself.
             bar->show();
@@ -495,13 +582,14 @@ private:
 
     QtUi& ui_;
     std::string name_;
+    bool fixed_ = false;
     WindowInput input_;
     std::unique_ptr<WindowWidget> widget_;
     // The control objects; their widgets are children of widget_ and go with it.
     std::vector<std::unique_ptr<WidgetHolder>> controls_;
 };
 
-QtUi::QtUi() {
+QtUi::QtUi() : postReceiver_(std::make_unique<QObject>()) {
     // The program ends only by the main window's closing or by ExitProcess.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -560,6 +648,14 @@ std::string QtUi::Setting(const std::string& key) const {
 
 void QtUi::SetSetting(const std::string& key, const std::string& value) {
     QSettings("Quorvane", "Quorvane").setValue(ToQt(key), ToQt(value));
+}
+
+void QtUi::Post(Handler handler) {
+    // A queued call on an object of the event loop's thread; with the object the calls
+    // still waiting go too.
+    QMetaObject::invokeMethod(
+        postReceiver_.get(), [this, handler = std::move(handler)] { RunHandler(handler); },
+        Qt::QueuedConnection);
 }
 
 int QtUi::Run() {

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Ui.h"
 
+class QObject;
 class QWidget;
 
 namespace platform::qt {
@@ -32,6 +33,7 @@ public:
     void ShowPage(const std::string& caption, const std::string& html) override;
     std::string Setting(const std::string& key) const override;
     void SetSetting(const std::string& key, const std::string& value) override;
+    void Post(Handler handler) override;
     int Run() override;
     void ExitProcess() override;
 
@@ -44,6 +46,8 @@ public:
     void EndEventLoop();
 
 private:
+    // Receives the posted handlers on the event loop's thread.
+    std::unique_ptr<QObject> postReceiver_;
     std::vector<std::unique_ptr<QtWindow>> windows_;
     bool ended_ = false;
 };

@@ -28,6 +28,26 @@ struct Rgb {
 
 using Handler = std::function<void()>;
 
+// The keys the program reacts to beyond what the controls do with them.
+enum class Key { Escape, Left, Right, Up, Down, Home };
+// Runs when a key reaches the window (a control that has the focus and uses the key, as an
+// edit field the arrows, keeps it); returns whether the key was used.
+using KeyHandler = std::function<bool(Key key)>;
+
+// The left mouse button and the wheel over an image control. The right button is not
+// reported: it keeps the window's context menu.
+struct PointerEvent {
+    enum class Kind { Press, Move, Release, Wheel };
+    Kind kind = Kind::Press;
+    int32_t x = 0;  // in the control's pixels
+    int32_t y = 0;
+    bool shift = false;
+    // Wheel: the turn in eighths of a degree, 120 per notch of a common wheel, positive
+    // away from the user.
+    int32_t wheel = 0;
+};
+using PointerHandler = std::function<void(const PointerEvent& event)>;
+
 class Control {
 public:
     virtual ~Control() = default;
@@ -74,6 +94,8 @@ public:
     virtual void RepaintPart(Rect part) = 0;
     // How many times the control was painted at once (Repaint and RepaintPart).
     virtual int64_t RepaintCount() const = 0;
+    // Presses, moves with the left button held, releases and wheel turns over the control.
+    virtual void SetOnPointer(PointerHandler handler) = 0;
 };
 
 // A horizontal progress bar with its percentage written on it: blue bar, silver background,
@@ -97,6 +119,9 @@ public:
     virtual int32_t Left() const = 0;
     virtual int32_t Top() const = 0;
     virtual void SetClientSize(int32_t width, int32_t height) = 0;
+    // Whether the user may resize the window; a fixed window keeps the client size it is
+    // given (SetClientSize still sets it).
+    virtual void SetResizable(bool resizable) = 0;
     virtual int32_t ClientWidth() const = 0;
     virtual int32_t ClientHeight() const = 0;
     virtual void SetBackground(Rgb colour) = 0;
@@ -124,6 +149,8 @@ public:
     // An item the user turns on and off; toggled receives the new state.
     virtual void AddMenuCheckItem(const std::string& menu, const std::string& text, bool checked,
                                   std::function<void(bool)> toggled) = 0;
+    // Keys pressed while the window is active that its focused control does not use.
+    virtual void SetOnKey(KeyHandler handler) = 0;
 };
 
 // A saved file's name with the extension of the chosen filter ("text|patterns|..." pairs,
@@ -159,6 +186,11 @@ public:
     // "" for a key never set.
     virtual std::string Setting(const std::string& key) const = 0;
     virtual void SetSetting(const std::string& key, const std::string& value) = 0;
+
+    // Runs handler on the event loop's thread after the events already waiting, through
+    // RunHandler. Safe to call from any thread: a worker thread hands its results to the
+    // windows this way. Handlers still waiting when the program ends do not run.
+    virtual void Post(Handler handler) = 0;
 
     // Runs the event loop until the program ends; returns the exit code.
     virtual int Run() = 0;

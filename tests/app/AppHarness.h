@@ -3,6 +3,7 @@
 // in a scratch folder, and helpers to load textures and press buttons.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,7 +69,16 @@ protected:
     void ResizeTexture(int width, int height) {
         ui.ResizeWindow(Texture().Window, width, height);
     }
-    void Start() { ui.Click(Panel().Start_Button); }
+    // Start returns at once; its render reports through posted events, which run here
+    // until it has ended.
+    void Start() {
+        ui.Click(Panel().Start_Button);
+        FinishRenders();
+    }
+    void FinishRenders() {
+        ASSERT_TRUE(ui.RunEventsUntil([&] { return !Panel().Rendering(); }, std::chrono::minutes(2)))
+            << "the render did not end";
+    }
     // Replaces a field's text as a user would, without leaving it.
     static void Type(platform::EditField* field, const std::string& text) { field->SetText(text); }
 

@@ -2,6 +2,7 @@
 // help do what they say, and a bad scene file changes nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +44,7 @@ TEST_F(MenuTest, AnExampleFillsThePanelLoadsTheBundledTextureAndStarts) {
     ProvideBundledTexture();
     const app::Example& klein = *app::FindExample("klein");
     ASSERT_TRUE(Choose("Examples", klein.Title));
+    ASSERT_TRUE(ui.RunEventsUntil([&] { return !Panel().Rendering(); }, std::chrono::minutes(2)));
     EXPECT_TRUE(ui.ErrorBoxes().empty());
     EXPECT_EQ(Panel().FieldTexts(), klein.Texts);
     EXPECT_EQ(Panel().TexturePath, application->ProgramFolder + "TEXTURE.bmp");

@@ -30,7 +30,15 @@ TEST_F(PanelTest, LeavingAnyOfTheFourFieldsRecomputesTheTop) {
 }
 
 TEST_F(PanelTest, TopFollowsTheViewWindowsAspect) {
+    // The user cannot resize the view: the picture stays whole and the top as it was.
     ui.ResizeWindow(application->Draw3DWindow, 600, 300);
+    EXPECT_EQ(application->Draw3DWindow->ClientWidth(), 500);
+    EXPECT_EQ(application->Draw3DWindow->ClientHeight(), 500);
+    ui.SetFocus(Panel().EditX1);
+    ui.SetFocus(Panel().LoadingButton);
+    EXPECT_EQ(Panel().EditY2->Text(), "6.00");
+    // A client area of another aspect, set by the program, gives the top of that aspect.
+    application->Draw3DWindow->SetClientSize(600, 300);
     ui.SetFocus(Panel().EditX1);
     ui.SetFocus(Panel().LoadingButton);
     EXPECT_EQ(Panel().EditY2->Text(), "-2.00");

@@ -196,6 +196,7 @@ TEST_F(StartCommandTest, StartDrawsWithTheTopAsShown) {
     Type(Panel().EditY1, "-10.001");
     ui.SetFocus(Panel().EditY1);
     ui.Click(Panel().Start_Button);  // leaving EditY1 recomputes the top first
+    FinishRenders();
     EXPECT_EQ(Panel().EditY2->Text(), "6.00");
     EXPECT_EQ(Panel().ReadScene().WinY2, 6.0);
     EXPECT_TRUE(Last().Finished);

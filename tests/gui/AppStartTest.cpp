@@ -43,6 +43,8 @@ TEST(AppOnQt, StartAfterEditingTheLeftBoundUsesTheRecomputedTop) {
     QTest::keyClicks(left, "-4");
     EXPECT_EQ(panel.EditY2->Text(), "6");  // not yet left
     QTest::mouseClick(start, Qt::LeftButton);
+    // Start renders on its own thread; the event loop runs until it has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.Rendering(); }, 60000));
 
     // -10 + 500 x (8 - -4) / 500
     EXPECT_EQ(panel.EditY2->Text(), "2.00");

@@ -137,7 +137,8 @@ TEST_F(Drawing, AnotherViewFromTheKeptWalkIsTheFreshPictureByteForByte) {
             EXPECT_EQ(again.Records, whole.Records);
             EXPECT_EQ(again.Triangles, whole.Triangles);
             EXPECT_TRUE(fromKept == fresh);
-            EXPECT_TRUE(keptCalls.progress.empty());  // no walk
+            // No walk: the gauge only reaches 100.
+            EXPECT_EQ(keptCalls.progress, std::vector<int32_t>{100});
             EXPECT_FALSE(keptCalls.repaints.empty());
         }
     }

@@ -3,6 +3,8 @@
 // Then the good values come back and a second Start must draw exactly the picture a fresh
 // program draws: a bad input may end one command, never the program or a later drawing.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -108,7 +110,12 @@ public:
     void ResizeTexture(int width, int height) {
         ui.ResizeWindow(application->FormOfTexture->Window, width, height);
     }
-    void Start() { ui.Click(Panel().Start_Button); }
+    // Start's render runs on its own thread; its reports are processed until it ends.
+    void Start() {
+        ui.Click(Panel().Start_Button);
+        ASSERT_TRUE(ui.RunEventsUntil([&] { return !Panel().Rendering(); },
+                                      std::chrono::minutes(2)));
+    }
 
     // The good state: the initial texts, the good texture and the small texture window.
     void RestoreGoodInput() {

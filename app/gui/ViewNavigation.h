@@ -1,0 +1,49 @@
+#pragma once
+// Turning the surface with the mouse and the keys: a left-button drag over the picture
+// turns the view (across: the horizontal angle, up and down: the vertical one), with Shift
+// it moves the light's two angles instead; the wheel changes the centre distance; the arrow
+// keys turn the view by 5 degrees; Home brings back the view and the light of the last
+// Start; Esc stops a running render.
+//
+// Every change is written into the panel's fields first, as the panel shows numbers, and
+// the picture is drawn from the fields (TControl_Panel::RenderView): Start afterwards reads
+// the same texts and draws the same picture.
+#include "platform/ui/Ui.h"
+
+namespace app {
+
+class TControl_Panel;
+
+class ViewNavigation {
+public:
+    explicit ViewNavigation(TControl_Panel& panel) : panel_(panel) {}
+
+    // The view's picture control reports here.
+    void Pointer(const platform::PointerEvent& event);
+    // The view window's and the panel's keys; true when the key was used.
+    bool Key(platform::Key key);
+
+    // Degrees of turn per pixel of a drag.
+    static constexpr double kDegreesPerPixel = 0.5;
+    // Degrees of turn per arrow key.
+    static constexpr double kDegreesPerKey = 5;
+    // The distance is multiplied by this for each notch of the wheel turned away from the
+    // user (closer), divided by it for each notch towards the user.
+    static constexpr double kWheelFactor = 0.9;
+    // The wheel brings the eye no closer than this.
+    static constexpr double kNearestDistance = 0.1;
+
+private:
+    // Writes the view or the light angles into the panel's fields and draws.
+    void TurnTo(bool light, double alfa, double beta);
+
+    TControl_Panel& panel_;
+    bool dragging_ = false;
+    bool draggingLight_ = false;
+    int32_t pressX_ = 0;
+    int32_t pressY_ = 0;
+    double startAlfa_ = 0;
+    double startBeta_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,115 @@
+// Another view of the surface the last render walked: the kept records in walk order get
+// the depth keys of the new eye, then the sort and the painter pass run as in Render. The
+// walk reads neither the eye nor the picture window nor the background, so the records are
+// those a new walk would make, and the picture, the counts and the errors are Render's.
+#include <chrono>
+#include <cstring>
+
+#include "app/pipeline/Render.h"
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
+#include "graph3d/view/Raster.h"
+#include "platform/base/Error.h"
+
+namespace app {
+
+namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Compared bit for bit: -0 and 0 may walk differently.
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether two scenes give the same walk: the same expressions, limits, light and grid.
+bool SameWalk(const Scene& a, const Scene& b) {
+    return a.X == b.X && a.Y == b.Y && a.Z == b.Z && SameBits(a.RMin, b.RMin) &&
+           SameBits(a.RMax, b.RMax) && SameBits(a.SMin, b.SMin) && SameBits(a.SMax, b.SMax) &&
+           SameBits(a.AlfaLight, b.AlfaLight) && SameBits(a.BetaLight, b.BetaLight) &&
+           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight;
+}
+
+}  // namespace
+
+void Renderer::KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture) {
+    // Reserved on first use, then reused: the largest grid fits.
+    if (!kept_) kept_ = std::make_unique<SurfaceMesh>();
+    std::memcpy(static_cast<void*>(kept_->PatchList + 1), mesh_.PatchList + 1,
+                sizeof(SurfacePatch) * static_cast<size_t>(mesh_.Records()));
+    keptRecords_ = mesh_.Records();
+    walkedScene_ = scene;
+    walkedTexture_ = texture;
+}
+
+const SurfacePatch* Renderer::WalkRecords() const {
+    return keptRecords_ > 0 ? kept_->PatchList + 1 : nullptr;
+}
+
+bool Renderer::CanRedraw(const Scene& scene, const platform::Bitmap24& texture) const {
+    return keptRecords_ > 0 && SameWalk(scene, walkedScene_) && texture == walkedTexture_;
+}
+
+RenderResult Renderer::RenderView(const Scene& scene, const platform::Bitmap24& texture,
+                                  platform::Bitmap24& picture, RenderObserver& observer) {
+    if (!CanRedraw(scene, texture)) return Render(scene, texture, picture, observer);
+    return RenderView(scene, picture, observer);
+}
+
+RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& picture,
+                                  RenderObserver& observer) {
+    RenderResult result;
+    if (keptRecords_ == 0) {
+        result.Error = RenderError::Message;
+        result.ErrorText = kTextNoKeptWalk;
+        return result;
+    }
+    mesh_.PatchCount = 1;
+    try {
+        Redraw(scene, picture, observer, result);
+    } catch (const platform::Error& e) {
+        // The kept records stay valid: another eye may draw them.
+        result.Error = RenderError::Fault;
+        result.ErrorText = e.what();
+    }
+    result.Records = mesh_.Records();
+    return result;
+}
+
+void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
+                      RenderResult& result) {
+    const auto walkStart = std::chrono::steady_clock::now();
+    // The steps of Render up to the walk, in its order, so that a fault arises at the same
+    // step; the compilation and the limits passed when the records were walked.
+    graph3d::PixelMap map;
+    graph3d::SetWindow(map, picture.Width(), picture.Height(), scene.WinX1, scene.WinX2,
+                       scene.WinY1, scene.WinY2);
+    graph3d::Camera camera;
+    graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
+    observer.ShowProgress(true);
+    graph3d::FillImage(picture, scene.Background.Red, scene.Background.Green,
+                       scene.Background.Blue);
+    if (observer.StopRequested()) {
+        result.Stopped = true;
+        observer.ShowProgress(false);
+        return;
+    }
+
+    // The walk computes each record's key as it completes it; a key beyond the float range
+    // ends it there, with the records before it.
+    const int32_t count = keptRecords_;
+    for (int32_t k = 0; k < count; ++k) {
+        SurfacePatch& patch = mesh_.PatchList[k + 1];
+        patch = kept_->PatchList[k + 1];
+        patch.DepthKey = DepthKeyOf(camera.Eye, patch.P0);
+        mesh_.PatchCount = k + 2;
+    }
+    result.WalkMs = MillisecondsSince(walkStart);
+
+    observer.Progress(100);
+    observer.ShowProgress(false);
+    SortAndPaint(camera, map, picture, observer, result);
+}
+
+}  // namespace app

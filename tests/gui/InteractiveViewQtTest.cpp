@@ -1,0 +1,129 @@
+// The view on real Qt widgets (offscreen): the window takes input while Start renders,
+// Exit stops the render, the view window keeps its size, and the mouse and the keys on the
+// picture reach the panel's fields.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <filesystem>
+#include <string>
+
+#include "app/gui/Application.h"
+#include "platform/io/Picture.h"
+#include "platform/qt/QtUi.h"
+
+namespace {
+
+class InteractiveViewQt : public testing::Test {
+protected:
+    void SetUp() override {
+        app::ApplicationOptions options;
+        options.ExecutablePath =
+            (std::filesystem::temp_directory_path() / "quorvane_gui" / "quorvane").string();
+        options.DownloadDefaultTexture = false;
+        application = std::make_unique<app::Application>(ui, options);
+        application->FormOfTexture->SetPicture(
+            platform::LoadPicture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp"));
+        Panel().Start_Button->SetEnabled(true);
+        panelWidget = ui.WidgetOf(Panel().Window);
+        viewWidget = ui.WidgetOf(application->Draw3DWindow);
+        picture = viewWidget->findChild<QWidget*>("Image");
+        ASSERT_NE(picture, nullptr);
+    }
+    app::TControl_Panel& Panel() { return *application->Control_Panel; }
+    bool WaitForRenders() { return QTest::qWaitFor([&] { return !Panel().Rendering(); }, 120000); }
+
+    platform::qt::QtUi ui;
+    std::unique_ptr<app::Application> application;
+    QWidget* panelWidget = nullptr;
+    QWidget* viewWidget = nullptr;
+    QWidget* picture = nullptr;
+};
+
+TEST_F(InteractiveViewQt, TheWindowTakesInputDuringStartAndExitStopsTheRender) {
+    application->FormOfTexture->Window->SetClientSize(720, 600);  // the largest grid
+    panelWidget->show();
+    panelWidget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panelWidget));
+    auto* start = panelWidget->findChild<QPushButton*>("Start_Button");
+    auto* exit = panelWidget->findChild<QPushButton*>("Exit_Button");
+    auto* field = panelWidget->findChild<QLineEdit*>("EditAlfaLight");
+    ASSERT_TRUE(start && exit && field);
+
+    // Counts the timer's turns of the event loop while the render runs.
+    int turnsWhileRendering = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (Panel().Rendering()) ++turnsWhileRendering;
+    });
+    timer.start(1);
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(Panel().Rendering());
+    EXPECT_FALSE(start->isEnabled());
+
+    // In the program's own event loop: once the gauge has moved, typing lands in a field
+    // while the render still runs, then Exit ends the loop.
+    bool typedWhileRendering = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (Panel().Gauge1->Progress() == 0) return;
+        user.stop();
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, "45");
+        typedWhileRendering = Panel().EditAlfaLight->Text() == "45" && Panel().Rendering();
+        QTest::mouseClick(exit, Qt::LeftButton);
+    });
+    user.start(1);
+    EXPECT_EQ(ui.Run(), 0);
+    EXPECT_TRUE(ui.Ended());
+    EXPECT_TRUE(typedWhileRendering);
+    EXPECT_GT(turnsWhileRendering, 0);
+
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_TRUE(Panel().LastStart.Stopped) << "Exit let the render run to its end";
+    EXPECT_FALSE(Panel().LastStart.Finished);
+}
+
+TEST_F(InteractiveViewQt, TheViewKeepsItsSizeAndTheMouseAndKeysTurnIt) {
+    application->FormOfTexture->Window->SetClientSize(60, 40);  // quick renders
+    // The client area is 500 by 500 below the menu bar.
+    EXPECT_EQ(application->Draw3DWindow->ClientWidth(), 500);
+    EXPECT_EQ(application->Draw3DWindow->ClientHeight(), 500);
+    const QSize whole = viewWidget->size();
+    EXPECT_EQ(viewWidget->minimumSize(), whole);
+    EXPECT_EQ(viewWidget->maximumSize(), whole);
+    viewWidget->resize(700, 300);
+    EXPECT_EQ(viewWidget->size(), whole);
+
+    viewWidget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewWidget));
+    // The right button keeps the context menu and turns nothing.
+    QTest::mousePress(picture, Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(picture, Qt::RightButton, {}, QPoint(100, 100));
+    EXPECT_EQ(Panel().EditAlfaView->Text(), "60");
+
+    QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(picture, QPoint(120, 110));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(140, 120));
+    EXPECT_EQ(Panel().EditAlfaView->Text(), "40.00");
+    EXPECT_EQ(Panel().EditBetaView->Text(), "40.00");
+
+    QTest::keyClick(viewWidget, Qt::Key_Left);
+    EXPECT_EQ(Panel().EditAlfaView->Text(), "45.00");
+
+    QWheelEvent wheel(QPointF(50, 50), picture->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &wheel);
+    EXPECT_EQ(Panel().EditD->Text(), "9.00");
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_TRUE(Panel().LastView.Finished);
+    EXPECT_TRUE(Panel().StartTexts == std::nullopt);
+}
+
+}  // namespace

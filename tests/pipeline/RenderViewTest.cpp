@@ -1,0 +1,119 @@
+// Drawing another view from the kept records of the last walk: byte for byte and count for
+// count what a full render of the same scene gives, and a full walk whenever the scene or
+// the texture changed in anything the walk reads.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/pipeline/Render.h"
+#include "support/ReadBmp.h"
+
+namespace {
+
+const platform::Bitmap24& BundledTexture() {
+    static const platform::Bitmap24 texture =
+        testsupport::ReadBmp24(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
+    return texture;
+}
+
+struct CountingObserver final : app::RenderObserver {
+    void Progress(int32_t) override { ++progressCalls; }
+    void Repaint(app::PictureRect) override { ++repaints; }
+    int64_t progressCalls = 0;
+    int64_t repaints = 0;
+};
+
+void ExpectSameResult(const app::RenderResult& got, const app::RenderResult& want) {
+    EXPECT_EQ(got.Finished, want.Finished);
+    EXPECT_EQ(got.Stopped, want.Stopped);
+    EXPECT_EQ(got.Records, want.Records);
+    EXPECT_EQ(got.Triangles, want.Triangles);
+    EXPECT_EQ(got.Repaints, want.Repaints);
+    EXPECT_EQ(got.Error, want.Error);
+    EXPECT_EQ(got.ErrorText, want.ErrorText);
+}
+
+TEST(RenderView, DrawsWhatAFullRenderDrawsAndWalksAgainOnlyWhenItMust) {
+    struct Case {
+        const char* change;
+        std::function<void(app::Scene&)> apply;
+        bool walksAgain;
+        bool fails = false;
+    };
+    const Case cases[] = {
+        {"horizontal angle", [](app::Scene& s) { s.AlfaView = 100; }, false},
+        {"vertical angle below the horizon", [](app::Scene& s) { s.BetaView = -40; }, false},
+        {"straight down", [](app::Scene& s) { s.BetaView = 90; }, false},
+        {"distance", [](app::Scene& s) { s.Dist = 25; }, false},
+        {"picture window and background",
+         [](app::Scene& s) {
+             s.WinX1 = -12;
+             s.Background = app::Colour{10, 20, 30};
+         },
+         false},
+        {"a depth key beyond the float range", [](app::Scene& s) { s.Dist = 1e20; }, false, true},
+        {"light", [](app::Scene& s) { s.AlfaLight = 200; }, true},
+        {"expression", [](app::Scene& s) { s.Z = "sin(s)"; }, true},
+        {"limit", [](app::Scene& s) { s.RMax = 3; }, true},
+        {"texture window", [](app::Scene& s) { s.TextureWidth = 100; }, true},
+        {"an expression that fails", [](app::Scene& s) { s.X = "sqrt(r)"; }, true, true},
+    };
+    app::Renderer renderer;
+    renderer.KeepWalk = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        app::Scene scene;
+        scene.TextureWidth = 120;
+        scene.TextureHeight = 80;
+        platform::Bitmap24 picture(500, 500);
+        CountingObserver first;
+        ASSERT_TRUE(renderer.Render(scene, BundledTexture(), picture, first).Finished);
+
+        c.apply(scene);
+        CountingObserver viewObserver;
+        const app::RenderResult view =
+            renderer.RenderView(scene, BundledTexture(), picture, viewObserver);
+        platform::Bitmap24 fresh(500, 500);
+        CountingObserver freshObserver;
+        const app::RenderResult reference =
+            app::Render(scene, BundledTexture(), fresh, freshObserver);
+        ExpectSameResult(view, reference);
+        EXPECT_EQ(reference.Error != app::RenderError::None, c.fails) << reference.ErrorText;
+        EXPECT_EQ(viewObserver.repaints, freshObserver.repaints);
+        EXPECT_TRUE(picture == fresh);
+        // A walk moves the gauge after every record; drawing the kept records, once (a
+        // failure ends either before the gauge moves).
+        if (!c.fails) EXPECT_EQ(viewObserver.progressCalls != 1, c.walksAgain);
+    }
+}
+
+TEST(RenderView, NeedsAKeptCompleteWalkOfTheSameTexture) {
+    app::Scene scene;
+    scene.TextureWidth = 120;
+    scene.TextureHeight = 80;
+    platform::Bitmap24 picture(500, 500);
+    platform::Bitmap24 otherTexture = BundledTexture();
+    otherTexture.ScanLine(10)[30] ^= 0xFF;
+
+    app::Renderer notKeeping;
+    CountingObserver a;
+    notKeeping.Render(scene, BundledTexture(), picture, a);
+    CountingObserver b;
+    EXPECT_TRUE(notKeeping.RenderView(scene, BundledTexture(), picture, b).Finished);
+    EXPECT_GT(b.progressCalls, 1);
+
+    app::Renderer keeping;
+    keeping.KeepWalk = true;
+    CountingObserver c;
+    keeping.Render(scene, BundledTexture(), picture, c);
+    CountingObserver d;
+    keeping.RenderView(scene, otherTexture, picture, d);
+    EXPECT_GT(d.progressCalls, 1) << "a changed texel did not walk again";
+    CountingObserver e;
+    keeping.RenderView(scene, otherTexture, picture, e);
+    EXPECT_EQ(e.progressCalls, 1);
+}
+
+}  // namespace
