@@ -60,6 +60,9 @@ SceneFile ParseSceneFile(std::string_view text, const std::string& folder) {
         document = json::parse(text.begin(), text.end(), nullptr, true, false);
     } catch (const json::parse_error& e) {
         Refuse("it is not JSON (byte " + std::to_string(e.byte) + ")");
+    } catch (const json::exception&) {
+        // A number beyond the range of a 64-bit float, and the like.
+        Refuse("it is not JSON that can be read (a number out of range)");
     }
     if (!document.is_object()) Refuse("it is not a scene (no JSON object)");
     const json* format = Member(document, "format");

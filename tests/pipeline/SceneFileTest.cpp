@@ -103,6 +103,7 @@ TEST(SceneFile, DamagedAndHostileFilesAreRefusedWithTheirProblem) {
         {head + R"("options": {"light_both_sides": "yes"})" + "}", "must be true or false"},
         {head + R"("fields": {"x": ")" + std::string(11 << 20, 'r') + "\"}}", "larger than"},
         {std::string(100000, '[') + std::string(100000, ']'), ""},  // deep nesting: refused, not a crash
+        {head + R"("background": [255, 2555565.5e000509128910, 25]})", "a number out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
