@@ -298,22 +298,9 @@ Bitmap24 LoadPicture(const std::string& path) {
 }
 
 void SavePicture(const Bitmap24& picture, const std::string& path) {
-    const Extension extension = ExtensionOf(path);
-    const char* format = nullptr;
-    if (extension.kind == PictureKind::Png) format = "PNG";
-    else if (extension.kind == PictureKind::Bitmap) format = "BMP";
-    else RaiseUnknownExtension(extension);
-
-    if (picture.Empty()) throw Error("Cannot write an empty picture to " + path);
-    // A view of the raster's own rows: blue, green, red bytes, padded to four bytes.
-    const QImage image(picture.Data(), picture.Width(), picture.Height(), picture.Stride(),
-                       QImage::Format_BGR888);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image)) throw Error("Cannot write file " + path);
-    if (!WriteFileAtomically(path, bytes)) throw Error("Cannot write file " + path);
+    const std::string bytes = EncodePicture(picture, path);
+    if (!WriteFileAtomically(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))))
+        throw Error("Cannot write file " + path);
 }
 
 std::string EncodePicture(const Bitmap24& picture, const std::string& path) {

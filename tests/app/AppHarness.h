@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/ScratchFolder.h"
 #include "app/gui/Application.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Picture.h"
@@ -19,26 +20,7 @@ namespace apptest {
 using testsupport::BundledTexturePath;
 using testsupport::CoordinatePicture;
 
-// A scratch folder unique to the running test, removed with the harness.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("quorvane_app_" + std::string(info->test_suite_name()) + "_" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::ScratchFolder;
 
 class AppHarness : public testing::Test {
 protected:

@@ -17,11 +17,7 @@ namespace {
 
 #include "pipeline/data/RecordedScenes.inc"
 
-const platform::Bitmap24& BundledTexture() {
-    static const platform::Bitmap24 texture =
-        testsupport::ReadBmp24(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
-    return texture;
-}
+using testsupport::BundledTexture;
 
 // Counts what the render reports.
 struct CountingObserver final : app::RenderObserver {

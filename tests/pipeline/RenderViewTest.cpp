@@ -12,11 +12,7 @@
 
 namespace {
 
-const platform::Bitmap24& BundledTexture() {
-    static const platform::Bitmap24 texture =
-        testsupport::ReadBmp24(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
-    return texture;
-}
+using testsupport::BundledTexture;
 
 struct CountingObserver final : app::RenderObserver {
     void Progress(int32_t) override { ++progressCalls; }

@@ -9,20 +9,13 @@
 #include <unistd.h>
 
 #include "app/pipeline/SceneFile.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ScratchFolder {
-    ScratchFolder() {
-        path = fs::temp_directory_path() / ("quorvane-scenes-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~ScratchFolder() { fs::remove_all(path); }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-};
+using testsupport::ScratchFolder;
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -30,7 +23,7 @@ void WriteText(const std::string& path, const std::string& text) {
 
 TEST(SceneFile, WhatIsWrittenReadsBackTheSame) {
     ScratchFolder folder;
-    fs::create_directories(folder.path / "pictures");
+    fs::create_directories(folder.Path() / "pictures");
     WriteText(folder.File("pictures/stone.bmp"), "not read here");
     app::SceneFile scene;
     scene.Texts[app::kFieldX] = "5*cos(s)*cos(r)  ";
@@ -59,8 +52,8 @@ TEST(SceneFile, WhatIsWrittenReadsBackTheSame) {
     std::ifstream in(path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"texture\": \"pictures/stone.bmp\""), std::string::npos) << text;
-    fs::rename(folder.path / "pictures", folder.path / "moved");
-    fs::create_directories(folder.path / "elsewhere");
+    fs::rename(folder.Path() / "pictures", folder.Path() / "moved");
+    fs::create_directories(folder.Path() / "elsewhere");
     fs::rename(path, folder.File("elsewhere/scene.json"));
     EXPECT_THROW(app::ReadSceneFile(folder.File("elsewhere/scene.json")), app::SceneFileError);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchFolder.h"
 #include "app/pipeline/Scene.h"
 #include "app/gui/Application.h"
 #include "platform/base/Bitmap24.h"
@@ -44,24 +45,7 @@ void PrintTo(const Box& box, std::ostream* out) {
     *out << "{\"" << box.caption << "\", \"" << box.text << "\"}";
 }
 
-// One folder per process: ctest runs the cases of this table in parallel processes.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / ("quorvane_reliability_" + std::to_string(getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::ScratchFolder;
 
 BitmapFileLayout Bmp24(int32_t width, int32_t height) {
     BitmapFileLayout layout;
@@ -73,7 +57,7 @@ BitmapFileLayout Bmp24(int32_t width, int32_t height) {
 // One running program on the headless backend, without the download.
 class Program {
 public:
-    explicit Program(const std::string& name) : scratch(name) {
+    Program() {
         app::ApplicationOptions options;
         options.ExecutablePath = scratch.File("quorvane");
         options.DownloadDefaultTexture = false;
@@ -132,8 +116,9 @@ public:
         std::vector<Box> boxes;
         for (const auto& record : ui.ErrorBoxes()) {
             std::string text = record.text;
-            if (const auto at = text.find(scratch.Path()); at != std::string::npos)
-                text.replace(at, scratch.Path().size(), kScratch);
+            const std::string folder = scratch.Path().string();
+            if (const auto at = text.find(folder); at != std::string::npos)
+                text.replace(at, folder.size(), kScratch);
             boxes.push_back({record.caption == ui.ApplicationTitle() ? kTitle : record.caption, text});
         }
         ui.ClearErrorBoxes();
@@ -151,7 +136,7 @@ public:
 // The picture a fresh program draws from the good input.
 const platform::Bitmap24& ReferencePicture() {
     static const platform::Bitmap24 picture = [] {
-        Program program("reference");
+        Program program;
         program.RestoreGoodInput();
         program.Start();
         EXPECT_TRUE(program.TakeBoxes().empty());
@@ -180,7 +165,7 @@ TEST_P(BadInputTest, ShowsItsMessageAndTheNextGoodStartDrawsNormally) {
     const BadInput& row = GetParam();
     const platform::Bitmap24& reference = ReferencePicture();
 
-    Program program(row.name);
+    Program program;
     program.RestoreGoodInput();
     ASSERT_TRUE(program.TakeBoxes().empty());
 

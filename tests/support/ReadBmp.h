@@ -51,4 +51,11 @@ inline uint64_t PictureHash(const platform::Bitmap24& picture) {
     return hash;
 }
 
+// The texture the build places beside the programs, read once.
+inline const platform::Bitmap24& BundledTexture() {
+    static const platform::Bitmap24 texture =
+        ReadBmp24(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
+    return texture;
+}
+
 }  // namespace testsupport
