@@ -125,7 +125,7 @@ constexpr int32_t kViewClientSize = 500;
 // the explanation in English where an expression caused it.
 struct Failure {
     std::string Text;
-    std::string Explanation;
+    std::string Explanation = {};
 };
 
 // Standard error pointed at /dev/null while a decoder runs: some (libpng's default error

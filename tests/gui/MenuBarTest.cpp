@@ -34,7 +34,8 @@ TEST(QtMenuBar, StandsAboveAClientAreaThatKeepsItsSize) {
     EXPECT_EQ(image->Geometry().top, 1);  // the control's place within the client area
     (void)later;
     auto* imageWidget = widget->findChild<QWidget*>("Image");
-    if (imageWidget != nullptr) EXPECT_EQ(imageWidget->y(), 1 + barHeight);
+    ASSERT_NE(imageWidget, nullptr);
+    EXPECT_EQ(imageWidget->y(), 1 + barHeight);
 
     // Resizing keeps the offset.
     window->SetClientSize(300, 200);

@@ -81,7 +81,9 @@ TEST(RenderView, DrawsWhatAFullRenderDrawsAndWalksAgainOnlyWhenItMust) {
         EXPECT_TRUE(picture == fresh);
         // A walk moves the gauge after every record; drawing the kept records, once (a
         // failure ends either before the gauge moves).
-        if (!c.fails) EXPECT_EQ(viewObserver.progressCalls != 1, c.walksAgain);
+        if (!c.fails) {
+            EXPECT_EQ(viewObserver.progressCalls != 1, c.walksAgain);
+        }
     }
 }
 
