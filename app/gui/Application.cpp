@@ -40,8 +40,14 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Draw3DImage->SetOnPointer(
         [this](const platform::PointerEvent& event) { Navigation->Pointer(event); });
     Draw3DWindow->SetOnKey([this](platform::Key key) { return Navigation->Key(key); });
-    // In the panel the arrows and Home belong to the fields; only Esc reaches the view.
+    // In the panel the arrows and Home belong to the fields; Esc reaches the view, and
+    // Enter presses Start when Start may be pressed.
     Control_Panel->Window->SetOnKey([this](platform::Key key) {
+        if (key == platform::Key::Enter) {
+            if (!Control_Panel->Start_Button->IsEnabled()) return false;
+            Control_Panel->Plocha();
+            return true;
+        }
         return key == platform::Key::Escape && Navigation->Key(key);
     });
     CreateMenus();

@@ -482,7 +482,8 @@ void HeadlessUi::PressKey(Window* window, Key key) {
         if (candidate.get() != window) continue;
         const bool fieldHasFocus = focused_ != nullptr && candidate->Owns(focused_) &&
                                    dynamic_cast<EditField*>(focused_) != nullptr;
-        if (fieldHasFocus && key != Key::Escape) return;  // the field moves its cursor
+        // The field moves its cursor with the arrows and Home; Esc and Enter pass it by.
+        if (fieldHasFocus && key != Key::Escape && key != Key::Enter) return;
         const KeyHandler& handler = candidate->OnKey();
         if (handler) RunHandler([&] { handler(key); });
         return;

@@ -99,6 +99,8 @@ std::optional<Key> KeyOf(int qtKey) {
         case Qt::Key_Up: return Key::Up;
         case Qt::Key_Down: return Key::Down;
         case Qt::Key_Home: return Key::Home;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return Key::Enter;
         default: return std::nullopt;
     }
 }

@@ -29,7 +29,7 @@ struct Rgb {
 using Handler = std::function<void()>;
 
 // The keys the program reacts to beyond what the controls do with them.
-enum class Key { Escape, Left, Right, Up, Down, Home };
+enum class Key { Escape, Left, Right, Up, Down, Home, Enter };
 // Runs when a key reaches the window (a control that has the focus and uses the key, as an
 // edit field the arrows, keeps it); returns whether the key was used.
 using KeyHandler = std::function<bool(Key key)>;

@@ -127,3 +127,29 @@ TEST_F(InteractiveViewQt, TheViewKeepsItsSizeAndTheMouseAndKeysTurnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InteractiveViewQt, EnterInAFieldPressesStart) {
+    application->FormOfTexture->Window->SetClientSize(60, 40);  // a quick render
+    auto* field = panelWidget->findChild<QLineEdit*>("EditRovZ");
+    ASSERT_NE(field, nullptr);
+    panelWidget->activateWindow();
+    field->setFocus();
+    field->setText("r*s/4");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_TRUE(Panel().LastStart.Finished);
+    EXPECT_EQ(Panel().LastStart.Records, Panel().LastStart.Triangles / 2);
+    EXPECT_GT(Panel().LastStart.Records, 0);
+    EXPECT_EQ(field->text(), "r*s/4");  // the field keeps its text
+
+    // With Start disabled Enter does nothing.
+    Panel().Start_Button->SetEnabled(false);
+    Panel().LastStart = app::RenderResult{};
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_FALSE(Panel().LastStart.Finished);
+}
+
+}  // namespace
