@@ -53,6 +53,17 @@ RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& text
     return result;
 }
 
+void Renderer::BeginPicture(const Scene& scene, platform::Bitmap24& picture,
+                            RenderObserver& observer, graph3d::PixelMap& map,
+                            graph3d::Camera& camera) {
+    graph3d::SetWindow(map, picture.Width(), picture.Height(), scene.WinX1, scene.WinX2,
+                       scene.WinY1, scene.WinY2);
+    graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
+    observer.ShowProgress(true);
+    graph3d::FillImage(picture, scene.Background.Red, scene.Background.Green,
+                       scene.Background.Blue);
+}
+
 void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
                    platform::Bitmap24& picture, RenderObserver& observer, RenderResult& result) {
     const auto walkStart = std::chrono::steady_clock::now();
@@ -62,17 +73,12 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     };
 
     graph3d::PixelMap map;
-    graph3d::SetWindow(map, picture.Width(), picture.Height(), scene.WinX1, scene.WinX2,
-                       scene.WinY1, scene.WinY2);
     graph3d::Camera camera;
-    graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
-
+    // The light direction cannot fault, so it may follow the gauge and the fill.
+    BeginPicture(scene, picture, observer, map, camera);
     WalkInput input;
     input.LightDir = graph3d::LightDirection(scene.AlfaLight, scene.BetaLight);
     input.Vars.T = scene.T;
-    observer.ShowProgress(true);
-    graph3d::FillImage(picture, scene.Background.Red, scene.Background.Green,
-                       scene.Background.Blue);
 
     const int32_t width = scene.TextureWidth;
     const int32_t height = scene.TextureHeight;

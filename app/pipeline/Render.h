@@ -108,6 +108,10 @@ public:
 private:
     void Run(const Scene& scene, const platform::Bitmap24& texture, platform::Bitmap24& picture,
              RenderObserver& observer, RenderResult& result);
+    // The steps every picture begins with: the pixel mapping, the camera, the gauge shown
+    // and the picture filled with the background.
+    void BeginPicture(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
+                      graph3d::PixelMap& map, graph3d::Camera& camera);
     // RenderView's drawing from the kept records (RenderView.cpp).
     void Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
                 RenderResult& result);

@@ -80,16 +80,11 @@ RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& pictur
 void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
                       RenderResult& result) {
     const auto walkStart = std::chrono::steady_clock::now();
-    // The steps of Render up to the walk, in its order, so that a fault arises at the same
-    // step; the compilation and the limits passed when the records were walked.
+    // The steps of Render up to the walk, so that a fault arises at the same step; the
+    // compilation and the limits passed when the records were walked.
     graph3d::PixelMap map;
-    graph3d::SetWindow(map, picture.Width(), picture.Height(), scene.WinX1, scene.WinX2,
-                       scene.WinY1, scene.WinY2);
     graph3d::Camera camera;
-    graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
-    observer.ShowProgress(true);
-    graph3d::FillImage(picture, scene.Background.Red, scene.Background.Green,
-                       scene.Background.Blue);
+    BeginPicture(scene, picture, observer, map, camera);
     if (observer.StopRequested()) {
         result.Stopped = true;
         observer.ShowProgress(false);
