@@ -31,13 +31,6 @@ double UnguardedCos(Point3 A, Point3 B) {
                            static_cast<long double>(Norm(B))));
 }
 
-// The point on the line from E through P at parameter t: (P − E)·t + E per axis.
-void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
-    Q.x = ToDouble((static_cast<long double>(P.x) - E.x) * t + E.x);
-    Q.y = ToDouble((static_cast<long double>(P.y) - E.y) * t + E.y);
-    Q.z = ToDouble((static_cast<long double>(P.z) - E.z) * t + E.z);
-}
-
 }  // namespace
 
 // degrees × π × (1/180), in extended precision.
@@ -187,28 +180,6 @@ void SetView(Camera& camera, double alfa, double beta, double D) {
         }
     }
     SetBasisDirectly(camera, alfa, beta);
-}
-
-// The picture plane passes through the origin with normal ViewNormal.
-void CentralProjection(const Camera& camera, Point3 P, Point3& Q) {
-    const Point3& Eye = camera.Eye;
-    const Point3& ViewNormal = camera.ViewNormal;
-    const double n = -Dot(ViewNormal, Eye);
-    Point3 fromEye;
-    VecSub(Eye, P, fromEye);
-    const double t = ToDouble(Divide(static_cast<long double>(n),
-                                     static_cast<long double>(Dot(ViewNormal, fromEye))));
-    PointOnRay(P, Eye, t, Q);
-}
-
-void ProjectPlane(const Camera& camera, Point3 P, double& across, double& up) {
-    const auto& ScreenBasis = camera.ScreenBasis;
-    across = ToDouble(static_cast<long double>(ScreenBasis[0][0]) * P.x +
-                      static_cast<long double>(ScreenBasis[1][0]) * P.y +
-                      static_cast<long double>(ScreenBasis[2][0]) * P.z);
-    up = ToDouble(static_cast<long double>(ScreenBasis[0][1]) * P.x +
-                  static_cast<long double>(ScreenBasis[1][1]) * P.y +
-                  static_cast<long double>(ScreenBasis[2][1]) * P.z);
 }
 
 }  // namespace graph3d

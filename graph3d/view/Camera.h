@@ -24,14 +24,42 @@ double Radians(double degrees);
 // and the basis only once it has been computed whole, so a fault leaves the earlier ones.
 void SetView(Camera& camera, double alfa, double beta, double D);
 
-// Where the line from the eye through P meets the picture plane (through the origin,
-// normal ViewNormal).
-void CentralProjection(const Camera& camera, Point3 P, Point3& Q);
-// The coordinates of a point of the plane along ScreenRight and ScreenUp.
-void ProjectPlane(const Camera& camera, Point3 P, double& across, double& up);
-
 // The unit vector toward which the light shines, from its angles in degrees:
 // (cos a cos b, sin a cos b, sin b) with a and b in radians.
 Point3 LightDirection(double alfaDegrees, double betaDegrees);
+
+// The projection is defined here, inline, because the painter calls it for every corner of
+// every cell.
+
+// The point on the line from E through P at parameter t: (P − E)·t + E per axis.
+inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
+    Q.x = platform::ToDouble((static_cast<long double>(P.x) - E.x) * t + E.x);
+    Q.y = platform::ToDouble((static_cast<long double>(P.y) - E.y) * t + E.y);
+    Q.z = platform::ToDouble((static_cast<long double>(P.z) - E.z) * t + E.z);
+}
+
+// Where the line from the eye through P meets the picture plane (through the origin,
+// normal ViewNormal).
+inline void CentralProjection(const Camera& camera, Point3 P, Point3& Q) {
+    const Point3& Eye = camera.Eye;
+    const Point3& ViewNormal = camera.ViewNormal;
+    const double n = -Dot(ViewNormal, Eye);
+    Point3 fromEye;
+    VecSub(Eye, P, fromEye);
+    const double t = platform::ToDouble(platform::Divide(
+        static_cast<long double>(n), static_cast<long double>(Dot(ViewNormal, fromEye))));
+    PointOnRay(P, Eye, t, Q);
+}
+
+// The coordinates of a point of the plane along ScreenRight and ScreenUp.
+inline void ProjectPlane(const Camera& camera, Point3 P, double& across, double& up) {
+    const auto& ScreenBasis = camera.ScreenBasis;
+    across = platform::ToDouble(static_cast<long double>(ScreenBasis[0][0]) * P.x +
+                                static_cast<long double>(ScreenBasis[1][0]) * P.y +
+                                static_cast<long double>(ScreenBasis[2][0]) * P.z);
+    up = platform::ToDouble(static_cast<long double>(ScreenBasis[0][1]) * P.x +
+                            static_cast<long double>(ScreenBasis[1][1]) * P.y +
+                            static_cast<long double>(ScreenBasis[2][1]) * P.z);
+}
 
 }  // namespace graph3d

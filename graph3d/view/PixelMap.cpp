@@ -14,15 +14,4 @@ void SetWindow(PixelMap& map, int32_t width, int32_t height, double x1, double x
     map.OffsetY = platform::ToDouble(static_cast<long double>(y2) * map.ScaleY);
 }
 
-// One rounding of the extended value; NaN, infinities and values beyond 32 bits are
-// invalid operations.
-int32_t PixelX(const PixelMap& map, double x) {
-    return platform::RoundToInt32(static_cast<long double>(map.ScaleX) * x + map.OffsetX);
-}
-
-int32_t PixelY(const PixelMap& map, double y) {
-    return platform::RoundToInt32(static_cast<long double>(map.OffsetY) -
-                                  static_cast<long double>(map.ScaleY) * y);
-}
-
 }  // namespace graph3d

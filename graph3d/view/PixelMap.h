@@ -3,6 +3,8 @@
 // [x1, x2] by [y1, y2] fills a picture of width by height pixels.
 #include <cstdint>
 
+#include "platform/base/Error.h"
+
 namespace graph3d {
 
 struct PixelMap {
@@ -16,8 +18,14 @@ struct PixelMap {
 // other, so a fault leaves the earlier ones set; equal bounds raise the division error.
 void SetWindow(PixelMap& map, int32_t width, int32_t height, double x1, double x2, double y1,
                double y2);
-// Nearest integer, halves to even, in extended precision; outside 32 bits: invalid operation.
-int32_t PixelX(const PixelMap& map, double x);
-int32_t PixelY(const PixelMap& map, double y);
+// Nearest integer, halves to even, of the extended value; NaN, infinities and values
+// beyond 32 bits are invalid operations. Inline: the painter maps every corner of every cell.
+inline int32_t PixelX(const PixelMap& map, double x) {
+    return platform::RoundToInt32(static_cast<long double>(map.ScaleX) * x + map.OffsetX);
+}
+inline int32_t PixelY(const PixelMap& map, double y) {
+    return platform::RoundToInt32(static_cast<long double>(map.OffsetY) -
+                                  static_cast<long double>(map.ScaleY) * y);
+}
 
 }  // namespace graph3d

@@ -1,8 +1,12 @@
 #pragma once
 // Points of space and of the picture, and the vector operations that the camera and the
 // shading share. Sums and products are formed in extended precision and rounded once to
-// 64-bit floats; a result beyond the range raises platform::FloatError.
+// 64-bit floats; a result beyond the range raises platform::FloatError. The operations are
+// defined here, inline, because the walk and the painter call them for every corner of
+// every cell.
 #include <cstdint>
+
+#include "platform/base/Error.h"
 
 namespace graph3d {
 
@@ -21,11 +25,44 @@ struct PixelPoint {
 };
 
 // B - A: the vector from A to B.
-void VecSub(Point3 A, Point3 B, Point3& out);
-double Dot(Point3 A, Point3 B);
-void Cross(Point3 A, Point3 B, Point3& out);
-double Norm(Point3 A);
+inline void VecSub(Point3 A, Point3 B, Point3& out) {
+    out.x = platform::ToDouble(static_cast<long double>(B.x) - A.x);
+    out.y = platform::ToDouble(static_cast<long double>(B.y) - A.y);
+    out.z = platform::ToDouble(static_cast<long double>(B.z) - A.z);
+}
+
+inline double Dot(Point3 A, Point3 B) {
+    return platform::ToDouble(static_cast<long double>(A.x) * B.x +
+                              static_cast<long double>(A.y) * B.y +
+                              static_cast<long double>(A.z) * B.z);
+}
+
+inline void Cross(Point3 A, Point3 B, Point3& out) {
+    out.x = platform::ToDouble(static_cast<long double>(A.y) * B.z -
+                               static_cast<long double>(A.z) * B.y);
+    out.y = platform::ToDouble(static_cast<long double>(A.z) * B.x -
+                               static_cast<long double>(A.x) * B.z);
+    out.z = platform::ToDouble(static_cast<long double>(A.x) * B.y -
+                               static_cast<long double>(A.y) * B.x);
+}
+
+inline double Norm(Point3 A) {
+    const long double sum = static_cast<long double>(A.x) * A.x +
+                            static_cast<long double>(A.y) * A.y +
+                            static_cast<long double>(A.z) * A.z;
+    return platform::ToDouble(platform::SquareRoot(platform::Checked(sum)));
+}
+
 // The cosine of the angle between A and B; 0 when either is shorter than 1e-25.
-double CosAngle(Point3 A, Point3 B);
+inline double CosAngle(Point3 A, Point3 B) {
+    const double lengthA = Norm(A);
+    if (lengthA < 1e-25L) return 0;
+    const double lengthB = Norm(B);
+    if (lengthB < 1e-25L) return 0;
+    return platform::ToDouble(
+        platform::Divide(platform::Divide(static_cast<long double>(Dot(A, B)),
+                                          static_cast<long double>(lengthA)),
+                         static_cast<long double>(lengthB)));
+}
 
 }  // namespace graph3d

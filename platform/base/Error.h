@@ -3,6 +3,7 @@
 // from platform::Error; the handler guard shows its text in the application's error box.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -71,8 +72,15 @@ inline long double SquareRoot(long double x) {
 
 // Rounds to the nearest integer, halves to the even neighbour (the default rounding mode),
 // and converts to 32 bits; a value outside the 32-bit signed range is an invalid operation.
+// The result is nearbyint's, formed inline: adding 1.5 x 2^63 brings any |v| < 2^62 into the
+// binade whose spacing is 1, so the sum is rounded to an integer by the current mode and
+// the subtraction is exact. Larger values, infinities and NaN stay out of range (NaN fails
+// every comparison). The library call saves and restores the floating-point environment
+// and costs several times the arithmetic; the painter rounds two values per corner.
 inline int32_t RoundToInt32(long double v) {
-    const long double r = std::nearbyint(v);
+    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
+    constexpr long double kShift = 0x1.8p63L;
+    const long double r = (v + kShift) - kShift;
     if (!(r >= -2147483648.0L && r <= 2147483647.0L)) [[unlikely]] RaiseInvalidOperation();
     return static_cast<int32_t>(r);
 }

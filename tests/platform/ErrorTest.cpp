@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/base/Bitmap24.h"
 #include "platform/base/Error.h"
@@ -48,6 +50,41 @@ TEST(FloatChecks, RaiseTheFaultOfTheFailingOperation) {
     EXPECT_EQ(FloatErrorText([] { platform::ToDouble(1e-400L); }), "(no error)");
     EXPECT_EQ(platform::RoundToInt32(2.5L), 2);
     EXPECT_EQ(platform::RoundToInt32(-2147483648.0L), INT32_MIN);
+}
+
+// The inline rounding must agree with the library's nearbyint everywhere: halves, values a
+// hair either side of them, the ends of the 32-bit range, and a spread of random values at
+// every scale; beyond the range, infinities and NaN it must fault.
+TEST(CheckedArithmetic, RoundingToInt32AgreesWithNearbyint) {
+    std::vector<long double> values = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L,
+                                       0.49999999999999999L, 1e-30L, -1e-30L, 123456.5L,
+                                       -123457.5L, 2147483647.0L, 2147483647.4L,
+                                       -2147483648.0L, -2147483648.4L, 2147483646.5L,
+                                       -2147483647.5L};
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+        const long double scale = std::ldexp(1.0L, static_cast<int>(random() % 40) - 8);
+        const long double unit = static_cast<long double>(random()) / 18446744073709551616.0L;
+        values.push_back((unit * 2 - 1) * scale);
+        // Exact halves and their neighbours at this scale.
+        const long double half = std::floor(unit * scale) + 0.5L;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0L));
+        values.push_back(-std::nextafter(half, 1e30L));
+    }
+    for (long double v : values) {
+        const long double expected = std::nearbyint(v);
+        if (expected >= -2147483648.0L && expected <= 2147483647.0L)
+            ASSERT_EQ(platform::RoundToInt32(v), static_cast<int32_t>(expected)) << static_cast<double>(v);
+        else
+            ASSERT_THROW(platform::RoundToInt32(v), platform::FloatError) << static_cast<double>(v);
+    }
+    for (long double v : {2147483647.5L, -2147483648.6L, 4611686018427387904.0L,
+                          -4611686018427387904.0L, 6.9e18L, -6.9e18L, 1e30L, -1e4000L,
+                          std::numeric_limits<long double>::infinity(),
+                          -std::numeric_limits<long double>::infinity(),
+                          std::numeric_limits<long double>::quiet_NaN()})
+        EXPECT_THROW(platform::RoundToInt32(v), platform::FloatError) << static_cast<double>(v);
 }
 
 TEST(Bitmap24, RowsAreBlueGreenRedPaddedToFourBytes) {

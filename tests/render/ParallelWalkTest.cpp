@@ -102,10 +102,11 @@ void ExpectSameOutcome(const WalkOutcome& reference, const WalkOutcome& parallel
     EXPECT_EQ(parallel.raisedFloatError, reference.raisedFloatError);
     ASSERT_EQ(parallel.patchCount, reference.patchCount);
     // Whole records, bytes and all: positions, texels, shades and keys.
-    if (!reference.records.empty())
+    if (!reference.records.empty()) {
         ASSERT_EQ(std::memcmp(parallel.records.data(), reference.records.data(),
                               reference.records.size() * sizeof(SurfacePatch)),
                   0);
+    }
     // One percentage per record, in the same order, up to the same failure.
     EXPECT_EQ(parallel.progress, reference.progress);
     EXPECT_EQ(parallel.skipped, reference.skipped);
