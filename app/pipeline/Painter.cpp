@@ -4,11 +4,13 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "app/pipeline/EvaluationWorker.h"
 #include "graph3d/view/Raster.h"
 #include "platform/base/Error.h"
+#include "platform/base/LargePages.h"
 
 namespace app {
 
@@ -75,11 +77,16 @@ struct PaintBuffers {
     bool Mapped[MaxPatches + 1];
 };
 
-void PaintBuffersDeleter::operator()(PaintBuffers* buffers) const { delete buffers; }
+void PaintBuffersDeleter::operator()(PaintBuffers* buffers) const {
+    platform::ReleaseLargePages(buffers, sizeof(PaintBuffers));
+}
 
 std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers() {
-    // Default-initialised: a page is touched only when a record on it is first mapped.
-    return std::unique_ptr<PaintBuffers, PaintBuffersDeleter>(new PaintBuffers);
+    // Zeroed pages, no constructor run: a page is touched only when a record on it is first
+    // mapped, and in large pages, so a render faults a handful of times instead of thousands.
+    static_assert(std::is_trivially_copyable_v<PaintBuffers>);
+    return std::unique_ptr<PaintBuffers, PaintBuffersDeleter>(
+        static_cast<PaintBuffers*>(platform::ReserveLargePages(sizeof(PaintBuffers))));
 }
 
 namespace {

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <type_traits>
 
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/pipeline/Walk.h"
 #include "app/pipeline/WalkCell.h"
 #include "platform/base/Error.h"
+#include "platform/base/LargePages.h"
 
 namespace app {
 
@@ -42,11 +44,15 @@ struct WalkBuffers {
     bool CellFilled[kChunkCells];
 };
 
-void WalkBuffersDeleter::operator()(WalkBuffers* buffers) const { delete buffers; }
+void WalkBuffersDeleter::operator()(WalkBuffers* buffers) const {
+    platform::ReleaseLargePages(buffers, sizeof(WalkBuffers));
+}
 
 std::unique_ptr<WalkBuffers, WalkBuffersDeleter> MakeWalkBuffers() {
-    // Default-initialised: the pages are touched only when a chunk first fills them.
-    return std::unique_ptr<WalkBuffers, WalkBuffersDeleter>(new WalkBuffers);
+    // Zeroed large pages, no constructor run: touched only when a chunk first fills them.
+    static_assert(std::is_trivially_copyable_v<WalkBuffers>);
+    return std::unique_ptr<WalkBuffers, WalkBuffersDeleter>(
+        static_cast<WalkBuffers*>(platform::ReserveLargePages(sizeof(WalkBuffers))));
 }
 
 namespace {

@@ -2,10 +2,9 @@
 // The records of a walked surface: one SurfacePatch per grid cell, with its four corners,
 // the texture colour and a shade factor at each corner, and the key the painter sorts by.
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "graph3d/view/Vec3.h"
+#include "platform/base/LargePages.h"
 
 namespace app {
 
@@ -40,14 +39,14 @@ inline constexpr int32_t MaxPatches = 432000;
 
 // Storage for MaxPatches records, reserved once and reused by every render, so that a
 // render allocates nothing in the walk, the sort or the paint. The memory comes zeroed
-// from the system and a page is touched only when a record on it is first written.
+// from the system, in large pages where it allows, and a page is touched only when a
+// record on it is first written.
 class SurfaceMesh {
+    // First, so that it exists when PatchList is set from it.
+    platform::ZeroedArray<SurfacePatch> storage_{MaxPatches + 1};
+
 public:
-    SurfaceMesh()
-        : storage_(static_cast<SurfacePatch*>(std::calloc(MaxPatches + 1, sizeof(SurfacePatch)))) {
-        if (storage_ == nullptr) throw std::bad_alloc();
-        PatchList = storage_.get();
-    }
+    SurfaceMesh() : PatchList(storage_.Data()) {}
 
     // Records 1 to PatchCount - 1 make up the surface; index 0 is unused. A render
     // overwrites records from 1 upward and leaves higher ones as they were.
@@ -56,12 +55,6 @@ public:
     int32_t PatchCount = 1;
 
     int32_t Records() const { return PatchCount - 1; }
-
-private:
-    struct Free {
-        void operator()(SurfacePatch* p) const { std::free(p); }
-    };
-    std::unique_ptr<SurfacePatch, Free> storage_;
 };
 
 }  // namespace app
