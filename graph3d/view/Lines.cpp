@@ -1,6 +1,7 @@
-// The two line drawers: single-colour marker lines (the triangle fill's outline markers in
-// its scratch raster) and colour-interpolated lines. Both share one pixel walk, so for the same two ends they write exactly
-// the same pixels; the triangle fill relies on that to find and erase its markers.
+// The two line drawers: single-colour marker lines (the outline markers of the triangle fill
+// by outline in its scratch raster) and colour-interpolated lines. Both go through the one
+// pixel walk of LineWalk.h, so for the same two ends they write exactly the same pixels;
+// the triangle fills rely on that to find their outlines.
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -9,6 +10,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "graph3d/view/LineWalk.h"
 #include "graph3d/view/Raster.h"
 
 namespace graph3d {
@@ -21,78 +23,39 @@ bool Inside(const Bitmap24& target, PixelPoint P) {
     return P.X >= 0 && P.X < target.Width() && P.Y >= 0 && P.Y < target.Height();
 }
 
-// Midpoint walk with rows as the major axis: one row address per pixel.
-template <typename Pen>
-void WalkSteep(Bitmap24& target, int32_t x, int32_t y, int32_t dx, int32_t rows, int32_t rowStep,
-               Pen& pen) {
-    const int64_t major = rows, minor = dx;
-    int64_t d = 2 * minor - major;
-    for (int64_t step = 0; step < major; ++step) {
-        y += rowStep;
-        if (d > 0) {
-            ++x;
-            d += 2 * (minor - major);
-        } else {
-            d += 2 * minor;
+// The address of a pixel of the target, fetching the row's address again only when the
+// walk changes rows.
+class RowCursor {
+public:
+    explicit RowCursor(Bitmap24& target) : target_(target) {}
+    uint8_t* At(int32_t x, int32_t y) {
+        if (y != y_) {
+            y_ = y;
+            row_ = target_.ScanLine(y);
         }
-        pen.Next(target.ScanLine(y) + 3 * static_cast<size_t>(x));
+        return row_ + 3 * static_cast<size_t>(x);
     }
-}
 
-// Midpoint walk with columns as the major axis: the row address is fetched again only when
-// the row changes.
-template <typename Pen>
-void WalkShallow(Bitmap24& target, int32_t x, int32_t y, int32_t dx, int32_t rows,
-                 int32_t rowStep, Pen& pen) {
-    const int64_t major = dx, minor = rows;
-    int64_t d = 2 * minor - major;
-    uint8_t* row = target.ScanLine(y);
-    for (int64_t step = 0; step < major; ++step) {
-        ++x;
-        if (d > 0) {
-            y += rowStep;
-            row = target.ScanLine(y);
-            d += 2 * (minor - major);
-        } else {
-            d += 2 * minor;
-        }
-        pen.Next(row + 3 * static_cast<size_t>(x));
-    }
-}
+private:
+    Bitmap24& target_;
+    int32_t y_ = -1;
+    uint8_t* row_ = nullptr;
+};
 
-// Walks from (x0, y0) to (x1, y1), x0 <= x1, both inside the target. A decision value of
-// exactly 0 does not step along the minor axis, so the walk is the same whichever end
-// the caller gave first (the caller always starts at the smaller column).
+// Walks from (x0, y0) to (x1, y1), x0 <= x1, both inside the target, giving the pen the
+// first pixel and then each next one.
 template <typename Pen>
 void WalkLine(Bitmap24& target, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Pen& pen) {
-    const int32_t dx = x1 - x0;
-    const int32_t dy = y1 - y0;
-    uint8_t* startRow = target.ScanLine(y0);
-    pen.First(startRow + 3 * static_cast<size_t>(x0));
-
-    if (dx == 0 && dy > 0) {
-        for (int32_t y = y0 + 1; y <= y1; ++y)
-            pen.Next(target.ScanLine(y) + 3 * static_cast<size_t>(x0));
-    } else if (dx == 0) {
-        for (int32_t y = y0 - 1; y >= y1; --y)
-            pen.Next(target.ScanLine(y) + 3 * static_cast<size_t>(x0));
-    } else if (dy == 0) {
-        for (int32_t x = x0 + 1; x <= x1; ++x) pen.Next(startRow + 3 * static_cast<size_t>(x));
-    } else if (dy == dx) {
-        for (int32_t i = 1; i <= dx; ++i)
-            pen.Next(target.ScanLine(y0 + i) + 3 * static_cast<size_t>(x0 + i));
-    } else if (dy == -dx) {
-        for (int32_t i = 1; i <= dx; ++i)
-            pen.Next(target.ScanLine(y0 - i) + 3 * static_cast<size_t>(x0 + i));
-    } else if (dy > 0 && dy > dx) {
-        WalkSteep(target, x0, y0, dx, dy, 1, pen);
-    } else if (dy > 0) {
-        WalkShallow(target, x0, y0, dx, dy, 1, pen);
-    } else if (-dy > dx) {
-        WalkSteep(target, x0, y0, dx, -dy, -1, pen);
-    } else {
-        WalkShallow(target, x0, y0, dx, -dy, -1, pen);
-    }
+    RowCursor rows(target);
+    bool first = true;
+    lines::WalkPixels(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
+        if (first) {
+            pen.First(rows.At(x, y));
+            first = false;
+        } else {
+            pen.Next(rows.At(x, y));
+        }
+    });
 }
 
 // Every pixel of the walk gets one colour.

@@ -23,8 +23,19 @@ void ShadedLine(platform::Bitmap24& image, PixelPoint P1, PixelPoint P2, uint8_t
                 uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2);
 
 // A Gouraud-shaded triangle; dropped whole unless every corner lies inside both rasters.
+// The outline's edges are drawn shaded (where they share pixels the later keeps its
+// colour), then each row from its leftmost to its rightmost outline pixel, with the colours
+// the edges left there at its ends.
 void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelPoint P1,
                   PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2,
                   uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3);
+// The same pixels found the way the fill was first written: the outline drawn as markers
+// into the scratch raster, each row searched for its outermost markers, the markers wiped
+// again. Kept as the plain form the direct one is checked and measured against; FillTriangle
+// also takes this way for triangles of very many rows.
+void FillTriangleByOutline(platform::Bitmap24& image, platform::Bitmap24& scratch,
+                           PixelPoint P1, PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1,
+                           uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2, uint8_t R3,
+                           uint8_t G3, uint8_t B3);
 
 }  // namespace graph3d

@@ -1,8 +1,13 @@
-// Gouraud-shaded triangles without edge tables: the outline is drawn as markers into the
-// scratch raster and as shaded edges into the picture; each row's span then runs between the
-// outermost markers, taking its end colours from the edges already in the picture.
+// Gouraud-shaded triangles without edge tables: the outline is drawn as shaded edges into the
+// picture; each row's span then runs between the outermost outline pixels of the row,
+// taking its end colours from the edges already in the picture. Two forms give the same
+// pixels: by outline, which marks the outline in a scratch raster and searches each row for
+// the markers, and the direct one, which notes each row's outermost outline pixels while
+// walking the outline's pixels.
 #include <algorithm>
+#include <climits>
 
+#include "graph3d/view/LineWalk.h"
 #include "graph3d/view/Raster.h"
 
 namespace graph3d {
@@ -18,9 +23,10 @@ inline bool IsMarker(const uint8_t* pixel) {
 
 }  // namespace
 
-void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelPoint P1,
-                  PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2,
-                  uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3) {
+void FillTriangleByOutline(platform::Bitmap24& image, platform::Bitmap24& scratch,
+                           PixelPoint P1, PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1,
+                           uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2, uint8_t R3,
+                           uint8_t G3, uint8_t B3) {
     const int32_t minX = std::min({P1.X, P2.X, P3.X});
     const int32_t maxX = std::max({P1.X, P2.X, P3.X});
     const int32_t minY = std::min({P1.Y, P2.Y, P3.Y});
@@ -59,6 +65,65 @@ void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelP
     MarkLine(scratch, P1, P2, kErase, kErase, kErase);
     MarkLine(scratch, P2, P3, kErase, kErase, kErase);
     MarkLine(scratch, P1, P3, kErase, kErase, kErase);
+}
+
+namespace {
+
+// Rows a triangle may span to be filled directly; taller ones (rare: a picture's surface
+// cells are a few pixels across) go by outline. The row extents live on the stack.
+constexpr int32_t kDirectRows = 256;
+
+// Spreads the row extents [left, right] to take in every pixel of the line P1 to P2.
+inline void TakeInLine(PixelPoint P1, PixelPoint P2, int32_t top, int32_t* left,
+                       int32_t* right) {
+    lines::WalkBetween(P1, P2, [&](int32_t x, int32_t y) {
+        const int32_t row = y - top;
+        if (x < left[row]) left[row] = x;
+        if (x > right[row]) right[row] = x;
+    });
+}
+
+}  // namespace
+
+void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelPoint P1,
+                  PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2,
+                  uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3) {
+    const int32_t minX = std::min({P1.X, P2.X, P3.X});
+    const int32_t maxX = std::max({P1.X, P2.X, P3.X});
+    const int32_t minY = std::min({P1.Y, P2.Y, P3.Y});
+    const int32_t maxY = std::max({P1.Y, P2.Y, P3.Y});
+    // Dropped exactly where the fill by outline drops it.
+    if (minX < 0 || minY < 0) return;
+    if (maxX >= scratch.Width() || maxY >= scratch.Height()) return;
+    if (maxX >= image.Width() || maxY >= image.Height()) return;
+    const int32_t rows = maxY - minY + 1;
+    if (rows > kDirectRows) {
+        FillTriangleByOutline(image, scratch, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3);
+        return;
+    }
+
+    // The outermost outline pixels of each row: the markers the fill by outline would find.
+    int32_t left[kDirectRows];
+    int32_t right[kDirectRows];
+    std::fill_n(left, rows, INT32_MAX);
+    std::fill_n(right, rows, INT32_MIN);
+    TakeInLine(P1, P2, minY, left, right);
+    TakeInLine(P2, P3, minY, left, right);
+    TakeInLine(P1, P3, minY, left, right);
+
+    ShadedLine(image, P1, P2, R1, G1, B1, R2, G2, B2);
+    ShadedLine(image, P2, P3, R2, G2, B2, R3, G3, B3);
+    ShadedLine(image, P1, P3, R1, G1, B1, R3, G3, B3);
+
+    for (int32_t row = 0; row < rows; ++row) {
+        if (left[row] > right[row]) continue;
+        const int32_t y = minY + row;
+        const uint8_t* pixels = image.ScanLine(y);
+        const uint8_t* l = pixels + 3 * static_cast<size_t>(left[row]);
+        const uint8_t* r = pixels + 3 * static_cast<size_t>(right[row]);
+        ShadedLine(image, PixelPoint{left[row], y}, PixelPoint{right[row], y}, l[2], l[1], l[0],
+                   r[2], r[1], r[0]);
+    }
 }
 
 }  // namespace graph3d

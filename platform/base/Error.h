@@ -82,7 +82,10 @@ inline int32_t RoundToInt32(long double v) {
     constexpr long double kShift = 0x1.8p63L;
     const long double r = (v + kShift) - kShift;
     if (!(r >= -2147483648.0L && r <= 2147483647.0L)) [[unlikely]] RaiseInvalidOperation();
-    return static_cast<int32_t>(r);
+    // An integer of 32 bits is exact as a 64-bit float; converting from that takes one
+    // instruction, where converting from the extended value switches the unit's rounding
+    // mode to truncation and back.
+    return static_cast<int32_t>(static_cast<double>(r));
 }
 
 // The text an unhandled error shows in the application's error box: a full stop is
