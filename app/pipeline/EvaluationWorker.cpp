@@ -1,5 +1,7 @@
 #include "app/pipeline/EvaluationWorker.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -11,9 +13,25 @@ inline void CpuRelax() {
 #endif
 }
 
+// More threads than this would only wait for blocks of work.
+constexpr int kMostThreads = 64;
+
+int ThreadsFor(int asked) {
+    if (asked <= 0) asked = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(asked, 1, kMostThreads);
+}
+
 }  // namespace
 
-EvaluationWorker::EvaluationWorker() : thread_([this] { Run(); }) {}
+EvaluationWorker::EvaluationWorker(int threads) {
+    const int helpers = ThreadsFor(threads) - 1;
+    helpers_.reserve(static_cast<size_t>(helpers));
+    for (int i = 0; i < helpers; ++i) {
+        helpers_.push_back(std::make_unique<Helper>());
+        Helper& helper = *helpers_.back();
+        helper.Thread = std::thread([this, &helper] { Run(helper); });
+    }
+}
 
 EvaluationWorker::~EvaluationWorker() {
     {
@@ -21,15 +39,16 @@ EvaluationWorker::~EvaluationWorker() {
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    for (auto& helper : helpers_) helper->Thread.join();
 }
 
 void EvaluationWorker::Offer(Task task, void* context) {
+    if (helpers_.empty()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         task_ = task;
         context_ = context;
-        state_ = State::Offered;
+        for (auto& helper : helpers_) helper->Status = State::Offered;
     }
     changed_.notify_all();
 }
@@ -41,35 +60,36 @@ void EvaluationWorker::Share(Task task, void* context) {
 }
 
 void EvaluationWorker::Settle() {
-    // The thread has at most the block in hand left to do, a few microseconds: a short busy
-    // wait catches it without sleeping or yielding, either of which can cost a whole time
-    // slice on a busy machine.
-    for (int spin = 0; spin < 100000; ++spin) {
-        const State state = state_.load(std::memory_order_acquire);
-        if (state != State::Running) break;
-        CpuRelax();
+    for (auto& helper : helpers_) {
+        // A thread has at most the block in hand left to do, a few microseconds: a short
+        // busy wait catches it without sleeping or yielding, either of which can cost a
+        // whole time slice on a busy machine.
+        for (int spin = 0; spin < 100000; ++spin) {
+            if (helper->Status.load(std::memory_order_acquire) != State::Running) break;
+            CpuRelax();
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (helper->Status == State::Offered) {
+            helper->Status = State::Idle;  // never picked up: withdrawn
+            continue;
+        }
+        changed_.wait(lock, [&] { return helper->Status != State::Running; });
+        helper->Status = State::Idle;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (state_ == State::Offered) {
-        state_ = State::Idle;  // never picked up: withdrawn
-        return;
-    }
-    changed_.wait(lock, [this] { return state_ != State::Running; });
-    state_ = State::Idle;
 }
 
-void EvaluationWorker::Run() {
+void EvaluationWorker::Run(Helper& helper) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return state_ == State::Offered || stopping_; });
+        changed_.wait(lock, [&] { return helper.Status == State::Offered || stopping_; });
         if (stopping_) return;
-        state_ = State::Running;
+        helper.Status = State::Running;
         const Task task = task_;
         void* const context = context_;
         lock.unlock();
-        task(context, evaluator_);
+        task(context, helper.Evaluator);
         lock.lock();
-        state_ = State::Done;
+        helper.Status = State::Done;
         changed_.notify_all();
     }
 }

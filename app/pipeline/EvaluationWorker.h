@@ -1,12 +1,15 @@
 #pragma once
-// A second thread for the walk and the painter's mapping: started once, it waits for a task, runs it with its own
-// block evaluator, and signals when it is done. A task that the thread has not yet picked
-// up when the caller has finished the work itself is withdrawn instead of waited for, so a
-// busy machine that leaves the thread unscheduled costs no waiting.
+// The threads beside the caller that the walk and the painter's mapping share their work
+// with: started once, each waits for a task, runs it with its own block evaluator, and
+// signals when it is done. A task that a thread has not yet picked up when the caller has
+// finished the work is withdrawn instead of waited for, so a busy machine that leaves a
+// thread unscheduled costs no waiting.
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "graph3d/expression/Expression.h"
 
@@ -16,18 +19,23 @@ class EvaluationWorker {
 public:
     using Task = void (*)(void* context, graph3d::BlockEvaluator& evaluator);
 
-    EvaluationWorker();
+    // threads counts the caller too: 1 runs everything on the caller; 0 (the default) takes
+    // every core the machine has.
+    explicit EvaluationWorker(int threads = 0);
     ~EvaluationWorker();
     EvaluationWorker(const EvaluationWorker&) = delete;
     EvaluationWorker& operator=(const EvaluationWorker&) = delete;
 
-    // Offers task(context) to the thread. The task must share its work with the caller
+    // The threads that work on a shared task, the caller included.
+    int Threads() const { return static_cast<int>(helpers_.size()) + 1; }
+
+    // Offers task(context) to every thread. The task must share its work with the caller
     // safely (each piece taken once), since the caller does the same work meanwhile.
     void Offer(Task task, void* context);
-    // Returns once the thread is no longer in the task: withdrawn if not yet begun, else
+    // Returns once no thread is in the task any more: withdrawn where not yet begun, else
     // after it has finished.
     void Settle();
-    // Offers task(context) to the thread, runs it on the calling thread too with an
+    // Offers task(context) to the threads, runs it on the calling thread too with an
     // evaluator of its own, and settles: the work is done when it returns.
     void Share(Task task, void* context);
     // Runs task(context) on the calling thread alone.
@@ -35,18 +43,21 @@ public:
 
 private:
     enum class State { Idle, Offered, Running, Done };
-    void Run();
+    struct Helper {
+        graph3d::BlockEvaluator Evaluator;
+        // Written under the mutex; read without it by Settle's short spin.
+        std::atomic<State> Status{State::Idle};
+        std::thread Thread;
+    };
+    void Run(Helper& helper);
 
-    graph3d::BlockEvaluator evaluator_;
     graph3d::BlockEvaluator callerEvaluator_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    // Written under the mutex; read without it by Settle's short spin.
-    std::atomic<State> state_{State::Idle};
     Task task_ = nullptr;
     void* context_ = nullptr;
     bool stopping_ = false;
-    std::thread thread_;  // last, so that it starts after everything it reads
+    std::vector<std::unique_ptr<Helper>> helpers_;  // last: started after everything they read
 };
 
 }  // namespace app

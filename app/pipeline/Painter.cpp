@@ -243,7 +243,7 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
     work.Buffers = &buffers;
     work.Count = ahead;
     work.Observer = observer;
-    if (threads == PaintThreads::Two)
+    if (threads == PaintThreads::All)
         worker.Share(MapBlocks, &work);
     else
         worker.RunHere(MapBlocks, &work);

@@ -37,8 +37,8 @@ enum class RepaintMode {
     WholePicture,  // the whole picture every time; kept to measure what the former saves
 };
 
-// Whether the corners are mapped ahead on both threads or on the calling thread alone.
-enum class PaintThreads { Two, One };
+// Whether the corners are mapped ahead on all the worker's threads or on the calling thread alone.
+enum class PaintThreads { All, One };
 
 // Where a painter pass draws: the picture, the triangle fill's scratch raster (at least
 // the picture's size, white), the camera and the pixel mapping.
@@ -64,12 +64,12 @@ std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers();
 // each block of the corner mapping, and then ends the pass before anything is painted);
 // counts is updated as the painting goes, so it tells how
 // far a pass came that a floating-point error ended. The corners are mapped ahead (on the
-// worker's thread too, with PaintThreads::Two); a record whose mapping faulted is mapped
+// worker's thread too, with PaintThreads::All); a record whose mapping faulted is mapped
 // again while it is painted, so the fault arises at the same operation, with the same
 // triangles painted before it.
 void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& target,
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                   PaintCounts& counts, RepaintMode mode = RepaintMode::ChangedPart,
-                  PaintThreads threads = PaintThreads::Two);
+                  PaintThreads threads = PaintThreads::All);
 
 }  // namespace app

@@ -36,7 +36,8 @@ std::string ExplainEvaluationFailure(const WalkFailure& failure, const std::stri
 
 }  // namespace
 
-Renderer::Renderer() : walkBuffers_(MakeWalkBuffers()), paintBuffers_(MakePaintBuffers()) {}
+Renderer::Renderer(int threads)
+    : walkBuffers_(MakeWalkBuffers()), paintBuffers_(MakePaintBuffers()), worker_(threads) {}
 
 RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& texture,
                               platform::Bitmap24& picture, RenderObserver& observer) {

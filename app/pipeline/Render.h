@@ -63,7 +63,9 @@ inline constexpr char kTextEqualBoundsS[] = "The lower and upper limits of s mus
 
 class Renderer {
 public:
-    Renderer();
+    // threads: how many threads the walk and the painter's mapping use, the calling one
+    // included; 0 takes every core the machine has.
+    explicit Renderer(int threads = 0);
 
     // Draws scene into picture. The picture's earlier content is overwritten wherever the
     // render comes; an error leaves what was drawn until then.
@@ -103,7 +105,7 @@ public:
     // How the painter repaints and maps; the defaults are the fastest, the others exist
     // to be measured against them.
     RepaintMode Repaints = RepaintMode::ChangedPart;
-    PaintThreads PaintMapping = PaintThreads::Two;
+    PaintThreads PaintMapping = PaintThreads::All;
 
 private:
     void Run(const Scene& scene, const platform::Bitmap24& texture, platform::Bitmap24& picture,

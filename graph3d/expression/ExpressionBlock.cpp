@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "graph3d/expression/ExpressionOps.h"
@@ -49,14 +51,52 @@ void SquareRow(double* x, std::size_t count, ExprError* errors) {
     }
 }
 
+constexpr int kMemoBits = 12;
+constexpr std::size_t kMemoSlots = std::size_t{1} << kMemoBits;
+
 }  // namespace
 
+// A direct-mapped table of arguments (as bit patterns) and results. Every slot always holds
+// a true pair: it starts as 0 and the function's value there.
+struct BlockEvaluator::FunctionMemo {
+    std::uint64_t Argument[kMemoSlots];
+    double Result[kMemoSlots];
+
+    explicit FunctionMemo(double (*function)(double)) {
+        std::fill(Argument, Argument + kMemoSlots, Bits(0.0));
+        std::fill(Result, Result + kMemoSlots, function(0.0));
+    }
+    static std::uint64_t Bits(double x) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    }
+    template <double (*Function)(double)>
+    void ApplyTo(double* x, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t bits = Bits(x[i]);
+            const std::size_t slot = (bits * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits);
+            if (Argument[slot] != bits) {
+                Argument[slot] = bits;
+                Result[slot] = Function(x[i]);
+            }
+            x[i] = Result[slot];
+        }
+    }
+};
+
 BlockEvaluator::BlockEvaluator()
-    : stack_(static_cast<double*>(::operator new(sizeof(double) * kProgramSize * kLanes, kRowAlignment))) {
+    : stack_(static_cast<double*>(::operator new(sizeof(double) * kProgramSize * kLanes, kRowAlignment))),
+      sines_(new FunctionMemo(ops::Sine)),
+      cosines_(new FunctionMemo(ops::Cosine)) {
     std::fill(stack_, stack_ + kProgramSize * kLanes, 0.0);
 }
 
-BlockEvaluator::~BlockEvaluator() { ::operator delete(stack_, kRowAlignment); }
+BlockEvaluator::~BlockEvaluator() {
+    ::operator delete(stack_, kRowAlignment);
+    delete sines_;
+    delete cosines_;
+}
 
 void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& vars, const double* r,
                               const double* s, std::size_t count, double* values, ExprError* errors) {
@@ -129,10 +169,10 @@ void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& va
         double* x = row(depth - 1);
         switch (symbol) {
         case kCodeSin:
-            for (std::size_t i = 0; i < count; ++i) x[i] = ops::Sine(x[i]);
+            sines_->ApplyTo<ops::Sine>(x, count);
             break;
         case kCodeCos:
-            for (std::size_t i = 0; i < count; ++i) x[i] = ops::Cosine(x[i]);
+            cosines_->ApplyTo<ops::Cosine>(x, count);
             break;
         case kCodeUnaryMinus:
             for (std::size_t i = 0; i < count; ++i) x[i] = -x[i];

@@ -4,6 +4,7 @@
 // over the language's alphabet never do anything but compile or get rejected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -254,3 +255,45 @@ TEST(ExpressionProperties, RandomTextsAreCompiledOrRejected) {
 }
 
 }  // namespace
+
+// The block evaluator remembers sines and cosines by argument: over many more distinct
+// arguments than it keeps (so entries are replaced and slots collide), met again in another
+// order, every result must still be the library's for that very argument, bit for bit.
+TEST(ExpressionProperties, RememberedSinesAndCosinesAreTheFunctionsOwn) {
+    PostfixProgram sine, cosine;
+    ErrorText error;
+    graph3d::CompileExpression("sin(r)", sine, error);
+    graph3d::CompileExpression("cos(s)", cosine, error);
+    ASSERT_TRUE(error.Empty());
+    std::vector<double> arguments = {0.0, -0.0, 1e-300, -1e-300, 9223372036854775807.0,
+                                     9223372036854775808.0, -9223372036854775808.0, 1e300};
+    std::uint64_t state = 99;
+    for (int i = 0; i < 30000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        arguments.push_back((unit - 0.5) * (i % 3 == 0 ? 1e6 : 8.0));
+    }
+    // Every argument twice, the second time in reverse order.
+    std::vector<double> sequence = arguments;
+    sequence.insert(sequence.end(), arguments.rbegin(), arguments.rend());
+    graph3d::BlockEvaluator block;
+    constexpr std::size_t kBlock = graph3d::BlockEvaluator::kMaxBlock;
+    for (std::size_t first = 0; first < sequence.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, sequence.size() - first);
+        const double* points = sequence.data() + first;
+        double values[kBlock];
+        graph3d::ExprError codes[kBlock];
+        block.Evaluate(sine, Variables{}, points, points, count, values, codes);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = points[i];
+            const double expected = std::fabs(x) >= 9223372036854775808.0 ? 0.0 : std::sin(x);
+            ASSERT_TRUE(SameBits(values[i], expected)) << "sin " << x;
+        }
+        block.Evaluate(cosine, Variables{}, points, points, count, values, codes);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = points[i];
+            const double expected = std::fabs(x) >= 9223372036854775808.0 ? 0.0 : std::cos(x);
+            ASSERT_TRUE(SameBits(values[i], expected)) << "cos " << x;
+        }
+    }
+}
