@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <utility>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 #include "graph3d/view/LineWalk.h"
+#include "graph3d/view/ShadePen.h"
 #include "graph3d/view/Raster.h"
 
 namespace graph3d {
@@ -69,46 +67,6 @@ struct MarkPen {
     }
 };
 
-// Nearest integer, halves to the even neighbour (the default rounding mode). Far beyond the
-// 500-pixel lines of the system the float sums could drift past the channel's range; the
-// value is then held at its end rather than wrapped around.
-inline uint8_t ToChannel(float value) {
-#if defined(__SSE__)
-    // The conversion instruction rounds by the current mode without a library call.
-    const int32_t rounded = _mm_cvt_ss2si(_mm_set_ss(value));
-#else
-    const long rounded = std::lrint(value);
-#endif
-    return static_cast<uint8_t>(rounded < 0 ? 0 : rounded > 255 ? 255 : rounded);
-}
-
-// The running colour moves by a fixed 32-bit float increment per pixel.
-struct ShadePen {
-    uint8_t startRed, startGreen, startBlue;
-    float red, green, blue;
-    float stepRed, stepGreen, stepBlue;
-
-    void First(uint8_t* pixel) const {
-        pixel[0] = startBlue;
-        pixel[1] = startGreen;
-        pixel[2] = startRed;
-    }
-    void Next(uint8_t* pixel) {
-        red += stepRed;
-        green += stepGreen;
-        blue += stepBlue;
-        pixel[0] = ToChannel(blue);
-        pixel[1] = ToChannel(green);
-        pixel[2] = ToChannel(red);
-    }
-};
-
-// (end − start) / n divided in extended precision, rounded to a 32-bit float.
-inline float Increment(uint8_t start, uint8_t end, int32_t n) {
-    return static_cast<float>(
-        (static_cast<long double>(end) - static_cast<long double>(start)) / n);
-}
-
 }  // namespace
 
 void MarkLine(Bitmap24& image, PixelPoint P1, PixelPoint P2, uint8_t R, uint8_t G, uint8_t B) {
@@ -137,15 +95,15 @@ void ShadedLine(Bitmap24& image, PixelPoint P1, PixelPoint P2, uint8_t R1, uint8
     const int32_t dx = P2.X - P1.X;
     const int32_t rows = P2.Y >= P1.Y ? P2.Y - P1.Y : P1.Y - P2.Y;
     const int32_t n = dx > rows ? dx : rows;
-    ShadePen pen{R1,
+    lines::ShadePen pen{R1,
                  G1,
                  B1,
                  static_cast<float>(R1),
                  static_cast<float>(G1),
                  static_cast<float>(B1),
-                 Increment(R1, R2, n),
-                 Increment(G1, G2, n),
-                 Increment(B1, B2, n)};
+                 lines::Increment(R1, R2, n),
+                 lines::Increment(G1, G2, n),
+                 lines::Increment(B1, B2, n)};
     WalkLine(image, P1.X, P1.Y, P2.X, P2.Y, pen);
 }
 

@@ -9,6 +9,7 @@
 
 #include "graph3d/view/LineWalk.h"
 #include "graph3d/view/Raster.h"
+#include "graph3d/view/ShadePen.h"
 
 namespace graph3d {
 
@@ -118,11 +119,10 @@ void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelP
     for (int32_t row = 0; row < rows; ++row) {
         if (left[row] > right[row]) continue;
         const int32_t y = minY + row;
-        const uint8_t* pixels = image.ScanLine(y);
+        uint8_t* pixels = image.ScanLine(y);
         const uint8_t* l = pixels + 3 * static_cast<size_t>(left[row]);
         const uint8_t* r = pixels + 3 * static_cast<size_t>(right[row]);
-        ShadedLine(image, PixelPoint{left[row], y}, PixelPoint{right[row], y}, l[2], l[1], l[0],
-                   r[2], r[1], r[0]);
+        lines::ShadeSpan(pixels, left[row], right[row], l[2], l[1], l[0], r[2], r[1], r[0]);
     }
 }
 

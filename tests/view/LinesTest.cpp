@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
-#include "ViewTestSupport.h"
 #include "ViewTestSupport.h"
 
 namespace {
@@ -161,6 +161,42 @@ TEST(ShadedLine, LongLinesEndOnTheEndColourInEveryDirection) {
         view.ShadedLine(c.a, c.b, 0, 255, 3, 255, 0, 250);
         EXPECT_EQ(PixelAt(view.Image, c.a.X, c.a.Y), (Colour{0, 255, 3}));
         EXPECT_EQ(PixelAt(view.Image, c.b.X, c.b.Y), (Colour{255, 0, 250}));
+    }
+}
+
+// Every pixel of a shaded line has the colour of the running float sum: the first end's
+// channel plus i times the 32-bit float of (end - start) / n divided in extended precision,
+// rounded half to even; checked for every length up to beyond the short lines the drawer
+// handles from a table, with colour pairs spread over the whole range.
+TEST(ShadedLine, EveryPixelIsTheRunningSumOfTheExactIncrement) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> channel(0, 255);
+    for (int32_t n = 1; n <= 40; ++n) {
+        for (int trial = 0; trial < 60; ++trial) {
+            const uint8_t start[3] = {static_cast<uint8_t>(channel(random)),
+                                      static_cast<uint8_t>(channel(random)),
+                                      static_cast<uint8_t>(trial == 0 ? 0 : channel(random))};
+            const uint8_t end[3] = {static_cast<uint8_t>(channel(random)),
+                                    static_cast<uint8_t>(channel(random)),
+                                    static_cast<uint8_t>(trial == 0 ? 255 : channel(random))};
+            ViewRig& view = FreshView();
+            view.ShadedLine({3, 7}, {3 + n, 7}, start[0], start[1], start[2], end[0], end[1], end[2]);
+            float sum[3], step[3];
+            for (int c = 0; c < 3; ++c) {
+                sum[c] = static_cast<float>(start[c]);
+                step[c] = static_cast<float>(
+                    (static_cast<long double>(end[c]) - static_cast<long double>(start[c])) / n);
+            }
+            for (int32_t i = 0; i <= n; ++i) {
+                if (i > 0)
+                    for (float& value : sum) value += step[&value - sum];
+                const Colour expected{static_cast<uint8_t>(std::nearbyint(sum[0])),
+                                      static_cast<uint8_t>(std::nearbyint(sum[1])),
+                                      static_cast<uint8_t>(std::nearbyint(sum[2]))};
+                ASSERT_EQ(PixelAt(view.Image, 3 + i, 7), i == 0 ? (Colour{start[0], start[1], start[2]}) : expected)
+                    << "length " << n << " pixel " << i;
+            }
+        }
     }
 }
 
