@@ -124,10 +124,11 @@ struct NativeTorus {
 const char* WalkNative(const app::WalkInput& input, app::SurfaceMesh& mesh,
                        graph3d::ErrorText& error) {
     app::walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
+    const app::ShadeLight light = app::ShadeLightOf(input.LightDir, input.LightBothSides);
     const char* failure = nullptr;
     int32_t skipped = 0;
     for (;;) {
-        switch (app::walk::WalkOneCell(input, mesh, cursor, error, failure, NativeTorus{}, skipped)) {
+        switch (app::walk::WalkOneCell(input, light, mesh, cursor, error, failure, NativeTorus{}, skipped)) {
             case app::walk::CellOutcome::Next: break;
             case app::walk::CellOutcome::Ended: return nullptr;
             case app::walk::CellOutcome::Failed: return failure;

@@ -119,7 +119,8 @@ bool CellHasError(const WalkBuffers& chunk, std::size_t cell) {
 // Fills the record of a cell whose eight evaluations all succeeded, point by point in walk
 // order. False, with the record partly written, when a texel read or a shade or key
 // computation raises; the cell must then be walked again one evaluation at a time.
-bool AssembleCell(const WalkInput& input, const WalkBuffers& chunk, std::size_t cell,
+bool AssembleCell(const WalkInput& input, const ShadeLight& light, const WalkBuffers& chunk,
+                  std::size_t cell,
                   SurfacePatch& patch) {
     const std::size_t base = cell * kPointsPerCell;
     Point3 points[kPointsPerCell];
@@ -127,7 +128,7 @@ bool AssembleCell(const WalkInput& input, const WalkBuffers& chunk, std::size_t 
         points[point] = Point3{chunk.X[base + point], chunk.Y[base + point], chunk.Z[base + point]};
     try {
         for (int point = 0; point < kPointsPerCell; ++point)
-            walk::ApplyPoint(point, points, patch, input, chunk.CellStart[cell]);
+            walk::ApplyPoint(point, points, patch, input, light, chunk.CellStart[cell]);
         patch.DepthKey = DepthKeyOf(input.Eye, patch.P0);
     } catch (const platform::Error&) {
         return false;
@@ -143,6 +144,7 @@ static_assert(kBlockCells * kPointsPerCell == graph3d::BlockEvaluator::kMaxBlock
 // thread asks first.
 struct ChunkWork {
     const WalkInput* Input = nullptr;
+    const ShadeLight* Light = nullptr;
     WalkBuffers* Chunk = nullptr;
     SurfacePatch* FirstRecord = nullptr;  // the record of cell 0
     std::size_t Cells = 0;                // cells to evaluate and fill
@@ -170,7 +172,7 @@ void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
                            chunk.ErrorZ + point);
         for (std::size_t cell = first; cell < last; ++cell)
             chunk.CellFilled[cell] = !CellHasError(chunk, cell) &&
-                                     AssembleCell(input, chunk, cell, work.FirstRecord[cell]);
+                                     AssembleCell(input, *work.Light, chunk, cell, work.FirstRecord[cell]);
     }
 }
 
@@ -190,6 +192,7 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
 
     error.Clear();
     const walk::EvaluateCompiled oneAtATime{&input};
+    const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
     const char* failure = nullptr;
     Cursor cursor{input.R.Min, input.S.Min, 0, 0};
     for (;;) {
@@ -199,6 +202,7 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
         if (plan.Evaluated > 0) {
             ChunkWork work;
             work.Input = &input;
+            work.Light = &light;
             work.Chunk = &chunk;
             work.FirstRecord = chunkRecords;
             work.Cells = plan.Evaluated;
@@ -212,7 +216,7 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
                 // point, or, should the cell pass after all, the walk goes on from where
                 // it leaves the cursor, which is where the plan says the next cell begins.
                 cursor = chunk.CellStart[cell];
-                switch (walk::WalkOneCell(input, mesh, cursor, error, failure, oneAtATime,
+                switch (walk::WalkOneCell(input, light, mesh, cursor, error, failure, oneAtATime,
                                           skipped)) {
                     case walk::CellOutcome::Failed: return failure;
                     case walk::CellOutcome::Ended: return nullptr;

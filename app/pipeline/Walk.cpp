@@ -19,17 +19,52 @@ TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y) {
     return TexelColour{pixel[2], pixel[1], pixel[0]};
 }
 
-float ShadeFactor(Point3 A, Point3 B, Point3 C, Point3 lightDir, bool bothSides) {
+namespace {
+
+// 0 where the normal has a non-negative component along the light, rising to 1 where it
+// points straight against it; the absolute value with both sides lit.
+float ShadeOfCosine(double cosine, bool bothSides) {
+    if (bothSides) return static_cast<float>(std::fabs(cosine));
+    if (cosine > 0) cosine = 0;
+    return static_cast<float>(-cosine);
+}
+
+// The normal (A - B) x (C - B).
+Point3 NormalAt(Point3 A, Point3 B, Point3 C) {
     Point3 u;
     Point3 v;
     graph3d::VecSub(B, A, u);  // A - B
     graph3d::VecSub(B, C, v);  // C - B
     Point3 normal;
     graph3d::Cross(u, v, normal);
-    double cosine = graph3d::CosAngle(normal, lightDir);
-    if (bothSides) return static_cast<float>(std::fabs(cosine));
-    if (cosine > 0) cosine = 0;
-    return static_cast<float>(-cosine);
+    return normal;
+}
+
+}  // namespace
+
+float ShadeFactor(Point3 A, Point3 B, Point3 C, Point3 lightDir, bool bothSides) {
+    return ShadeOfCosine(graph3d::CosAngle(NormalAt(A, B, C), lightDir), bothSides);
+}
+
+ShadeLight ShadeLightOf(Point3 lightDir, bool bothSides) {
+    ShadeLight light;
+    light.Direction = lightDir;
+    light.BothSides = bothSides;
+    try {
+        light.Length = graph3d::Norm(lightDir);
+        light.LengthKnown = true;
+    } catch (const platform::FloatError&) {
+        light.LengthKnown = false;
+    }
+    return light;
+}
+
+float ShadeFactor(Point3 A, Point3 B, Point3 C, const ShadeLight& light) {
+    const Point3 normal = NormalAt(A, B, C);
+    const double cosine = light.LengthKnown
+                              ? graph3d::CosAngle(normal, light.Direction, light.Length)
+                              : graph3d::CosAngle(normal, light.Direction);
+    return ShadeOfCosine(cosine, light.BothSides);
 }
 
 float DepthKeyOf(Point3 eye, Point3 p0) {
@@ -56,11 +91,12 @@ const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
 const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
                                  graph3d::ErrorText& error, int32_t& skipped) {
     const walk::EvaluateCompiled evaluate{&input};
+    const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
     walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
     const char* failure = nullptr;
     skipped = 0;
     for (;;) {
-        switch (walk::WalkOneCell(input, mesh, cursor, error, failure, evaluate, skipped)) {
+        switch (walk::WalkOneCell(input, light, mesh, cursor, error, failure, evaluate, skipped)) {
             case walk::CellOutcome::Next: break;
             case walk::CellOutcome::Ended: return nullptr;
             case walk::CellOutcome::Failed: return failure;

@@ -33,6 +33,20 @@ TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y);
 float ShadeFactor(graph3d::Point3 A, graph3d::Point3 B, graph3d::Point3 C,
                   graph3d::Point3 lightDir, bool bothSides = false);
 
+// The light as the walk shades with it: the direction, and its length worked out once
+// (every shade divides by it) unless working it out faults; then each shade works it out
+// again and faults where it always did.
+struct ShadeLight {
+    graph3d::Point3 Direction;
+    double Length = 0;
+    bool LengthKnown = false;
+    bool BothSides = false;
+};
+ShadeLight ShadeLightOf(graph3d::Point3 lightDir, bool bothSides);
+// ShadeFactor(A, B, C, light.Direction, light.BothSides), the same value and faults.
+float ShadeFactor(graph3d::Point3 A, graph3d::Point3 B, graph3d::Point3 C,
+                  const ShadeLight& light);
+
 // Squared length of the sum eye + p0 (not of the difference), rounded to a float; the order
 // of painting, and so the picture, depends on exactly this key.
 float DepthKeyOf(graph3d::Point3 eye, graph3d::Point3 p0);

@@ -97,7 +97,7 @@ inline float& ShadeOf(SurfacePatch& patch, int shade) {
 // the table's order, so that a texel outside the picture or a fault in the shading arises
 // at the same place in both walks.
 inline void ApplyPoint(int point, const Point3 (&points)[kPointsPerCell], SurfacePatch& patch,
-                       const WalkInput& input, const Cursor& cell) {
+                       const WalkInput& input, const ShadeLight& light, const Cursor& cell) {
     const PointRole& role = kPointRoles[point];
     if (role.Corner >= 0) {
         CornerOf(patch, role.Corner) = points[point];
@@ -106,8 +106,7 @@ inline void ApplyPoint(int point, const Point3 (&points)[kPointsPerCell], Surfac
     }
     if (role.Shade >= 0)
         ShadeOf(patch, role.Shade) =
-            ShadeFactor(points[role.A], points[role.B], points[role.C], input.LightDir,
-                        input.LightBothSides);
+            ShadeFactor(points[role.A], points[role.B], points[role.C], light);
 }
 
 // The moves between the evaluations of one cell. atPoint(point) runs at each point's
@@ -175,7 +174,8 @@ inline void MoveOverCell(const WalkInput& input, Cursor& cursor) {
 // floating-point fault raised by the evaluation) is left out: no record, skipped counted,
 // and the walk goes on from where the cell's moves leave it.
 template <class EvaluatePoint>
-CellOutcome WalkOneCell(const WalkInput& input, SurfaceMesh& mesh, Cursor& cursor,
+CellOutcome WalkOneCell(const WalkInput& input, const ShadeLight& light, SurfaceMesh& mesh,
+                        Cursor& cursor,
                         graph3d::ErrorText& error, const char*& failure,
                         EvaluatePoint&& evaluatePoint, int32_t& skipped) {
     // A grid that does not end within the mesh stops here, before the write.
@@ -199,7 +199,7 @@ CellOutcome WalkOneCell(const WalkInput& input, SurfaceMesh& mesh, Cursor& curso
         } else if (!evaluatePoint(r, s, points[point], error)) {
             return false;
         }
-        ApplyPoint(point, points, patch, input, cursor);
+        ApplyPoint(point, points, patch, input, light, cursor);
         return true;
     });
     if (!complete && evaluationFailed) {

@@ -53,16 +53,29 @@ inline double Norm(Point3 A) {
     return platform::ToDouble(platform::SquareRoot(platform::Checked(sum)));
 }
 
+// The cosine of the angle between A and B of the given lengths: Dot(A, B) / |A| / |B|.
+inline double CosAngleOfLengths(Point3 A, Point3 B, double lengthA, double lengthB) {
+    return platform::ToDouble(
+        platform::Divide(platform::Divide(static_cast<long double>(Dot(A, B)),
+                                          static_cast<long double>(lengthA)),
+                         static_cast<long double>(lengthB)));
+}
+
 // The cosine of the angle between A and B; 0 when either is shorter than 1e-25.
 inline double CosAngle(Point3 A, Point3 B) {
     const double lengthA = Norm(A);
     if (lengthA < 1e-25L) return 0;
     const double lengthB = Norm(B);
     if (lengthB < 1e-25L) return 0;
-    return platform::ToDouble(
-        platform::Divide(platform::Divide(static_cast<long double>(Dot(A, B)),
-                                          static_cast<long double>(lengthA)),
-                         static_cast<long double>(lengthB)));
+    return CosAngleOfLengths(A, B, lengthA, lengthB);
+}
+
+// The same when B's length is known: B = lightDirection of length lengthB.
+inline double CosAngle(Point3 A, Point3 B, double lengthB) {
+    const double lengthA = Norm(A);
+    if (lengthA < 1e-25L) return 0;
+    if (lengthB < 1e-25L) return 0;
+    return CosAngleOfLengths(A, B, lengthA, lengthB);
 }
 
 }  // namespace graph3d

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "AppHarness.h"
@@ -132,12 +133,44 @@ TEST(Walk, DepthKeyIsTheSquaredLengthOfTheSum) {
 
 TEST(Walk, ShadeFactorCases) {
     const Point3 a{-1, 0, 0}, b{0, 0, 0}, c{0, -1, 0};
-    EXPECT_EQ(app::ShadeFactor(a, b, c, {0, 0, 1}), 0.0f);
-    EXPECT_EQ(app::ShadeFactor(a, b, c, {0, 0, -1}), 1.0f);
+    EXPECT_EQ(app::ShadeFactor(a, b, c, Point3{0, 0, 1}), 0.0f);
+    EXPECT_EQ(app::ShadeFactor(a, b, c, Point3{0, 0, -1}), 1.0f);
     // Halfway between the normal's direction and the plane.
-    EXPECT_NEAR(app::ShadeFactor(a, b, c, {0, 1, -1}), 0.70710678f, 1e-7f);
+    EXPECT_NEAR(app::ShadeFactor(a, b, c, Point3{0, 1, -1}), 0.70710678f, 1e-7f);
     // Coinciding points: no normal, no light.
-    EXPECT_EQ(app::ShadeFactor(b, b, b, {0, 0, -1}), 0.0f);
+    EXPECT_EQ(app::ShadeFactor(b, b, b, Point3{0, 0, -1}), 0.0f);
+}
+
+// The walk shades with the light's length worked out once: the same value for every
+// triangle and light, either side lit, and where the light's length faults (components near
+// the largest double) each shade faults as before, while a normal too short still gives 0
+// first.
+TEST(Walk, ShadingWithTheLightsLengthWorkedOutOnceIsTheSame) {
+    std::mt19937_64 random(31);
+    std::uniform_real_distribution<double> coordinate(-5, 5);
+    const Point3 lights[] = {graph3d::LightDirection(30, 30), graph3d::LightDirection(-170, 85),
+                             Point3{0, 1, -1}, Point3{3, -4, 12}, Point3{1e-30, 0, 0}};
+    for (const Point3& light : lights) {
+        for (bool bothSides : {false, true}) {
+            const app::ShadeLight once = app::ShadeLightOf(light, bothSides);
+            ASSERT_TRUE(once.LengthKnown);
+            for (int i = 0; i < 2000; ++i) {
+                const Point3 a{coordinate(random), coordinate(random), coordinate(random)};
+                const Point3 b{coordinate(random), coordinate(random), coordinate(random)};
+                const Point3 c = i % 50 == 0 ? b : Point3{coordinate(random), coordinate(random), coordinate(random)};
+                const float expected = app::ShadeFactor(a, b, c, light, bothSides);
+                const float shade = app::ShadeFactor(a, b, c, once);
+                ASSERT_EQ(std::memcmp(&shade, &expected, sizeof shade), 0) << i;
+            }
+        }
+    }
+    const Point3 huge{1.7e308, 1.7e308, 0};
+    const app::ShadeLight unknown = app::ShadeLightOf(huge, false);
+    EXPECT_FALSE(unknown.LengthKnown);
+    const Point3 a{-1, 0, 0}, b{0, 0, 0}, c{0, -1, 0};
+    EXPECT_THROW(app::ShadeFactor(a, b, c, huge, false), platform::FloatError);
+    EXPECT_THROW(app::ShadeFactor(a, b, c, unknown), platform::FloatError);
+    EXPECT_EQ(app::ShadeFactor(b, b, b, unknown), 0.0f);
 }
 
 TEST(Walk, ProgressFollowsEveryRecordAndMayRunPastAHundred) {
