@@ -102,6 +102,17 @@ inline graph3d::PixelPoint MapCorner(const PaintTarget& target, const graph3d::P
                                graph3d::PixelY(*target.Map, up)};
 }
 
+// The same with the plane's offset worked out once for the whole pass.
+inline graph3d::PixelPoint MapCorner(const PaintTarget& target, double planeOffset,
+                                     const graph3d::Point3& corner) {
+    graph3d::Point3 projected;
+    graph3d::CentralProjection(*target.Camera, planeOffset, corner, projected);
+    double across, up;
+    graph3d::ProjectPlane(*target.Camera, projected, across, up);
+    return graph3d::PixelPoint{graph3d::PixelX(*target.Map, across),
+                               graph3d::PixelY(*target.Map, up)};
+}
+
 // The part of the picture changed since the last repaint, in picture pixels.
 class ChangedArea {
 public:
@@ -182,6 +193,7 @@ struct MappingWork {
     PaintBuffers* Buffers = nullptr;
     int32_t Count = 0;
     RenderObserver* Observer = nullptr;  // asked before each block whether to stop
+    double PlaneOffset = 0;              // the camera's, worked out once
     std::atomic<int32_t> NextBlock{0};
     std::atomic<bool> Stopped{false};
 };
@@ -190,6 +202,7 @@ constexpr int32_t kMappingBlock = 64;
 void MapBlocks(void* context, graph3d::BlockEvaluator&) {
     MappingWork& work = *static_cast<MappingWork*>(context);
     const PaintTarget& target = *work.Target;
+    const double planeOffset = work.PlaneOffset;
     for (;;) {
         // The mapping of the largest grid takes a good part of a second on a busy machine:
         // a stop must not wait for it.
@@ -206,10 +219,10 @@ void MapBlocks(void* context, graph3d::BlockEvaluator&) {
             const SurfacePatch& patch = work.Mesh->PatchList[k];
             try {
                 CellPixels& pixels = work.Buffers->Pixels[k];
-                pixels.P0 = MapCorner(target, patch.P0);
-                pixels.P1 = MapCorner(target, patch.P1);
-                pixels.P2 = MapCorner(target, patch.P2);
-                pixels.P3 = MapCorner(target, patch.P3);
+                pixels.P0 = MapCorner(target, planeOffset, patch.P0);
+                pixels.P1 = MapCorner(target, planeOffset, patch.P1);
+                pixels.P2 = MapCorner(target, planeOffset, patch.P2);
+                pixels.P3 = MapCorner(target, planeOffset, patch.P3);
                 work.Buffers->Mapped[k] = true;
             } catch (const platform::Error&) {
                 work.Buffers->Mapped[k] = false;
@@ -235,9 +248,19 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
     ChangedArea changed;
     changed.Everything(picture.Width(), picture.Height());
 
-    // Records the mesh cannot hold (only a caller past its end) are mapped on the way.
-    const int32_t ahead = std::clamp(count, 0, MaxPatches);
+    // Records the mesh cannot hold (only a caller past its end) are mapped on the way. So
+    // is every record when the plane's offset faults: the fault then arises in the first
+    // triangle's mapping, as it always did.
+    double planeOffset = 0;
+    bool offsetKnown = true;
+    try {
+        planeOffset = graph3d::PlaneOffset(*target.Camera);
+    } catch (const platform::Error&) {
+        offsetKnown = false;
+    }
+    const int32_t ahead = offsetKnown ? std::clamp(count, 0, MaxPatches) : 0;
     MappingWork work;
+    work.PlaneOffset = planeOffset;
     work.Target = &target;
     work.Mesh = &mesh;
     work.Buffers = &buffers;

@@ -40,15 +40,23 @@ inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
 
 // Where the line from the eye through P meets the picture plane (through the origin,
 // normal ViewNormal).
-inline void CentralProjection(const Camera& camera, Point3 P, Point3& Q) {
+// The plane's offset along the ray's parameter, -Dot(ViewNormal, Eye): the same for every
+// point, so a caller projecting many may work it out once.
+inline double PlaneOffset(const Camera& camera) { return -Dot(camera.ViewNormal, camera.Eye); }
+
+// The projection with the plane's offset n = PlaneOffset(camera) given.
+inline void CentralProjection(const Camera& camera, double n, Point3 P, Point3& Q) {
     const Point3& Eye = camera.Eye;
     const Point3& ViewNormal = camera.ViewNormal;
-    const double n = -Dot(ViewNormal, Eye);
     Point3 fromEye;
     VecSub(Eye, P, fromEye);
     const double t = platform::ToDouble(platform::Divide(
         static_cast<long double>(n), static_cast<long double>(Dot(ViewNormal, fromEye))));
     PointOnRay(P, Eye, t, Q);
+}
+
+inline void CentralProjection(const Camera& camera, Point3 P, Point3& Q) {
+    CentralProjection(camera, PlaneOffset(camera), P, Q);
 }
 
 // The coordinates of a point of the plane along ScreenRight and ScreenUp.

@@ -151,5 +151,19 @@ TEST_F(PainterFaultTest, FaultEndsThePassWherePlainDrawingWouldRaiseIt) {
     EXPECT_TRUE(pass.picture == reference.picture);
 }
 
+// A camera whose plane offset overflows (an eye near the largest double): the pass, which
+// works the offset out once, must still fault at the first projection with nothing painted.
+TEST_F(PainterFaultTest, AnOverflowingPlaneOffsetFaultsAtTheFirstProjection) {
+    MakeCells(300);
+    camera.Eye = graph3d::Point3{1.7e308, 1.7e308, 0};
+    camera.ViewNormal = graph3d::Point3{0.8, 0.8, 0};
+    const PassEnd reference = ReferencePass(300);
+    ASSERT_EQ(reference.raised, platform::kOverflowText);
+    const PassEnd pass = Pass(300);
+    EXPECT_EQ(pass.raised, reference.raised);
+    EXPECT_EQ(pass.triangles, 0);
+    EXPECT_TRUE(pass.picture == reference.picture);
+}
+
 }  // namespace
 }  // namespace rendertest
