@@ -238,12 +238,13 @@ BENCHMARK(BM_SortWalkedRecords)->Unit(benchmark::kMillisecond)->ComputeStatistic
 void BM_PaintSortedRecords(benchmark::State& state) {
     Program program;
     if (!program.ok) return state.SkipWithError("the default Start failed");
-    const app::SurfaceMesh& mesh = program.application->Renderer.Mesh();
+    const app::Renderer& renderer = program.application->Renderer;
+    const app::SurfaceMesh& mesh = renderer.Mesh();
     const int32_t count = mesh.Records();
     for (auto _ : state) {
         app::PaintCounts counts;
-        app::PaintPatches(mesh, count, program.target, *program.paintBuffers, program.worker,
-                          program.observer.get(), counts);
+        app::PaintPatches(mesh.PatchList, renderer.PaintedOrder(), count, program.target,
+                          *program.paintBuffers, program.worker, program.observer.get(), counts);
         benchmark::DoNotOptimize(program.picture.Data());
     }
     state.counters["records"] = count;

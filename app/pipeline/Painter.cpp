@@ -16,15 +16,16 @@ namespace app {
 
 namespace {
 
-// One Hoare partition of list[L..R]; on return the records L..j hold keys no greater
-// and i..R keys no smaller than the pivot, with j < i.
-inline void Partition(SurfacePatch* list, int32_t L, int32_t R, int32_t& i, int32_t& j) {
+// One Hoare partition of list[L..R] by the keys key(element); on return the elements L..j
+// hold keys no greater and i..R keys no smaller than the pivot, with j < i.
+template <class Element, class KeyOf>
+inline void Partition(Element* list, int32_t L, int32_t R, int32_t& i, int32_t& j, KeyOf key) {
     i = L;
     j = R;
-    const float pivot = list[L + (R - L) / 2].DepthKey;
+    const float pivot = key(list[L + (R - L) / 2]);
     do {
-        while (list[i].DepthKey < pivot) ++i;
-        while (list[j].DepthKey > pivot) --j;
+        while (key(list[i]) < pivot) ++i;
+        while (key(list[j]) > pivot) --j;
         if (i <= j) {
             std::swap(list[i], list[j]);
             ++i;
@@ -33,23 +34,34 @@ inline void Partition(SurfacePatch* list, int32_t L, int32_t R, int32_t& i, int3
     } while (i <= j);
 }
 
-}  // namespace
-
-void SortPatches(SurfacePatch* list, int32_t L, int32_t R) {
-    // The two parts are disjoint, so sorting them in either order gives the same records;
+// The partition only compares keys, so sorting records and sorting (key, index) pairs make
+// the same exchanges and end in the same order.
+template <class Element, class KeyOf>
+void HoareSort(Element* list, int32_t L, int32_t R, KeyOf key) {
+    // The two parts are disjoint, so sorting them in either order gives the same result;
     // the loop takes the larger part itself and leaves only the smaller to recursion.
     while (L < R) {
         int32_t i = 0;
         int32_t j = 0;
-        Partition(list, L, R, i, j);
+        Partition(list, L, R, i, j, key);
         if (j - L < R - i) {
-            if (L < j) SortPatches(list, L, j);
+            if (L < j) HoareSort(list, L, j, key);
             L = i;
         } else {
-            if (i < R) SortPatches(list, i, R);
+            if (i < R) HoareSort(list, i, R, key);
             R = j;
         }
     }
+}
+
+}  // namespace
+
+void SortPatches(SurfacePatch* list, int32_t L, int32_t R) {
+    HoareSort(list, L, R, [](const SurfacePatch& patch) { return patch.DepthKey; });
+}
+
+void SortPaintOrder(PaintOrder* order, int32_t L, int32_t R) {
+    HoareSort(order, L, R, [](const PaintOrder& place) { return place.Key; });
 }
 
 uint8_t ShadeChannel(uint8_t channel, float shade) {
@@ -71,11 +83,15 @@ TexelColour ShadedColour(TexelColour texel, float shade) {
 // threads, and whether they mapped without a fault.
 struct CellPixels {
     graph3d::PixelPoint P0, P1, P2, P3;
+    TexelColour Colours[4];  // the corners' shaded colours
 };
 struct PaintBuffers {
     CellPixels Pixels[MaxPatches + 1];
     bool Mapped[MaxPatches + 1];
+    PaintOrder Order[MaxPatches + 1];
 };
+
+PaintOrder* OrderBuffer(PaintBuffers& buffers) { return buffers.Order; }
 
 void PaintBuffersDeleter::operator()(PaintBuffers* buffers) const {
     platform::ReleaseLargePages(buffers, sizeof(PaintBuffers));
@@ -189,7 +205,8 @@ void PaintCellMappingOnTheWay(const PaintTarget& target, const SurfacePatch& pat
 
 struct MappingWork {
     const PaintTarget* Target = nullptr;
-    const SurfaceMesh* Mesh = nullptr;
+    const SurfacePatch* Records = nullptr;
+    const PaintOrder* Order = nullptr;
     PaintBuffers* Buffers = nullptr;
     int32_t Count = 0;
     RenderObserver* Observer = nullptr;  // asked before each block whether to stop
@@ -216,13 +233,17 @@ void MapBlocks(void* context, graph3d::BlockEvaluator&) {
         const int32_t last = static_cast<int32_t>(
             std::min<int64_t>(first + kMappingBlock - 1, work.Count));
         for (int32_t k = static_cast<int32_t>(first); k <= last; ++k) {
-            const SurfacePatch& patch = work.Mesh->PatchList[k];
+            const SurfacePatch& patch = work.Records[work.Order[k].Record];
             try {
                 CellPixels& pixels = work.Buffers->Pixels[k];
                 pixels.P0 = MapCorner(target, planeOffset, patch.P0);
                 pixels.P1 = MapCorner(target, planeOffset, patch.P1);
                 pixels.P2 = MapCorner(target, planeOffset, patch.P2);
                 pixels.P3 = MapCorner(target, planeOffset, patch.P3);
+                pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
+                pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
+                pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
+                pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
                 work.Buffers->Mapped[k] = true;
             } catch (const platform::Error&) {
                 work.Buffers->Mapped[k] = false;
@@ -244,13 +265,24 @@ void Repaint(const platform::Bitmap24& picture, ChangedArea& changed, RepaintMod
 void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& target,
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                   PaintCounts& counts, RepaintMode mode, PaintThreads threads) {
+    // The records as they stand: the order of their places.
+    count = std::min(count, MaxPatches);
+    for (int32_t k = 1; k <= count; ++k) buffers.Order[k] = PaintOrder{mesh.PatchList[k].DepthKey, k};
+    PaintPatches(mesh.PatchList, buffers.Order, count, target, buffers, worker, observer, counts,
+                 mode, threads);
+}
+
+void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t count,
+                  const PaintTarget& target, PaintBuffers& buffers, EvaluationWorker& worker,
+                  RenderObserver* observer, PaintCounts& counts, RepaintMode mode,
+                  PaintThreads threads) {
+    count = std::clamp(count, 0, MaxPatches);
     const platform::Bitmap24& picture = *target.Picture;
     ChangedArea changed;
     changed.Everything(picture.Width(), picture.Height());
 
-    // Records the mesh cannot hold (only a caller past its end) are mapped on the way. So
-    // is every record when the plane's offset faults: the fault then arises in the first
-    // triangle's mapping, as it always did.
+    // Every record is mapped on the way when the plane's offset faults: the fault then
+    // arises in the first triangle's mapping, as it always did.
     double planeOffset = 0;
     bool offsetKnown = true;
     try {
@@ -258,11 +290,12 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
     } catch (const platform::Error&) {
         offsetKnown = false;
     }
-    const int32_t ahead = offsetKnown ? std::clamp(count, 0, MaxPatches) : 0;
+    const int32_t ahead = offsetKnown ? count : 0;
     MappingWork work;
     work.PlaneOffset = planeOffset;
     work.Target = &target;
-    work.Mesh = &mesh;
+    work.Records = records;
+    work.Order = order;
     work.Buffers = &buffers;
     work.Count = ahead;
     work.Observer = observer;
@@ -276,17 +309,18 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
     }
 
     for (int32_t k = 1; k <= count; ++k) {
-        const SurfacePatch& patch = mesh.PatchList[k];
-        const TexelColour colours[4] = {
-            ShadedColour(patch.Texel0, patch.Shade0), ShadedColour(patch.Texel1, patch.Shade1),
-            ShadedColour(patch.Texel2, patch.Shade2), ShadedColour(patch.Texel3, patch.Shade3)};
         if (k <= ahead && buffers.Mapped[k]) {
             const CellPixels& p = buffers.Pixels[k];
-            PaintTriangle(target, p.P0, p.P1, p.P2, colours[0], colours[1], colours[2], changed,
-                          counts);
-            PaintTriangle(target, p.P2, p.P3, p.P0, colours[2], colours[3], colours[0], changed,
-                          counts);
+            PaintTriangle(target, p.P0, p.P1, p.P2, p.Colours[0], p.Colours[1], p.Colours[2],
+                          changed, counts);
+            PaintTriangle(target, p.P2, p.P3, p.P0, p.Colours[2], p.Colours[3], p.Colours[0],
+                          changed, counts);
         } else {
+            const SurfacePatch& patch = records[order[k].Record];
+            const TexelColour colours[4] = {ShadedColour(patch.Texel0, patch.Shade0),
+                                            ShadedColour(patch.Texel1, patch.Shade1),
+                                            ShadedColour(patch.Texel2, patch.Shade2),
+                                            ShadedColour(patch.Texel3, patch.Shade3)};
             PaintCellMappingOnTheWay(target, patch, colours, changed, counts);
         }
         if (k % 100 == 0) {

@@ -21,6 +21,16 @@ class EvaluationWorker;
 // into, so the stack depth stays logarithmic whatever the keys.
 void SortPatches(SurfacePatch* list, int32_t L, int32_t R);
 
+// A record's place in the order of painting: its depth key and its index in the records.
+struct PaintOrder {
+    float Key = 0;
+    int32_t Record = 0;
+};
+// Sorts order[L..R] by Key with the same partition as SortPatches: the records they name
+// end in exactly the order SortPatches would leave the records themselves in, while only
+// eight bytes move per exchange instead of a whole record.
+void SortPaintOrder(PaintOrder* order, int32_t L, int32_t R);
+
 // A texel channel times its shade factor, formed in float and truncated.
 uint8_t ShadeChannel(uint8_t channel, float shade);
 TexelColour ShadedColour(TexelColour texel, float shade);
@@ -56,17 +66,26 @@ struct PaintBuffersDeleter {
     void operator()(PaintBuffers* buffers) const;
 };
 std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers();
+// The buffers' room for an order of painting: MaxPatches + 1 places.
+PaintOrder* OrderBuffer(PaintBuffers& buffers);
 
-// Paints mesh.PatchList[1..count] in their present order: each record as two triangles,
-// its corners projected, mapped to pixels and filled. The observer's Repaint follows every
-// hundredth record and the end, each followed by the observer's StopRequested (true ends
-// the pass there, without a repaint at the end; it is also asked, on both threads, before
-// each block of the corner mapping, and then ends the pass before anything is painted);
-// counts is updated as the painting goes, so it tells how
-// far a pass came that a floating-point error ended. The corners are mapped ahead (on the
-// worker's thread too, with PaintThreads::All); a record whose mapping faulted is mapped
-// again while it is painted, so the fault arises at the same operation, with the same
-// triangles painted before it.
+// Paints records[order[1].Record], records[order[2].Record], ... records[order[count].Record]
+// (count at most MaxPatches; order may be OrderBuffer(buffers)): each record as two
+// triangles, its corners projected, mapped to pixels and filled. The observer's Repaint
+// follows every hundredth record and the end, each followed by the observer's
+// StopRequested (true ends the pass there, without a repaint at the end; it is also asked,
+// on every thread, before each block of the corner mapping, and then ends the pass before
+// anything is painted); counts is updated as the painting goes, so it tells how far a pass
+// came that a floating-point error ended. The corners are mapped and the colours shaded
+// ahead (on the worker's threads too, with PaintThreads::All); a record whose mapping
+// faulted is mapped again while it is painted, so the fault arises at the same operation,
+// with the same triangles painted before it.
+void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t count,
+                  const PaintTarget& target, PaintBuffers& buffers, EvaluationWorker& worker,
+                  RenderObserver* observer, PaintCounts& counts,
+                  RepaintMode mode = RepaintMode::ChangedPart,
+                  PaintThreads threads = PaintThreads::All);
+// mesh.PatchList[1..count] in their present order.
 void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& target,
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                   PaintCounts& counts, RepaintMode mode = RepaintMode::ChangedPart,

@@ -140,14 +140,20 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     observer.Progress(100);
     observer.ShowProgress(false);
     if (KeepWalk) KeepWalkedRecords(scene, texture);
-    SortAndPaint(camera, map, picture, observer, result);
+    const int32_t count = mesh_.Records();
+    PaintOrder* order = OrderBuffer(*paintBuffers_);
+    for (int32_t k = 1; k <= count; ++k) order[k] = PaintOrder{mesh_.PatchList[k].DepthKey, k};
+    SortAndPaint(count, camera, map, picture, observer, result);
 }
 
-void Renderer::SortAndPaint(const graph3d::Camera& camera, const graph3d::PixelMap& map,
-                            platform::Bitmap24& picture, RenderObserver& observer,
-                            RenderResult& result) {
+const PaintOrder* Renderer::PaintedOrder() const { return OrderBuffer(*paintBuffers_); }
+
+void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
+                            const graph3d::PixelMap& map, platform::Bitmap24& picture,
+                            RenderObserver& observer, RenderResult& result) {
     const auto sortStart = std::chrono::steady_clock::now();
-    SortPatches(mesh_.PatchList, 1, mesh_.PatchCount - 1);
+    PaintOrder* order = OrderBuffer(*paintBuffers_);
+    SortPaintOrder(order, 1, count);
     result.SortMs = MillisecondsSince(sortStart);
 
     const auto paintStart = std::chrono::steady_clock::now();
@@ -160,7 +166,7 @@ void Renderer::SortAndPaint(const graph3d::Camera& camera, const graph3d::PixelM
     target.Map = &map;
     PaintCounts counts;
     try {
-        PaintPatches(mesh_, mesh_.PatchCount - 1, target, *paintBuffers_, worker_, &observer,
+        PaintPatches(mesh_.PatchList, order, count, target, *paintBuffers_, worker_, &observer,
                      counts, Repaints, PaintMapping);
     } catch (...) {
         result.Triangles = counts.Triangles;

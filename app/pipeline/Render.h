@@ -81,8 +81,12 @@ public:
     RenderResult RenderView(const Scene& scene, const platform::Bitmap24& texture,
                             platform::Bitmap24& picture, RenderObserver& observer);
 
-    // The records of the last render, sorted once its walk has ended.
+    // The records of the last render, in the walk's order; PaintedOrder() gives the order
+    // the picture painted them in.
     const SurfaceMesh& Mesh() const { return mesh_; }
+    // The places of the last picture's painting, 1 to its record count: each record's index
+    // in Mesh() and the depth key it was sorted by.
+    const PaintOrder* PaintedOrder() const;
 
     // Draws the records of the last walk again for the view, the picture window and the
     // background of scene: new depth keys, the sort and the paint, no walk. The records
@@ -98,8 +102,8 @@ public:
     const SurfacePatch* WalkRecords() const;
     int32_t WalkRecordCount() const { return keptRecords_; }
 
-    // Keeps a copy of each walk's records in the walk's order (one pass over them, and
-    // storage as large as the mesh's, reserved on first use) for RenderView and exports.
+    // Keeps each complete walk's records (they stay in the walk's order, the painting goes
+    // through an order of its own) for RenderView and exports.
     bool KeepWalk = false;
 
     // How the painter repaints and maps; the defaults are the fastest, the others exist
@@ -118,15 +122,16 @@ private:
     void Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
                 RenderResult& result);
     bool CanRedraw(const Scene& scene, const platform::Bitmap24& texture) const;
-    // Copies the walk's records, in walk order, with the scene and texture they came from.
+    // Notes that the walk's records are kept, with the scene and texture they came from.
     void KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture);
-    void SortAndPaint(const graph3d::Camera& camera, const graph3d::PixelMap& map,
+    // Sorts the first count places of the order buffer (filled by the caller) and paints
+    // the records in that order.
+    void SortAndPaint(int32_t count, const graph3d::Camera& camera, const graph3d::PixelMap& map,
                       platform::Bitmap24& picture, RenderObserver& observer,
                       RenderResult& result);
 
-    // The records of the last complete walk in walk order (with KeepWalk), and the scene
-    // and texture of that walk.
-    std::unique_ptr<SurfaceMesh> kept_;
+    // How many of the mesh's records make up a kept walk (with KeepWalk), and the scene and
+    // texture of that walk.
     int32_t keptRecords_ = 0;
     Scene walkedScene_;
     platform::Bitmap24 walkedTexture_;

@@ -34,17 +34,13 @@ bool SameWalk(const Scene& a, const Scene& b) {
 }  // namespace
 
 void Renderer::KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture) {
-    // Reserved on first use, then reused: the largest grid fits.
-    if (!kept_) kept_ = std::make_unique<SurfaceMesh>();
-    std::memcpy(static_cast<void*>(kept_->PatchList + 1), mesh_.PatchList + 1,
-                sizeof(SurfacePatch) * static_cast<size_t>(mesh_.Records()));
     keptRecords_ = mesh_.Records();
     walkedScene_ = scene;
     walkedTexture_ = texture;
 }
 
 const SurfacePatch* Renderer::WalkRecords() const {
-    return keptRecords_ > 0 ? kept_->PatchList + 1 : nullptr;
+    return keptRecords_ > 0 ? mesh_.PatchList + 1 : nullptr;
 }
 
 bool Renderer::CanRedraw(const Scene& scene, const platform::Bitmap24& texture) const {
@@ -65,7 +61,6 @@ RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& pictur
         result.ErrorText = kTextNoKeptWalk;
         return result;
     }
-    mesh_.PatchCount = 1;
     try {
         Redraw(scene, picture, observer, result);
     } catch (const platform::Error& e) {
@@ -73,7 +68,6 @@ RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& pictur
         result.Error = RenderError::Fault;
         result.ErrorText = e.what();
     }
-    result.Records = mesh_.Records();
     return result;
 }
 
@@ -93,18 +87,19 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
 
     // The walk computes each record's key as it completes it; a key beyond the float range
     // ends it there, with the records before it.
+    // The records themselves stay as the walk left them; only the order of painting gets
+    // the new keys.
     const int32_t count = keptRecords_;
-    for (int32_t k = 0; k < count; ++k) {
-        SurfacePatch& patch = mesh_.PatchList[k + 1];
-        patch = kept_->PatchList[k + 1];
-        patch.DepthKey = DepthKeyOf(camera.Eye, patch.P0);
-        mesh_.PatchCount = k + 2;
+    PaintOrder* order = OrderBuffer(*paintBuffers_);
+    for (int32_t k = 1; k <= count; ++k) {
+        order[k] = PaintOrder{DepthKeyOf(camera.Eye, mesh_.PatchList[k].P0), k};
+        result.Records = k;
     }
     result.WalkMs = MillisecondsSince(walkStart);
 
     observer.Progress(100);
     observer.ShowProgress(false);
-    SortAndPaint(camera, map, picture, observer, result);
+    SortAndPaint(count, camera, map, picture, observer, result);
 }
 
 }  // namespace app

@@ -91,6 +91,14 @@ TEST(SortPatches, OrderOfEqualKeysIsTheRecursiveSortsOrder) {
     SetKeys(keys);
     app::SortPatches(TestMesh().PatchList, 1, count);
     EXPECT_EQ(Ids(count), expected);
+    // Sorting the (key, index) places instead of the records names them in the same order.
+    SetKeys(keys);
+    std::vector<app::PaintOrder> order(count + 1);
+    for (int k = 1; k <= count; ++k) order[k] = app::PaintOrder{TestMesh().PatchList[k].DepthKey, k};
+    app::SortPaintOrder(order.data(), 1, count);
+    std::vector<double> named;
+    for (int k = 1; k <= count; ++k) named.push_back(TestMesh().PatchList[order[k].Record].P0.x);
+    EXPECT_EQ(named, expected);
 }
 
 TEST(SortPatches, LongSortedAndReversedListsKeepTheStackShallow) {

@@ -54,9 +54,18 @@ TEST_F(StartCommandTest, DrawsTheSurfaceAndHidesTheGauge) {
     EXPECT_EQ(application->Draw3DImage->RepaintCount(), Last().Repaints);
     EXPECT_FALSE(Panel().Gauge1->IsVisible());
     EXPECT_EQ(Panel().Gauge1->Progress(), 100);
-    // The records were sorted by key.
-    for (int32_t i = 2; i < Mesh().PatchCount; ++i)
-        ASSERT_LE(Mesh().PatchList[i - 1].DepthKey, Mesh().PatchList[i].DepthKey);
+    // The records were painted in the order of their keys, each once.
+    const app::PaintOrder* order = application->Renderer.PaintedOrder();
+    std::vector<bool> painted(static_cast<size_t>(Mesh().PatchCount), false);
+    for (int32_t i = 1; i < Mesh().PatchCount; ++i) {
+        const int32_t record = order[i].Record;
+        ASSERT_TRUE(record >= 1 && record < Mesh().PatchCount && !painted[record]);
+        painted[record] = true;
+        ASSERT_EQ(order[i].Key, Mesh().PatchList[record].DepthKey);
+        if (i > 1) {
+            ASSERT_LE(order[i - 1].Key, order[i].Key);
+        }
+    }
 }
 
 TEST_F(StartCommandTest, SecondStartFillsTheSameRecordsAndPicture) {
