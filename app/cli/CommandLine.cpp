@@ -15,7 +15,7 @@ namespace app {
 
 const char* const kRenderUsage =
     "usage: quorvane-render [--x EXPR] [--y EXPR] [--z EXPR] [--r-min N] ... [--texture FILE]\n"
-    "                       [--size N] [--antialias K] [--background COLOUR]\n"
+    "                       [--size N] [--antialias K] [--background COLOUR] [--threads N]\n"
     "                       [--out FILE.png|.bmp|-] [--export FILE.obj|.stl|.ply]\n"
     "                       [--frames F --out PATTERN_%03d.png|FILE.webp|FILE.gif]\n"
     "                       [--stats] [--quiet]\n"
@@ -54,6 +54,7 @@ const char* const kRenderHelp =
     "  --antialias K       smooth edges: drawn at K times the size and each K by K block\n"
     "                      averaged (as light, not as bytes), K from 1 to 4 (1); size\n"
     "                      times K at most 8000\n"
+    "  --threads N         draws on N threads, 1 to 64 (every core the machine has)\n"
     "  --out FILE          writes the picture, PNG or BMP by the extension; - writes PNG to\n"
     "                      standard output. With --frames: a pattern such as\n"
     "                      frame_%03d.png (one file per frame), or FILE.webp or FILE.gif\n"
@@ -195,6 +196,7 @@ bool IsValueOption(const std::string& name) {
     if (FieldOfName(name) >= 0) return true;
     for (const char* option : {"texture", "texture-window", "background", "out", "size",
                                "antialias", "frames", "angle-step", "t", "export", "window",
+                               "threads",
                                "example", "scene", "save-scene"})
         if (name == option) return true;
     return false;
@@ -253,6 +255,9 @@ bool SetValue(const std::string& name, const std::string& value, RenderOptions& 
     } else if (name == "size") {
         if (!ReadCount(value, kMaxSize, options.Size) || options.Size < kMinSize)
             return problem = "--size takes a whole number from 16 to 8000", false;
+    } else if (name == "threads") {
+        if (!ReadCount(value, kMaxThreads, options.Threads) || options.Threads < 1)
+            return problem = "--threads takes a whole number from 1 to 64", false;
     } else if (name == "antialias") {
         if (!ReadCount(value, 4, options.Antialias) || options.Antialias < 1)
             return problem = "--antialias takes a whole number from 1 to 4", false;

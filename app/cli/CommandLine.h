@@ -34,6 +34,7 @@ struct RenderOptions {
     bool Quiet = false;           // no progress bar
     int Size = 500;               // the picture is Size by Size pixels
     int Antialias = 1;            // drawn at Antialias x Size, averaged down
+    int Threads = 0;              // threads of the render; 0: every core
     int Frames = 0;               // 0: one picture; else an animation of this many frames
     std::optional<double> AngleStep;  // degrees per frame; default 360 / Frames, 0 with --t
     bool LightFollows = false;    // the light turns with the view
@@ -99,6 +100,8 @@ extern const char* const kRenderHelp;
 inline constexpr int kMinSize = 16;
 inline constexpr int kMaxSize = 8000;
 inline constexpr int kMaxFrames = 3600;
+// More threads than this would only wait for blocks of work.
+inline constexpr int kMaxThreads = 64;
 // The drawn picture (size times antialias) is at most this wide: two rasters of it (the
 // picture and the triangle fill's marker plane) stay under 400 MB.
 inline constexpr int kMaxDrawnSize = 8000;

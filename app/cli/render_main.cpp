@@ -210,7 +210,7 @@ void ThrowIfFailed(const app::RenderResult& result) {
 
 class Run {
 public:
-    explicit Run(const app::RenderOptions& options) : options_(options) {}
+    explicit Run(const app::RenderOptions& options) : options_(options), renderer_(options.Threads) {}
 
     int Go() {
         std::optional<std::string> error;

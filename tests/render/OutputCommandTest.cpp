@@ -66,6 +66,8 @@ TEST_F(OutputCommandTest, ConventionsTable) {
         {{"--size", "15"}, 2, "quorvane-render: --size takes [^]*usage:[^]*", ""},
         {{"--size", "8001"}, 2, "quorvane-render: --size takes [^]*", ""},
         {{"--antialias", "5"}, 2, "quorvane-render: --antialias takes [^]*", ""},
+        {{"--threads", "0"}, 2, "quorvane-render: --threads takes a whole number from 1 to 64[^]*", ""},
+        {{"--threads", "65"}, 2, "quorvane-render: --threads takes [^]*", ""},
         {{"--size", "4000", "--antialias", "3"}, 2, "quorvane-render: --size times --antialias [^]*", ""},
         {{"--frames", "0"}, 2, "quorvane-render: --frames takes [^]*", ""},
         {{"--frames", "3", "--out", "f.png"}, 2, "quorvane-render: --out with --frames takes a pattern[^]*", ""},
@@ -100,6 +102,17 @@ TEST_F(OutputCommandTest, OutputFolderIsCheckedBeforeTheRender) {
     const ProcessResult run = Run({"--out", File("nodir/x.png"), "--stats"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("\"records\": 0,"), std::string::npos) << run.out;
+}
+
+// The number of threads changes nothing in the picture: one thread, and more threads than
+// the machine has cores, write the default picture's very bytes.
+TEST_F(OutputCommandTest, EveryNumberOfThreadsDrawsTheSamePicture) {
+    ASSERT_EQ(Run({"--out", File("default.bmp")}).exitCode, 0);
+    for (const char* threads : {"1", "3"}) {
+        const std::string out = File(std::string("threads") + threads + ".bmp");
+        ASSERT_EQ(Run({"--threads", threads, "--out", out}).exitCode, 0);
+        EXPECT_TRUE(ReadWholeFile(out) == ReadWholeFile(File("default.bmp"))) << threads;
+    }
 }
 
 TEST_F(OutputCommandTest, StandardOutputColoursAliasesAndStatsAgree) {
