@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in an optimised
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer; checks the
-# dependencies the install script declares and the Debian package.
+# build and once under AddressSanitizer and UndefinedBehaviorSanitizer; runs the threaded
+# tests under ThreadSanitizer; checks the dependencies the install script declares and the
+# Debian package; runs the fuzzers briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,6 +22,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=O
 cmake --build build-asan -j"$jobs"
 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
+
+# The threads of the walk, the painter, the render thread and the picture saves under
+# ThreadSanitizer: only the test programs that drive them are built.
+bash scripts/tsan.sh
 
 if [ -x scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh --short

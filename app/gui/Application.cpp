@@ -37,6 +37,7 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Draw3DWindow->AddContextAction("Stop", [this] { StopRender(); });
 
     Navigation = std::make_unique<ViewNavigation>(*Control_Panel);
+    PictureSaves = std::make_unique<PictureSaveThread>(ui);
     Draw3DImage->SetOnPointer(
         [this](const platform::PointerEvent& event) { Navigation->Pointer(event); });
     Draw3DWindow->SetOnKey([this](platform::Key key) { return Navigation->Key(key); });
@@ -54,14 +55,6 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
 }
 
 void Application::StopRender() { Control_Panel->StopRender(); }
-
-void Application::SavePicture() {
-    std::string path;
-    if (!Ui.RunSaveDialog(kSavePictureFilter, LastFolder(), path)) return;
-    // A failure raises the platform's error, which the handler shows.
-    platform::SavePicture(Picture, path);
-    RememberFolder(path);
-}
 
 void Application::ShowControlPanel() { Control_Panel->Window->Show(); }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/gui/ControlPanel.h"
+#include "app/gui/PictureSaveThread.h"
 #include "app/gui/UnitOfTexture.h"
 #include "app/pipeline/Examples.h"
 #include "app/gui/ViewNavigation.h"
@@ -54,11 +55,16 @@ public:
     std::unique_ptr<TFormOfTexture> FormOfTexture;
     // The mouse and the keys on the view.
     std::unique_ptr<ViewNavigation> Navigation;
+    // Saves of pictures at a size of their own, drawn off the event loop's thread.
+    std::unique_ptr<PictureSaveThread> PictureSaves;
 
     // Filter of the view's "Save picture..." dialog.
     static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";
 
-    // The view's context menu: writes the picture to a file chosen in the save dialog.
+    // The view's context menu and File > Save Picture (SavePicture.cpp): asks the size in
+    // the picture-size dialog, then the file in the save dialog. The shown size (500, no
+    // antialiasing) writes the view's picture as it is; any other draws the panel's scene
+    // at that size on a thread of its own and writes it when done.
     void SavePicture();
     // The view's context menu: brings back the panel after the user closed it.
     void ShowControlPanel();

@@ -119,7 +119,6 @@ RenderThread::RenderThread(platform::Ui& ui, Renderer& renderer, platform::Bitma
 RenderThread::~RenderThread() { Shutdown(); }
 
 void RenderThread::Shutdown() {
-    alive_.reset();
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
@@ -127,6 +126,9 @@ void RenderThread::Shutdown() {
     quitting_ = true;
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+    // After the join: the render thread reads alive_ in Post until it ends. No handler can
+    // run in between, for handlers run on this thread.
+    alive_.reset();
 }
 
 uint64_t RenderThread::Request(RenderRequest request, Abandon abandon) {

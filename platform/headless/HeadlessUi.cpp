@@ -330,6 +330,18 @@ bool HeadlessUi::ChooseColour(Rgb, Rgb& chosen) {
     return true;
 }
 
+bool HeadlessUi::ChoosePictureSize(PictureSizeChoice& choice) {
+    lastPictureSizeChoice = choice;
+    ++pictureSizeDialogs;
+    if (pictureSizeAnswers.empty()) return false;
+    const std::optional<PictureSizeAnswer> answer = pictureSizeAnswers.front();
+    pictureSizeAnswers.pop_front();
+    if (!answer) return false;
+    choice.SizeText = answer->sizeText;
+    choice.Antialias = answer->antialias;
+    return true;
+}
+
 void HeadlessUi::ShowErrorBox(const std::string& caption, const std::string& text) {
     errorBoxes_.push_back({caption, text});
 }

@@ -25,6 +25,12 @@ struct ErrorBoxRecord {
 
 class HeadlessWindow;
 
+// The user's answer in the picture-size dialog.
+struct PictureSizeAnswer {
+    std::string sizeText;
+    int32_t antialias = 1;
+};
+
 class HeadlessUi : public Ui {
 public:
     HeadlessUi();
@@ -36,6 +42,8 @@ public:
     bool RunSaveDialog(const std::string& filter, const std::string& initialFolder,
                        std::string& chosenPath) override;
     bool ChooseColour(Rgb initial, Rgb& chosen) override;
+    // Answers from pictureSizeAnswers; what it was given is kept in lastPictureSizeChoice.
+    bool ChoosePictureSize(PictureSizeChoice& choice) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
     // Recorded in Pages().
     void ShowPage(const std::string& caption, const std::string& html) override;
@@ -53,6 +61,10 @@ public:
     std::deque<std::optional<std::string>> openDialogAnswers;
     std::deque<std::optional<std::string>> saveDialogAnswers;
     std::deque<std::optional<Rgb>> colourAnswers;
+    std::deque<std::optional<PictureSizeAnswer>> pictureSizeAnswers;
+    // What the last picture-size dialog was given, and how many have been shown.
+    PictureSizeChoice lastPictureSizeChoice;
+    int pictureSizeDialogs = 0;
     // The filter the user picks in the next save dialogs, counting the filter's pairs.
     int saveFilterIndex = 0;
     // What the last open and save dialogs were given.

@@ -29,6 +29,8 @@ public:
     bool RunSaveDialog(const std::string& filter, const std::string& initialFolder,
                        std::string& chosenPath) override;
     bool ChooseColour(Rgb initial, Rgb& chosen) override;
+    // A small modal dialog (QtPictureSizeDialog.cpp).
+    bool ChoosePictureSize(PictureSizeChoice& choice) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
     void ShowPage(const std::string& caption, const std::string& html) override;
     std::string Setting(const std::string& key) const override;

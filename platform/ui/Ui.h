@@ -159,6 +159,21 @@ public:
 std::string WithFilterExtension(const std::string& path, const std::string& filter,
                                 int filterIndex);
 
+// The picture-size dialog's content: what it shows first and offers, and, once the user
+// has pressed OK, what was chosen.
+struct PictureSizeChoice {
+    // The size field's text: shown first, and on return as typed or picked from Sizes,
+    // unchecked (the caller reads it and says what is wrong with it).
+    std::string SizeText = "500";
+    // The sizes the field's list offers.
+    std::vector<std::string> Sizes;
+    // A line under the field telling the range and what the sizes mean.
+    std::string Note;
+    // Antialiasing, 1 (none) to MaxAntialias: shown first, and on return the choice.
+    int32_t Antialias = 1;
+    int32_t MaxAntialias = 4;
+};
+
 class Ui {
 public:
     virtual ~Ui() = default;
@@ -175,6 +190,10 @@ public:
                                std::string& chosenPath) = 0;
     // The colour chooser; false when the user cancels.
     virtual bool ChooseColour(Rgb initial, Rgb& chosen) = 0;
+    // The picture-size dialog: a size field that takes a typed number or one of
+    // choice.Sizes, and a choice of antialiasing; false when the user cancels, leaving
+    // choice as it was.
+    virtual bool ChoosePictureSize(PictureSizeChoice& choice) = 0;
 
     // A modal box with an error icon, the text and one "OK" button, centred on the screen.
     virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;

@@ -19,6 +19,7 @@ TEST_F(ContextMenuTest, SavePictureWritesTheViewsPictureInTheChosenFormat) {
     for (const char* name : {"view.png", "view.bmp", "VIEW.BMP"}) {
         SCOPED_TRACE(name);
         const std::string path = scratch.File(name);
+        ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"500", 1});
         ui.saveDialogAnswers.push_back(path);
         ASSERT_TRUE(ui.ChooseContextAction(application->Draw3DWindow, "Save picture..."));
         EXPECT_EQ(ui.lastDialogFilter, "PNG picture|*.png|BMP picture|*.bmp");
@@ -33,6 +34,7 @@ TEST_F(ContextMenuTest, SavePictureWritesTheViewsPictureInTheChosenFormat) {
 
 TEST_F(ContextMenuTest, SavePictureCancelledOrFailingLeavesNoFile) {
     // Cancelled: no file, no message.
+    ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"500", 1});
     ui.saveDialogAnswers.push_back(std::nullopt);
     ASSERT_TRUE(ui.ChooseContextAction(application->Draw3DWindow, "Save picture..."));
     EXPECT_TRUE(ui.ErrorBoxes().empty());
@@ -44,6 +46,7 @@ TEST_F(ContextMenuTest, SavePictureCancelledOrFailingLeavesNoFile) {
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         ui.ClearErrorBoxes();
+        ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"500", 1});
         ui.saveDialogAnswers.push_back(path);
         ASSERT_TRUE(ui.ChooseContextAction(application->Draw3DWindow, "Save picture..."));
         ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
