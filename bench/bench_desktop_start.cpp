@@ -38,6 +38,8 @@ void MeasureStart(platform::qt::QtUi& ui, app::Application& application,
     // The render runs on its own thread; the event loop shows its steps until it ends.
     while (panel.Rendering())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    // The last repaints are painted with the windows' next paint, which is part of the wait.
+    QCoreApplication::processEvents();
     const double wholeMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const app::RenderResult& last = panel.LastStart;
