@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/gui/PartUnion.h"
+
 namespace app {
 
 namespace {
@@ -18,14 +20,6 @@ void CopyPart(const platform::Bitmap24& from, platform::Bitmap24& to, PictureRec
     for (int32_t row = 0; row < part.Height; ++row)
         std::memcpy(to.ScanLine(part.Top + row) + offset, from.ScanLine(part.Top + row) + offset,
                     rowBytes);
-}
-
-// A repaint's part, or an empty one when it does not lie inside the picture.
-PictureRect Inside(PictureRect part, const platform::Bitmap24& picture) {
-    if (part.Width <= 0 || part.Height <= 0 || part.Left < 0 || part.Top < 0 ||
-        part.Left > picture.Width() - part.Width || part.Top > picture.Height() - part.Height)
-        return PictureRect{};
-    return part;
 }
 
 }  // namespace
@@ -62,17 +56,17 @@ public:
     }
 
 private:
-    // The event loop shows the waiting repaints together, each costing it a copy and a
-    // conversion of its part; if it falls behind (another program has the processor), the
-    // painter goes on only while a few repaints wait, so that a click on Exit or a key never
-    // waits behind more than a millisecond or two of them. The painter waits unless it is
-    // to stop.
+    // The event loop shows the waiting repaints together: it copies and converts the union
+    // of their parts, at most the whole picture, well under a millisecond. If it falls
+    // behind (another program has the processor), the painter goes on only while a few
+    // dozen repaints wait, so that a click on Exit or a key never waits behind more than
+    // that. The painter waits unless it is to stop.
     void WaitForRoom() {
         std::unique_lock lock(owner_.repaintMutex_);
         while (owner_.repaintsWaiting_.size() >= kRepaintsQueued && !StopRequested())
             owner_.repaintTaken_.wait_for(lock, std::chrono::milliseconds(5));
     }
-    static constexpr size_t kRepaintsQueued = 16;
+    static constexpr size_t kRepaintsQueued = 64;
 
     RenderThread& owner_;
     uint64_t id_;
@@ -132,7 +126,7 @@ void RenderThread::Post(platform::Handler handler) {
 void RenderThread::QueueRepaint(PictureRect part) {
     // The part's pixels are taken now: by the time the event loop shows them the painter
     // has gone on. They go to the same place in repaintPixels_, whose other pixels are left.
-    const PictureRect inside = Inside(part, work_);
+    const PictureRect inside = ClippedPart(part, work_.Width(), work_.Height());
     bool first = false;
     {
         std::lock_guard lock(repaintMutex_);
@@ -149,17 +143,15 @@ void RenderThread::ShowRepaints() {
         // The parts are taken and copied under one lock, so that no later repaint changes
         // repaintPixels_ in between. Where two of them overlap, the later one's pixels are
         // in repaintPixels_: the shown picture becomes exactly the picture at the last
-        // repaint taken, which is what the screen shows after these repaints in any case.
+        // repaint taken, which is what the screen shows after these repaints in any case
+        // (nothing is painted between them). The union of the parts is copied once.
         std::lock_guard lock(repaintMutex_);
         repaintsShowing_.swap(repaintsWaiting_);
-        for (const PictureRect& part : repaintsShowing_) {
-            const PictureRect inside = Inside(part, shown_);
-            if (inside.Width > 0) CopyPart(repaintPixels_, shown_, inside);
-        }
+        CopyUnionOfParts(repaintPixels_, shown_, repaintsShowing_, unionScratch_);
     }
     repaintTaken_.notify_all();
     // Every repaint is reported, in order: the windows count them and take up their parts.
-    for (const PictureRect& part : repaintsShowing_) display_.Repaint(part);
+    display_.Repaint(repaintsShowing_);
     repaintsShowing_.clear();
 }
 

@@ -45,8 +45,8 @@ public:
     virtual ~RenderDisplay() = default;
     virtual void ShowProgress(bool visible) = 0;
     virtual void Progress(int32_t percent) = 0;
-    // part of the shown picture has been brought up to date.
-    virtual void Repaint(PictureRect part) = 0;
+    // The repaints, in order, that brought these parts of the shown picture up to date.
+    virtual void Repaint(const std::vector<PictureRect>& parts) = 0;
     // The render of request id has ended. pictureReplaced: the shown picture now holds the
     // whole picture the render left (false when a newer request superseded it, or when it
     // was stopped before it began).
@@ -114,13 +114,14 @@ private:
     // Repaints made and not yet shown (under repaintMutex_): their parts in order, and
     // their pixels, each part's at its place as it was at its repaint. The painter waits
     // for room on repaintTaken_. Reserved once: no allocation per repaint.
-    static constexpr size_t kRepaintsReserved = 64;
+    static constexpr size_t kRepaintsReserved = 128;
     std::mutex repaintMutex_;
     std::condition_variable repaintTaken_;
     std::vector<PictureRect> repaintsWaiting_;
     platform::Bitmap24 repaintPixels_;
     // Event loop's thread: the repaints being shown, swapped with repaintsWaiting_.
     std::vector<PictureRect> repaintsShowing_;
+    std::vector<PictureRect> unionScratch_;
 
     // Render thread's: the picture it draws into.
     platform::Bitmap24 work_;

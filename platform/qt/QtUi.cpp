@@ -255,9 +255,11 @@ public:
     }
     // part of the raster (in its pixels) has changed: the pixels that differ from what the
     // control shows are painted with the window's next paint.
-    void RasterChanged(const QRect& part) {
+    void RasterChanged(const QRegion& parts) {
         if (raster_ == nullptr) return;
-        const QRegion changed = screen_.Update(*raster_, part);
+        // The region's rectangles do not overlap: each pixel is converted once.
+        QRegion changed;
+        for (const QRect& part : parts) changed += screen_.Update(*raster_, part);
         if (!changed.isEmpty()) update(changed);
     }
 
@@ -349,6 +351,14 @@ public:
     void RepaintPart(Rect part) override {
         ++repaints_;
         View()->RasterChanged(QRect(part.left, part.top, part.width, part.height));
+    }
+    void RepaintParts(const std::vector<Rect>& parts) override {
+        repaints_ += static_cast<int64_t>(parts.size());
+        QRegion changed;
+        for (const Rect& part : parts)
+            if (part.width > 0 && part.height > 0)
+                changed += QRect(part.left, part.top, part.width, part.height);
+        View()->RasterChanged(changed);
     }
     int64_t RepaintCount() const override { return repaints_; }
     void SetOnPointer(PointerHandler handler) override { View()->onPointer = std::move(handler); }

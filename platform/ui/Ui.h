@@ -97,7 +97,10 @@ public:
     virtual void Repaint() = 0;
     // Only the given part of the raster (in its pixels) has changed; as Repaint otherwise.
     virtual void RepaintPart(Rect part) = 0;
-    // How many repaints were asked for (Repaint and RepaintPart).
+    // A repaint of each of the parts, in order, taken up together: where parts overlap the
+    // pixels are taken up once.
+    virtual void RepaintParts(const std::vector<Rect>& parts) = 0;
+    // How many repaints were asked for (Repaint, RepaintPart, and each part of RepaintParts).
     virtual int64_t RepaintCount() const = 0;
     // Presses, moves with the left button held, releases and wheel turns over the control.
     virtual void SetOnPointer(PointerHandler handler) = 0;

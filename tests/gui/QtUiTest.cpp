@@ -279,6 +279,17 @@ TEST(QtImage, ARepaintShowsTheChangedPixelsAndPaintsOnlyTheirTiles) {
     EXPECT_EQ(shown.pixelColor(0, 0), QColor(7, 8, 9));
     EXPECT_EQ(image->RepaintCount(), 4);
 
+    // A batch of overlapping parts: a repaint each, the changed tiles of their union painted.
+    set(12, 12, 1, 1, 1);
+    set(50, 50, 2, 2, 2);
+    image->RepaintParts({{10, 10, 20, 20}, {0, 0, 15, 15}, {48, 48, 5, 5}});
+    EXPECT_EQ(image->RepaintCount(), 7);
+    // (12, 12) lies in the band of rows 10 to 14 where the two first parts overlap.
+    EXPECT_EQ(paintsOfTheLoop(), std::vector<QRegion>{QRegion(0, 10, 16, 5) + QRegion(48, 48, 5, 5)});
+    shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(12, 12), QColor(1, 1, 1));
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(2, 2, 2));
+
     // A new raster of another size is taken up whole.
     Bitmap24 other(20, 10);
     other.Fill(40, 50, 60);
