@@ -35,9 +35,13 @@ void MeasureStart(platform::qt::QtUi& ui, app::Application& application,
         application.FormOfTexture->Window->Show();
         panel.Plocha();
     });
-    // The render runs on its own thread; the event loop shows its steps until it ends.
-    while (panel.Rendering())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    // The render runs on its own thread; the event loop shows its steps until it ends,
+    // sleeping between events as the program's own loop does. (processEvents with a time
+    // limit would not sleep: it drops WaitForMoreEvents and turns the loop into a busy wait
+    // that takes a processor from the walk and the painter.)
+    while (panel.Rendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The last repaints are painted with the windows' next paint, which is part of the wait.
+    QCoreApplication::processEvents();
     const double wholeMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const app::RenderResult& last = panel.LastStart;

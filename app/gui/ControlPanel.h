@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/gui/RenderThread.h"
 #include "app/pipeline/Render.h"
@@ -145,7 +146,7 @@ private:
     // RenderDisplay: the render thread's reports, on the event loop's thread.
     void ShowProgress(bool visible) override;
     void Progress(int32_t percent) override;
-    void Repaint(PictureRect part) override;
+    void Repaint(const std::vector<PictureRect>& parts) override;
     void Ended(uint64_t id, const RenderResult& result, bool pictureReplaced) override;
     // The loaded texture as the render thread reads it; a new copy only after a change.
     std::shared_ptr<const platform::Bitmap24> TextureForRender();
@@ -167,6 +168,7 @@ private:
     bool startRunning_ = false;
     uint64_t viewInFlight_ = 0;  // the change of view being drawn, or 0
     std::optional<Scene> viewWaiting_;
+    std::vector<platform::Rect> repaintParts_;  // reused by Repaint
     // Last: it goes first, so no report arrives while the rest is torn down.
     std::unique_ptr<RenderThread> renders_;
 };

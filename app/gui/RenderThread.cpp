@@ -7,35 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "app/gui/PartUnion.h"
+
 namespace app {
 
 namespace {
 
-// The rows of part copied out of picture, tightly packed.
-std::vector<uint8_t> CopyPart(const platform::Bitmap24& picture, PictureRect part) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(part.Width) * 3 *
-                                static_cast<size_t>(part.Height));
+// Copies part (inside both) from one picture into another of the same size.
+void CopyPart(const platform::Bitmap24& from, platform::Bitmap24& to, PictureRect part) {
     const size_t rowBytes = static_cast<size_t>(part.Width) * 3;
+    const size_t offset = static_cast<size_t>(part.Left) * 3;
     for (int32_t row = 0; row < part.Height; ++row)
-        std::memcpy(pixels.data() + row * rowBytes,
-                    picture.ScanLine(part.Top + row) + static_cast<size_t>(part.Left) * 3,
+        std::memcpy(to.ScanLine(part.Top + row) + offset, from.ScanLine(part.Top + row) + offset,
                     rowBytes);
-    return pixels;
-}
-
-void PastePart(platform::Bitmap24& picture, PictureRect part, const std::vector<uint8_t>& pixels) {
-    const size_t rowBytes = static_cast<size_t>(part.Width) * 3;
-    for (int32_t row = 0; row < part.Height; ++row)
-        std::memcpy(picture.ScanLine(part.Top + row) + static_cast<size_t>(part.Left) * 3,
-                    pixels.data() + row * rowBytes, rowBytes);
-}
-
-// A repaint's part, or an empty one when it does not lie inside the picture.
-PictureRect Inside(PictureRect part, const platform::Bitmap24& picture) {
-    if (part.Width <= 0 || part.Height <= 0 || part.Left < 0 || part.Top < 0 ||
-        part.Left > picture.Width() - part.Width || part.Top > picture.Height() - part.Height)
-        return PictureRect{};
-    return part;
 }
 
 }  // namespace
@@ -63,22 +47,7 @@ public:
     void Repaint(PictureRect part) override {
         if (!showSteps_) return;
         WaitForRoom();
-        // The copy is taken now: by the time the handler runs the painter has gone on.
-        const PictureRect inside = Inside(part, owner_.work_);
-        std::vector<uint8_t> pixels;
-        if (inside.Width > 0) pixels = CopyPart(owner_.work_, inside);
-        ++owner_.repaintsWaiting_;
-        owner_.Post([&owner = owner_, part, inside, pixels = std::move(pixels)] {
-            if (inside.Width > 0) PastePart(owner.shown_, inside, pixels);
-            owner.display_.Repaint(part);
-            {
-                // Under the lock, so that the painter cannot miss the wake-up between its
-                // look at the count and its wait.
-                std::lock_guard lock(owner.roomMutex_);
-                --owner.repaintsWaiting_;
-            }
-            owner.repaintTaken_.notify_all();
-        });
+        owner_.QueueRepaint(part);
     }
     bool StopRequested() override {
         return owner_.quitting_.load(std::memory_order_relaxed) ||
@@ -87,16 +56,17 @@ public:
     }
 
 private:
-    // Each repaint paints on the screen at once, which takes longer than painting the next
-    // hundred records: without a limit the repaints would pile up in the event queue, and a
-    // click on Exit or a key would wait behind all of them. The painter waits while a few
-    // are queued, unless it is to stop.
+    // The event loop shows the waiting repaints together: it copies and converts the union
+    // of their parts, at most the whole picture, well under a millisecond. If it falls
+    // behind (another program has the processor), the painter goes on only while a few
+    // dozen repaints wait, so that a click on Exit or a key never waits behind more than
+    // that. The painter waits unless it is to stop.
     void WaitForRoom() {
-        std::unique_lock lock(owner_.roomMutex_);
-        while (owner_.repaintsWaiting_.load() >= kRepaintsQueued && !StopRequested())
+        std::unique_lock lock(owner_.repaintMutex_);
+        while (owner_.repaintsWaiting_.size() >= kRepaintsQueued && !StopRequested())
             owner_.repaintTaken_.wait_for(lock, std::chrono::milliseconds(5));
     }
-    static constexpr int kRepaintsQueued = 4;
+    static constexpr size_t kRepaintsQueued = 64;
 
     RenderThread& owner_;
     uint64_t id_;
@@ -113,6 +83,9 @@ RenderThread::RenderThread(platform::Ui& ui, Renderer& renderer, platform::Bitma
     // Sized once here: the render thread never looks at the shown picture.
     work_.SetSize(shown.Width(), shown.Height());
     handoff_.SetSize(shown.Width(), shown.Height());
+    repaintPixels_.SetSize(shown.Width(), shown.Height());
+    repaintsWaiting_.reserve(kRepaintsReserved);
+    repaintsShowing_.reserve(kRepaintsReserved);
     thread_ = std::thread([this] { Loop(); });
 }
 
@@ -150,6 +123,38 @@ void RenderThread::Post(platform::Handler handler) {
     ui_.Post([alive = std::weak_ptr<RenderThread*>(alive_), handler = std::move(handler)] {
         if (alive.lock()) handler();
     });
+}
+
+void RenderThread::QueueRepaint(PictureRect part) {
+    // The part's pixels are taken now: by the time the event loop shows them the painter
+    // has gone on. They go to the same place in repaintPixels_, whose other pixels are left.
+    const PictureRect inside = ClippedPart(part, work_.Width(), work_.Height());
+    bool first = false;
+    {
+        std::lock_guard lock(repaintMutex_);
+        if (inside.Width > 0) CopyPart(work_, repaintPixels_, inside);
+        first = repaintsWaiting_.empty();
+        repaintsWaiting_.push_back(part);
+    }
+    // One handler shows every repaint queued until it runs.
+    if (first) Post([this] { ShowRepaints(); });
+}
+
+void RenderThread::ShowRepaints() {
+    {
+        // The parts are taken and copied under one lock, so that no later repaint changes
+        // repaintPixels_ in between. Where two of them overlap, the later one's pixels are
+        // in repaintPixels_: the shown picture becomes exactly the picture at the last
+        // repaint taken, which is what the screen shows after these repaints in any case
+        // (nothing is painted between them). The union of the parts is copied once.
+        std::lock_guard lock(repaintMutex_);
+        repaintsShowing_.swap(repaintsWaiting_);
+        CopyUnionOfParts(repaintPixels_, shown_, repaintsShowing_, unionScratch_);
+    }
+    repaintTaken_.notify_all();
+    // Every repaint is reported, in order: the windows count them and take up their parts.
+    display_.Repaint(repaintsShowing_);
+    repaintsShowing_.clear();
 }
 
 void RenderThread::Loop() {

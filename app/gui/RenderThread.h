@@ -3,12 +3,13 @@
 // while a render runs.
 //
 // The render thread draws into a picture of its own. The windows hear of a render only
-// through handlers posted to the event loop (Ui::Post): the gauge's percentages, each
-// repaint with a copy of the part that changed, taken on the render thread at the moment
-// of the repaint, and the end with the whole picture. The shown picture is thus written
-// only by the event loop's thread and never while it is being painted on the screen. The
-// render thread waits for the windows only while a few repaints are still queued, so that
-// input is never stuck behind a pile of them.
+// through handlers posted to the event loop (Ui::Post): the gauge's percentages, the
+// repaints, and the end with the whole picture. Each repaint's part is copied on the render
+// thread at the moment of the repaint into a picture kept for the purpose; one handler then
+// copies the parts of all repaints waiting into the shown picture and reports each repaint.
+// The shown picture is thus written only by the event loop's thread and never while it is
+// being painted on the screen. The render thread waits for the windows only while a few
+// repaints are still waiting, so that input is never stuck behind a pile of them.
 //
 // The newest request wins: a request made while another waits replaces it, and one made
 // with Abandon::Running also stops the render that is running. Stop ends the running
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/pipeline/Render.h"
 #include "app/pipeline/Scene.h"
@@ -43,8 +45,8 @@ public:
     virtual ~RenderDisplay() = default;
     virtual void ShowProgress(bool visible) = 0;
     virtual void Progress(int32_t percent) = 0;
-    // part of the shown picture has been brought up to date.
-    virtual void Repaint(PictureRect part) = 0;
+    // The repaints, in order, that brought these parts of the shown picture up to date.
+    virtual void Repaint(const std::vector<PictureRect>& parts) = 0;
     // The render of request id has ended. pictureReplaced: the shown picture now holds the
     // whole picture the render left (false when a newer request superseded it, or when it
     // was stopped before it began).
@@ -83,6 +85,10 @@ private:
     class Observer;
     void Loop();
     void Post(platform::Handler handler);
+    // Render thread: takes the part's pixels and queues the repaint.
+    void QueueRepaint(PictureRect part);
+    // Event loop's thread: shows every repaint waiting.
+    void ShowRepaints();
 
     platform::Ui& ui_;
     Renderer& renderer_;
@@ -105,10 +111,17 @@ private:
     std::atomic<int64_t> finished_{0};
     std::atomic<int64_t> stopped_{0};
 
-    // Repaints handed to the event loop and not yet shown; the painter waits for room.
-    std::atomic<int> repaintsWaiting_{0};
-    std::mutex roomMutex_;
+    // Repaints made and not yet shown (under repaintMutex_): their parts in order, and
+    // their pixels, each part's at its place as it was at its repaint. The painter waits
+    // for room on repaintTaken_. Reserved once: no allocation per repaint.
+    static constexpr size_t kRepaintsReserved = 128;
+    std::mutex repaintMutex_;
     std::condition_variable repaintTaken_;
+    std::vector<PictureRect> repaintsWaiting_;
+    platform::Bitmap24 repaintPixels_;
+    // Event loop's thread: the repaints being shown, swapped with repaintsWaiting_.
+    std::vector<PictureRect> repaintsShowing_;
+    std::vector<PictureRect> unionScratch_;
 
     // Render thread's: the picture it draws into.
     platform::Bitmap24 work_;

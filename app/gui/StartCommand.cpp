@@ -100,9 +100,12 @@ void TControl_Panel::ShowProgress(bool visible) { Gauge1->SetVisible(visible); }
 
 void TControl_Panel::Progress(int32_t percent) { Gauge1->SetProgress(percent); }
 
-void TControl_Panel::Repaint(PictureRect part) {
-    if (pictureView_ != nullptr)
-        pictureView_->RepaintPart(platform::Rect{part.Left, part.Top, part.Width, part.Height});
+void TControl_Panel::Repaint(const std::vector<PictureRect>& parts) {
+    if (pictureView_ == nullptr) return;
+    repaintParts_.clear();
+    for (const PictureRect& part : parts)
+        repaintParts_.push_back(platform::Rect{part.Left, part.Top, part.Width, part.Height});
+    pictureView_->RepaintParts(repaintParts_);
 }
 
 void TControl_Panel::Ended(uint64_t id, const RenderResult& result, bool pictureReplaced) {

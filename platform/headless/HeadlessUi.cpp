@@ -86,6 +86,9 @@ public:
     const Bitmap24* Picture() const override { return picture_; }
     void Repaint() override { ++repaints_; }
     void RepaintPart(Rect) override { ++repaints_; }
+    void RepaintParts(const std::vector<Rect>& parts) override {
+        repaints_ += static_cast<int64_t>(parts.size());
+    }
     int64_t RepaintCount() const override { return repaints_; }
     void SetOnPointer(PointerHandler handler) override { onPointer_ = std::move(handler); }
     const PointerHandler& OnPointer() const { return onPointer_; }

@@ -1,5 +1,7 @@
 #include "platform/qt/QtUi.h"
 
+#include "platform/qt/ScreenPicture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -233,26 +235,42 @@ private:
     WindowInput& input_;
 };
 
-// Shows a 24-bit raster straight from its rows: the rows are blue-green-red and padded to
-// four bytes, which is what Format_BGR888 with the raster's stride reads, so nothing is copied.
-// The left button and the wheel go to the pointer handler; the right button is left to the
-// window's context menu.
+// Shows a 24-bit raster through its copy in the screen's format (ScreenPicture): a change
+// of the raster converts only the part that changed and marks for the next paint only the
+// tiles whose pixels differ, and a paint copies the exposed rows of the copy. The left
+// button and the wheel go to the pointer handler; the right button is left to the window's
+// context menu.
 class PictureWidget final : public QWidget {
 public:
     PictureWidget(Ui& ui, QWidget* parent) : QWidget(parent), ui_(ui) { setFocusPolicy(Qt::NoFocus); }
 
-    const Bitmap24* picture = nullptr;
     PointerHandler onPointer;
+
+    const Bitmap24* Raster() const { return raster_; }
+    // Shows raster (none: nothing) from now on, converted whole.
+    void SetRaster(const Bitmap24* raster) {
+        raster_ = raster;
+        screen_.Reset(raster);
+        update();
+    }
+    // part of the raster (in its pixels) has changed: the pixels that differ from what the
+    // control shows are painted with the window's next paint.
+    void RasterChanged(const QRegion& parts) {
+        if (raster_ == nullptr) return;
+        // The region's rectangles do not overlap: each pixel is converted once.
+        QRegion changed;
+        for (const QRect& part : parts) changed += screen_.Update(*raster_, part);
+        if (!changed.isEmpty()) update(changed);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        if (picture == nullptr || picture->Empty()) return;
-        const QImage image(picture->Data(), picture->Width(), picture->Height(), picture->Stride(),
-                           QImage::Format_BGR888);
-        const QRect part = event->rect() & image.rect();
-        if (part.isEmpty()) return;
+        const QImage& image = screen_.Image();
+        if (image.isNull()) return;
+        const QRegion exposed = event->region() & image.rect();
+        if (exposed.isEmpty()) return;
         QPainter painter(this);
-        painter.drawImage(part.topLeft(), image, part);
+        for (const QRect& part : exposed) painter.drawImage(part.topLeft(), image, part);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -293,6 +311,8 @@ private:
     }
 
     Ui& ui_;
+    const Bitmap24* raster_ = nullptr;
+    ScreenPicture screen_;
 };
 
 class QtEdit final : public QtControl<EditField, FieldWidget> {
@@ -321,19 +341,24 @@ public:
 class QtImage final : public QtControl<ImageControl, PictureWidget> {
 public:
     using QtControl::QtControl;
-    void SetPicture(const Bitmap24* picture) override {
-        View()->picture = picture;
-        View()->update();
-    }
-    const Bitmap24* Picture() const override { return View()->picture; }
+    void SetPicture(const Bitmap24* picture) override { View()->SetRaster(picture); }
+    const Bitmap24* Picture() const override { return View()->Raster(); }
     void Repaint() override {
         ++repaints_;
-        View()->repaint();
+        if (const Bitmap24* raster = View()->Raster())
+            View()->RasterChanged(QRect(0, 0, raster->Width(), raster->Height()));
     }
     void RepaintPart(Rect part) override {
         ++repaints_;
-        const QRect area = QRect(part.left, part.top, part.width, part.height) & View()->rect();
-        if (!area.isEmpty()) View()->repaint(area);
+        View()->RasterChanged(QRect(part.left, part.top, part.width, part.height));
+    }
+    void RepaintParts(const std::vector<Rect>& parts) override {
+        repaints_ += static_cast<int64_t>(parts.size());
+        QRegion changed;
+        for (const Rect& part : parts)
+            if (part.width > 0 && part.height > 0)
+                changed += QRect(part.left, part.top, part.width, part.height);
+        View()->RasterChanged(changed);
     }
     int64_t RepaintCount() const override { return repaints_; }
     void SetOnPointer(PointerHandler handler) override { View()->onPointer = std::move(handler); }
@@ -366,8 +391,13 @@ public:
     void SetProgress(int32_t progress) override {
         const int shown = std::clamp<int32_t>(progress, 0, 100);
         if (shown == View()->value()) return;
+        // QProgressBar::setValue paints the bar at once; with updates held off around it the
+        // bar is only marked for the next paint, so that percentages arriving faster than
+        // the event loop paints cost one paint.
+        View()->setUpdatesEnabled(false);
         View()->setValue(shown);
-        View()->repaint();
+        View()->setUpdatesEnabled(true);  // marks the whole bar for the next paint
+
     }
     int32_t Progress() const override { return View()->value(); }
 };

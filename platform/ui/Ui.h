@@ -82,17 +82,25 @@ public:
     virtual std::string Caption() const = 0;
 };
 
-// Shows a 24-bit raster from the control's top-left corner at its natural size.
+// Shows a 24-bit raster from the control's top-left corner at its natural size. The control
+// shows the raster as it was when it was last told of a change (SetPicture, Repaint,
+// RepaintPart): a raster changed without telling it keeps showing the old pixels.
 class ImageControl : public Control {
 public:
-    // The raster is not owned; it must outlive the control or be replaced first.
+    // The raster is not owned; it must outlive the control or be replaced first. Also tells
+    // the control that the whole raster changed (its size too).
     virtual void SetPicture(const Bitmap24* picture) = 0;
     virtual const Bitmap24* Picture() const = 0;
-    // Paints the control on screen at once, without waiting for the event loop.
+    // The whole raster has changed: the control takes it up now and paints what changed on
+    // the screen with the window's next paint. Repaints asked for faster than the screen
+    // shows them are painted together, so that asking costs little.
     virtual void Repaint() = 0;
-    // Paints only the given part of the picture (in picture pixels) at once.
+    // Only the given part of the raster (in its pixels) has changed; as Repaint otherwise.
     virtual void RepaintPart(Rect part) = 0;
-    // How many times the control was painted at once (Repaint and RepaintPart).
+    // A repaint of each of the parts, in order, taken up together: where parts overlap the
+    // pixels are taken up once.
+    virtual void RepaintParts(const std::vector<Rect>& parts) = 0;
+    // How many repaints were asked for (Repaint, RepaintPart, and each part of RepaintParts).
     virtual int64_t RepaintCount() const = 0;
     // Presses, moves with the left button held, releases and wheel turns over the control.
     virtual void SetOnPointer(PointerHandler handler) = 0;
@@ -102,8 +110,9 @@ public:
 // lime text, range 0 to 100, disabled for input.
 class Gauge : public Control {
 public:
-    // Values outside 0..100 are shown as the nearer end. Repaints at once when the shown
-    // percentage changes.
+    // Values outside 0..100 are shown as the nearer end. A change of the shown percentage
+    // repaints the gauge with the window's next paint; several changes before it cost one
+    // paint.
     virtual void SetProgress(int32_t progress) = 0;
     virtual int32_t Progress() const = 0;
 };

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -209,6 +211,94 @@ TEST(QtImage, ShowsTheRasterFromTheTopLeftUnscaled) {
     EXPECT_EQ(image->RepaintCount(), 3);
 }
 
+// Records the regions of the paint events a widget receives.
+class PaintRecorder : public QObject {
+public:
+    std::vector<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+TEST(QtImage, ARepaintShowsTheChangedPixelsAndPaintsOnlyTheirTiles) {
+    QtUi ui;
+    Window* view = ui.CreateWindow("view");
+    view->SetClientSize(120, 90);
+    view->SetBackground({0, 0, 0});
+    ImageControl* image = view->AddImage("image", {0, 0, 100, 70});
+    // An odd width: rows padded from 297 to 300 bytes.
+    Bitmap24 picture(99, 70);
+    picture.Fill(1, 2, 3);
+    image->SetPicture(&picture);
+    view->Show();
+    QWidget* widget = ui.WidgetOf(view)->findChild<QWidget*>(QStringLiteral("image"));
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ui.WidgetOf(view)));
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    widget->installEventFilter(&recorder);
+    // The paints the event loop makes of what was asked for until now.
+    auto paintsOfTheLoop = [&] {
+        recorder.regions.clear();
+        QApplication::processEvents();
+        return recorder.regions;
+    };
+    auto set = [&](int x, int y, uint8_t red, uint8_t green, uint8_t blue) {
+        uint8_t* pixel = picture.ScanLine(y) + x * 3;
+        pixel[0] = blue;
+        pixel[1] = green;
+        pixel[2] = red;
+    };
+
+    // Pixels changed at (37, 21) and (38, 21): a repaint of a much larger part paints only
+    // the tile that holds them, clipped to the part, and shows them.
+    set(37, 21, 250, 0, 0);
+    set(38, 21, 0, 250, 0);
+    image->RepaintPart({5, 18, 80, 40});
+    EXPECT_EQ(paintsOfTheLoop(), std::vector<QRegion>{QRegion(32, 18, 16, 14)});
+    QImage shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(37, 21), QColor(250, 0, 0));
+    EXPECT_EQ(shown.pixelColor(38, 21), QColor(0, 250, 0));
+    EXPECT_EQ(shown.pixelColor(36, 21), QColor(1, 2, 3));
+
+    // A part in which nothing changed paints nothing.
+    image->RepaintPart({0, 0, 99, 70});
+    EXPECT_TRUE(paintsOfTheLoop().empty());
+
+    // Changes outside the part named are not taken up; the next repaint that covers them
+    // shows them. Repaints asked for before the next paint are painted together.
+    set(98, 69, 9, 8, 7);
+    set(0, 0, 7, 8, 9);
+    image->RepaintPart({0, 0, 10, 10});
+    EXPECT_EQ(widget->grab().toImage().pixelColor(98, 69), QColor(1, 2, 3));
+    image->RepaintPart({90, 60, 9, 10});
+    EXPECT_EQ(paintsOfTheLoop(), std::vector<QRegion>{QRegion(0, 0, 10, 10) + QRegion(96, 64, 3, 6)});
+    shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(98, 69), QColor(9, 8, 7));
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(7, 8, 9));
+    EXPECT_EQ(image->RepaintCount(), 4);
+
+    // A batch of overlapping parts: a repaint each, the changed tiles of their union painted.
+    set(12, 12, 1, 1, 1);
+    set(50, 50, 2, 2, 2);
+    image->RepaintParts({{10, 10, 20, 20}, {0, 0, 15, 15}, {48, 48, 5, 5}});
+    EXPECT_EQ(image->RepaintCount(), 7);
+    // (12, 12) lies in the band of rows 10 to 14 where the two first parts overlap.
+    EXPECT_EQ(paintsOfTheLoop(), std::vector<QRegion>{QRegion(0, 10, 16, 5) + QRegion(48, 48, 5, 5)});
+    shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(12, 12), QColor(1, 1, 1));
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(2, 2, 2));
+
+    // A new raster of another size is taken up whole.
+    Bitmap24 other(20, 10);
+    other.Fill(40, 50, 60);
+    image->SetPicture(&other);
+    shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(19, 9), QColor(40, 50, 60));
+    EXPECT_EQ(shown.pixelColor(20, 9), QColor(0, 0, 0));
+}
+
 TEST(QtImage, AFillingImageFollowsTheClientArea) {
     QtUi ui;
     Window* texture = ui.CreateWindow("texture");
@@ -233,7 +323,7 @@ public:
     }
 };
 
-TEST(QtGauge, ClampsAndPaintsAtOnceOnlyWhenThePercentageChanges) {
+TEST(QtGauge, ClampsAndPaintsOnceWithTheNextPaintOnlyWhenThePercentageChanges) {
     QtUi ui;
     Window* panel = ui.CreateWindow("panel");
     panel->SetClientSize(200, 60);
@@ -251,16 +341,24 @@ TEST(QtGauge, ClampsAndPaintsAtOnceOnlyWhenThePercentageChanges) {
     const std::vector<std::pair<int32_t, int32_t>> steps = {
         {150, 100}, {100, 100}, {-3, 0}, {0, 0}, {42, 42}};
     for (const auto& [set, shown] : steps) {
-        const int32_t before = gauge->Progress();
         const int paintsBefore = counter.paints;
-        gauge->SetProgress(set);  // no event loop runs in between: only an immediate paint counts
+        const int32_t before = gauge->Progress();
+        gauge->SetProgress(set);
         EXPECT_EQ(gauge->Progress(), shown) << set;
-        if (shown != before)
-            EXPECT_GE(counter.paints, paintsBefore + 1) << set;
-        else
-            EXPECT_EQ(counter.paints, paintsBefore) << set;
+        // Nothing is painted at once: the event loop paints.
+        EXPECT_EQ(counter.paints, paintsBefore) << set;
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints, paintsBefore + (shown != before ? 1 : 0)) << set;
     }
     EXPECT_EQ(bar->text(), QStringLiteral("42%"));
+
+    // Percentages faster than the event loop: one paint, showing the last.
+    const int paintsBefore = counter.paints;
+    for (int32_t percent = 43; percent <= 60; ++percent) gauge->SetProgress(percent);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, paintsBefore + 1);
+    EXPECT_EQ(bar->text(), QStringLiteral("60%"));
+    EXPECT_TRUE(bar->updatesEnabled());
 }
 
 TEST(QtWindows, ClosingTheMainWindowEndsTheLoopOtherWindowsHide) {

@@ -206,10 +206,12 @@ TEST(HeadlessWindow, AFillingImageFollowsTheClientArea) {
     EXPECT_EQ(texture->ClientWidth(), 600);
     EXPECT_EQ(texture->ClientHeight(), 300);
 
-    // Repaints are counted per control, whole or in part.
+    // Repaints are counted per control, whole or in part, one for each part of a batch.
     image->Repaint();
     image->RepaintPart({0, 0, 10, 10});
     EXPECT_EQ(image->RepaintCount(), 2);
+    image->RepaintParts({{0, 0, 10, 10}, {5, 5, 10, 10}, {0, 0, 0, 0}});
+    EXPECT_EQ(image->RepaintCount(), 5);
     EXPECT_EQ(fixed->RepaintCount(), 0);
 }
 
