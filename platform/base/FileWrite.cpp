@@ -26,6 +26,26 @@ std::string FolderOfPath(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The process's file-creation mask. Asking umask() for it means setting it, and another
+// thread creating a file in between would get the mask set meanwhile; the kernel shows the
+// mask in /proc/self/status instead. Only where that line is missing is it asked the old way.
+mode_t CurrentUmask() {
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[4096];
+        const ssize_t got = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (got > 0) {
+            text[got] = '\0';
+            if (const char* line = std::strstr(text, "\nUmask:"))
+                return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8)) & 0777;
+        }
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
@@ -36,9 +56,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (fd < 0) RaiseFileError(path, errno);
     name = pattern.data();
     // mkstemp makes the file readable by the owner only; give it the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, 0666 & ~CurrentUmask());
     size_t done = 0;
     int error = 0;
     while (done < bytes.size()) {
