@@ -13,6 +13,10 @@ inline void CpuRelax() {
 #endif
 }
 
+// How long a thread watches for the next task before it sleeps: some 20,000 pauses, about
+// a millisecond, longer than a walk's planning between two chunks.
+constexpr int kWatchSpins = 20000;
+
 // More threads than this would only wait for blocks of work.
 constexpr int kMostThreads = 64;
 
@@ -81,6 +85,19 @@ void EvaluationWorker::Settle() {
 void EvaluationWorker::Run(Helper& helper) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        if (helper.Status != State::Offered && !stopping_) {
+            // A walk offers a task every few milliseconds, with a short pause between to
+            // plan the next one. A thread asleep on the condition takes long to wake on
+            // some machines (a virtual processor halted until the host delivers the
+            // wake-up), long enough to miss a good part of the task: it watches for the
+            // next offer a little while first.
+            lock.unlock();
+            for (int spin = 0; spin < kWatchSpins; ++spin) {
+                if (helper.Status.load(std::memory_order_acquire) == State::Offered) break;
+                CpuRelax();
+            }
+            lock.lock();
+        }
         changed_.wait(lock, [&] { return helper.Status == State::Offered || stopping_; });
         if (stopping_) return;
         helper.Status = State::Running;

@@ -214,7 +214,9 @@ struct MappingWork {
     std::atomic<int32_t> NextBlock{0};
     std::atomic<bool> Stopped{false};
 };
-constexpr int32_t kMappingBlock = 64;
+// Records per piece of the mapping a thread takes at a time: pieces far apart keep the two
+// threads off each other's cache lines, and the shared counter is asked rarely.
+constexpr int32_t kMappingBlock = 512;
 
 void MapBlocks(void* context, graph3d::BlockEvaluator&) {
     MappingWork& work = *static_cast<MappingWork*>(context);

@@ -136,9 +136,12 @@ bool AssembleCell(const WalkInput& input, const ShadeLight& light, const WalkBuf
     return true;
 }
 
-// Cells per block: one block of the evaluator's points.
+// Cells per block of the evaluator's points, and per piece of work a thread takes at a
+// time: eight blocks, so that the two threads' pieces lie far apart in every buffer (the
+// flags of 64 cells fill a cache line) and the shared counter is asked rarely.
 constexpr std::size_t kBlockCells = graph3d::BlockEvaluator::kMaxBlock / kPointsPerCell;
 static_assert(kBlockCells * kPointsPerCell == graph3d::BlockEvaluator::kMaxBlock);
+constexpr std::size_t kPieceCells = 8 * kBlockCells;
 
 // The shared work on one chunk: blocks of cells handed out one at a time to whichever
 // thread asks first.
@@ -156,10 +159,12 @@ void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
     const WalkInput& input = *work.Input;
     WalkBuffers& chunk = *work.Chunk;
     for (;;) {
-        const std::size_t block = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
-        const std::size_t first = block * kBlockCells;
-        if (first >= work.Cells) return;
-        const std::size_t last = std::min(first + kBlockCells, work.Cells);
+        const std::size_t piece = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
+        const std::size_t pieceFirst = piece * kPieceCells;
+        if (pieceFirst >= work.Cells) return;
+        const std::size_t pieceLast = std::min(pieceFirst + kPieceCells, work.Cells);
+        for (std::size_t first = pieceFirst; first < pieceLast; first += kBlockCells) {
+        const std::size_t last = std::min(first + kBlockCells, pieceLast);
         const std::size_t point = first * kPointsPerCell;
         const std::size_t count = (last - first) * kPointsPerCell;
         const double* r = chunk.R + point;
@@ -173,6 +178,7 @@ void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
         for (std::size_t cell = first; cell < last; ++cell)
             chunk.CellFilled[cell] = !CellHasError(chunk, cell) &&
                                      AssembleCell(input, *work.Light, chunk, cell, work.FirstRecord[cell]);
+        }
     }
 }
 

@@ -124,9 +124,9 @@ TEST(StopRender, TheNextRenderOfTheSameRendererIsUnchanged) {
         EXPECT_EQ(again.Repaints, reference.Repaints);
         EXPECT_TRUE(picture == fresh);
         // Asked before each chunk of the walk, after each repaint but the last, and before
-        // each block of 64 records the mapping takes.
+        // each piece of 512 records the mapping takes.
         EXPECT_GE(never.questions.load(),
-                  (140910 + 8191) / 8192 + reference.Repaints - 1 + (140910 + 63) / 64);
+                  (140910 + 8191) / 8192 + reference.Repaints - 1 + (140910 + 511) / 512);
     }
 }
 
