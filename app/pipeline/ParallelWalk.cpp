@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/pipeline/Walk.h"
@@ -28,8 +30,8 @@ using walk::kPointsPerCell;
 constexpr std::size_t kChunkCells = 8192;
 constexpr std::size_t kChunkPoints = kChunkCells * kPointsPerCell;
 
-// Sized once for the largest chunk: the walk allocates nothing.
-struct WalkBuffers {
+// One chunk's positions, values and flags.
+struct Chunk {
     double R[kChunkPoints];
     double S[kChunkPoints];
     double X[kChunkPoints];
@@ -42,6 +44,12 @@ struct WalkBuffers {
     Cursor CellStart[kChunkCells + 1];
     // Whether each cell's record was filled without failure.
     bool CellFilled[kChunkCells];
+};
+
+// Sized once for the largest chunks: the walk allocates nothing. Two chunks, so that the
+// next chunk's positions are planned while the other threads work on the current one.
+struct WalkBuffers {
+    Chunk Chunks[2];
 };
 
 void WalkBuffersDeleter::operator()(WalkBuffers* buffers) const {
@@ -57,6 +65,12 @@ std::unique_ptr<WalkBuffers, WalkBuffersDeleter> MakeWalkBuffers() {
 
 namespace {
 
+// Whether two cursors stand at the same place, positions compared bit for bit.
+bool SameCursor(const Cursor& a, const Cursor& b) {
+    return std::memcmp(&a.R, &b.R, sizeof a.R) == 0 && std::memcmp(&a.S, &b.S, sizeof a.S) == 0 &&
+           a.Column == b.Column && a.Row == b.Row;
+}
+
 // The chunk's cells as the positions describe them.
 struct ChunkPlan {
     std::size_t Cells = 0;       // cells with a CellStart
@@ -66,8 +80,7 @@ struct ChunkPlan {
 };
 
 // Runs the walk's moves from cursor for up to a chunk of cells, recording every point.
-ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor,
-                    WalkBuffers& chunk) {
+ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor, Chunk& chunk) {
     ChunkPlan plan;
     const double dr = input.R.Step;
     const double ds = input.S.Step;
@@ -107,7 +120,7 @@ ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor,
     return plan;
 }
 
-bool CellHasError(const WalkBuffers& chunk, std::size_t cell) {
+bool CellHasError(const Chunk& chunk, std::size_t cell) {
     const std::size_t base = cell * kPointsPerCell;
     for (std::size_t p = base; p < base + kPointsPerCell; ++p)
         if (chunk.ErrorX[p] != graph3d::kNoError || chunk.ErrorY[p] != graph3d::kNoError ||
@@ -119,7 +132,7 @@ bool CellHasError(const WalkBuffers& chunk, std::size_t cell) {
 // Fills the record of a cell whose eight evaluations all succeeded, point by point in walk
 // order. False, with the record partly written, when a texel read or a shade or key
 // computation raises; the cell must then be walked again one evaluation at a time.
-bool AssembleCell(const WalkInput& input, const ShadeLight& light, const WalkBuffers& chunk,
+bool AssembleCell(const WalkInput& input, const ShadeLight& light, const Chunk& chunk,
                   std::size_t cell,
                   SurfacePatch& patch) {
     const std::size_t base = cell * kPointsPerCell;
@@ -148,7 +161,7 @@ constexpr std::size_t kPieceCells = 8 * kBlockCells;
 struct ChunkWork {
     const WalkInput* Input = nullptr;
     const ShadeLight* Light = nullptr;
-    WalkBuffers* Chunk = nullptr;
+    app::Chunk* Chunk = nullptr;
     SurfacePatch* FirstRecord = nullptr;  // the record of cell 0
     std::size_t Cells = 0;                // cells to evaluate and fill
     std::atomic<std::size_t> NextBlock{0};
@@ -157,7 +170,7 @@ struct ChunkWork {
 void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
     ChunkWork& work = *static_cast<ChunkWork*>(context);
     const WalkInput& input = *work.Input;
-    WalkBuffers& chunk = *work.Chunk;
+    app::Chunk& chunk = *work.Chunk;
     for (;;) {
         const std::size_t piece = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
         const std::size_t pieceFirst = piece * kPieceCells;
@@ -190,7 +203,7 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
     return WalkSurface(input, mesh, chunk, worker, error, skipped);
 }
 
-const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& chunk,
+const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
                         EvaluationWorker& worker, graph3d::ErrorText& error, int32_t& skipped) {
     skipped = 0;
     // Evaluation one at a time passes a compile error through; leave that to the reference.
@@ -201,20 +214,38 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
     const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
     const char* failure = nullptr;
     Cursor cursor{input.R.Min, input.S.Min, 0, 0};
+    Chunk* current = &buffers.Chunks[0];
+    Chunk* next = &buffers.Chunks[1];
+    ChunkPlan plan;
+    bool planned = false;  // current holds the plan from cursor
     for (;;) {
         if (input.Observer != nullptr && input.Observer->StopRequested()) return kWalkStopped;
-        const ChunkPlan plan = PlanChunk(input, mesh.PatchCount, cursor, chunk);
+        if (!planned) plan = PlanChunk(input, mesh.PatchCount, cursor, *current);
         SurfacePatch* const chunkRecords = mesh.PatchList + mesh.PatchCount;
+        ChunkPlan nextPlan;
+        bool nextPlanned = false;
         if (plan.Evaluated > 0) {
             ChunkWork work;
             work.Input = &input;
             work.Light = &light;
-            work.Chunk = &chunk;
+            work.Chunk = current;
             work.FirstRecord = chunkRecords;
             work.Cells = plan.Evaluated;
-            worker.Share(DoChunkWork, &work);
+            worker.Offer(DoChunkWork, &work);
+            // While the other threads start on this chunk, the next one's positions are
+            // planned from where this one's plan ends, counting every cell of this one as
+            // a record (cells left out only make the mesh hold fewer); the calling thread
+            // then joins the work.
+            if (!plan.WalkEnds && !plan.LastNeedsReplay) {
+                nextPlan = PlanChunk(input, mesh.PatchCount + static_cast<int32_t>(plan.Cells),
+                                     current->CellStart[plan.Cells], *next);
+                nextPlanned = true;
+            }
+            worker.RunHere(DoChunkWork, &work);
+            worker.Settle();
         }
 
+        const Chunk& chunk = *current;
         for (std::size_t cell = 0; cell < plan.Cells; ++cell) {
             const bool last = cell + 1 == plan.Cells;
             if (cell >= plan.Evaluated || !chunk.CellFilled[cell]) {
@@ -239,6 +270,12 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
             walk::ShowProgress(input, mesh);
             cursor = chunk.CellStart[cell + 1];
             if (last && plan.WalkEnds) return nullptr;
+        }
+        // The next chunk's plan holds where it was made from where this chunk ends.
+        planned = nextPlanned && SameCursor(cursor, next->CellStart[0]);
+        if (planned) {
+            plan = nextPlan;
+            std::swap(current, next);
         }
     }
 }
