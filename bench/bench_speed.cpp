@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -142,8 +141,9 @@ void BM_WalkTwoThreads(benchmark::State& state) {
 BENCHMARK(BM_WalkTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 // quorvane-render as a whole process: start-up, the texture read, the render and the PNG
-// written, for the default picture (grid 0) and the largest grid (1); the counter
-// peak_rss_mb is the child's peak resident memory.
+// written, for the default picture (grid 0) and the largest grid (1). (Its peak memory is
+// measured with /usr/bin/time: a child started from this process counts the benchmark's
+// own pages in its high-water mark until it replaces itself with the program.)
 void BM_RenderProcess(benchmark::State& state) {
     const std::string bin = platform::FolderOf(platform::ExecutablePath()) + "../bin/";
     const std::string program = bin + "quorvane-render";
@@ -157,18 +157,14 @@ void BM_RenderProcess(benchmark::State& state) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    long peakKb = 0;
     for (auto _ : state) {
         pid_t child = 0;
         if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
             return state.SkipWithError("cannot start quorvane-render");
         int status = 0;
-        rusage usage{};
-        if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return state.SkipWithError("quorvane-render failed");
-        peakKb = std::max(peakKb, usage.ru_maxrss);
     }
-    state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
 }
 BENCHMARK(BM_RenderProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
