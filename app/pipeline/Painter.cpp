@@ -85,10 +85,19 @@ struct CellPixels {
     graph3d::PixelPoint P0, P1, P2, P3;
     TexelColour Colours[4];  // the corners' shaded colours
 };
+// Records per piece of the mapping a thread takes at a time: pieces far apart keep the
+// threads off each other's cache lines, and the shared counter is asked rarely.
+constexpr int32_t kMappingBlock = 512;
+constexpr int32_t kMappingPieces = MaxPatches / kMappingBlock + 1;
+
 struct PaintBuffers {
     CellPixels Pixels[MaxPatches + 1];
     bool Mapped[MaxPatches + 1];
     PaintOrder Order[MaxPatches + 1];
+    // The pass that last finished mapping each piece (read and written atomically), and
+    // the number of the present pass: no flag needs clearing between passes.
+    uint32_t PieceDone[kMappingPieces];
+    uint32_t Pass;
 };
 
 PaintOrder* OrderBuffer(PaintBuffers& buffers) { return buffers.Order; }
@@ -209,50 +218,100 @@ struct MappingWork {
     const PaintOrder* Order = nullptr;
     PaintBuffers* Buffers = nullptr;
     int32_t Count = 0;
-    RenderObserver* Observer = nullptr;  // asked before each block whether to stop
+    RenderObserver* Observer = nullptr;  // asked before each piece whether to stop
     double PlaneOffset = 0;              // the camera's, worked out once
-    std::atomic<int32_t> NextBlock{0};
+    uint32_t Pass = 0;
+    std::atomic<int32_t> NextPiece{0};
     std::atomic<bool> Stopped{false};
 };
-// Records per piece of the mapping a thread takes at a time: pieces far apart keep the two
-// threads off each other's cache lines, and the shared counter is asked rarely.
-constexpr int32_t kMappingBlock = 512;
 
-void MapBlocks(void* context, graph3d::BlockEvaluator&) {
-    MappingWork& work = *static_cast<MappingWork*>(context);
+bool PieceMapped(const MappingWork& work, int32_t piece) {
+    return std::atomic_ref<uint32_t>(work.Buffers->PieceDone[piece])
+               .load(std::memory_order_acquire) == work.Pass;
+}
+
+// Takes the next piece nobody has taken and maps it; false when none is left or the
+// observer asked to stop (then Stopped is set).
+bool MapNextPiece(MappingWork& work) {
+    // The pass may have ended early (a stop, a fault): nothing more is wanted.
+    if (work.Stopped.load(std::memory_order_acquire)) return false;
+    // The mapping of the largest grid takes a good part of a second on a busy machine:
+    // a stop must not wait for it.
+    if (work.Observer != nullptr && work.Observer->StopRequested()) {
+        work.Stopped.store(true, std::memory_order_release);
+        return false;
+    }
+    const int32_t piece = work.NextPiece.fetch_add(1, std::memory_order_relaxed);
+    const int64_t first = 1 + static_cast<int64_t>(piece) * kMappingBlock;
+    if (first > work.Count) return false;
+    const int32_t last =
+        static_cast<int32_t>(std::min<int64_t>(first + kMappingBlock - 1, work.Count));
     const PaintTarget& target = *work.Target;
     const double planeOffset = work.PlaneOffset;
-    for (;;) {
-        // The mapping of the largest grid takes a good part of a second on a busy machine:
-        // a stop must not wait for it.
-        if (work.Observer != nullptr && work.Observer->StopRequested()) {
-            work.Stopped.store(true);
-            return;
-        }
-        const int32_t block = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
-        const int64_t first = 1 + static_cast<int64_t>(block) * kMappingBlock;
-        if (first > work.Count) return;
-        const int32_t last = static_cast<int32_t>(
-            std::min<int64_t>(first + kMappingBlock - 1, work.Count));
-        for (int32_t k = static_cast<int32_t>(first); k <= last; ++k) {
-            const SurfacePatch& patch = work.Records[work.Order[k].Record];
-            try {
-                CellPixels& pixels = work.Buffers->Pixels[k];
-                pixels.P0 = MapCorner(target, planeOffset, patch.P0);
-                pixels.P1 = MapCorner(target, planeOffset, patch.P1);
-                pixels.P2 = MapCorner(target, planeOffset, patch.P2);
-                pixels.P3 = MapCorner(target, planeOffset, patch.P3);
-                pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
-                pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
-                pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
-                pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
-                work.Buffers->Mapped[k] = true;
-            } catch (const platform::Error&) {
-                work.Buffers->Mapped[k] = false;
-            }
+    for (int32_t k = static_cast<int32_t>(first); k <= last; ++k) {
+        const SurfacePatch& patch = work.Records[work.Order[k].Record];
+        try {
+            CellPixels& pixels = work.Buffers->Pixels[k];
+            pixels.P0 = MapCorner(target, planeOffset, patch.P0);
+            pixels.P1 = MapCorner(target, planeOffset, patch.P1);
+            pixels.P2 = MapCorner(target, planeOffset, patch.P2);
+            pixels.P3 = MapCorner(target, planeOffset, patch.P3);
+            pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
+            pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
+            pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
+            pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
+            work.Buffers->Mapped[k] = true;
+        } catch (const platform::Error&) {
+            work.Buffers->Mapped[k] = false;
         }
     }
+    std::atomic_ref<uint32_t>(work.Buffers->PieceDone[piece]).store(work.Pass, std::memory_order_release);
+    return true;
 }
+
+// The other threads' share: pieces in order, as long as there are any.
+void MapPieces(void* context, graph3d::BlockEvaluator&) {
+    MappingWork& work = *static_cast<MappingWork*>(context);
+    while (MapNextPiece(work)) {
+    }
+}
+
+// Returns once record k's piece is mapped. Until then the calling thread maps the next
+// untaken piece itself (its own, or one further on that it will need later), and waits
+// only when every piece is taken. False when the mapping was stopped before the piece
+// was done.
+bool AwaitMapped(MappingWork& work, int32_t k) {
+    const int32_t piece = (k - 1) / kMappingBlock;
+    const int32_t pieces = (work.Count + kMappingBlock - 1) / kMappingBlock;
+    while (!PieceMapped(work, piece)) {
+        if (work.Stopped.load(std::memory_order_acquire)) return false;
+        if (work.NextPiece.load(std::memory_order_relaxed) < pieces) {
+            if (!MapNextPiece(work) && work.Stopped.load(std::memory_order_acquire)) return false;
+        } else {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    }
+    return true;
+}
+
+// Ends the other threads' part of the mapping on every way out of the pass (they read the
+// work on the pass's stack): no further piece is taken, and the ones in hand are finished.
+class SettleOnExit {
+public:
+    SettleOnExit(EvaluationWorker& worker, MappingWork& work) : worker_(worker), work_(work) {}
+    ~SettleOnExit() {
+        work_.Stopped.store(true, std::memory_order_release);
+        worker_.Settle();
+    }
+    SettleOnExit(const SettleOnExit&) = delete;
+    SettleOnExit& operator=(const SettleOnExit&) = delete;
+
+private:
+    EvaluationWorker& worker_;
+    MappingWork& work_;
+};
 
 void Repaint(const platform::Bitmap24& picture, ChangedArea& changed, RepaintMode mode,
              RenderObserver* observer, PaintCounts& counts) {
@@ -293,6 +352,9 @@ void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t 
         offsetKnown = false;
     }
     const int32_t ahead = offsetKnown ? count : 0;
+    // The other threads map the records' corners and shade their colours ahead, piece by
+    // piece in order, while this thread paints the records whose pieces are done (and
+    // maps pieces itself whenever it catches up with them).
     MappingWork work;
     work.PlaneOffset = planeOffset;
     work.Target = &target;
@@ -301,16 +363,19 @@ void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t 
     work.Buffers = &buffers;
     work.Count = ahead;
     work.Observer = observer;
-    if (threads == PaintThreads::All)
-        worker.Share(MapBlocks, &work);
-    else
-        worker.RunHere(MapBlocks, &work);
-    if (work.Stopped.load()) {
-        counts.Stopped = true;
-        return;
+    work.Pass = ++buffers.Pass;
+    if (work.Pass == 0) {  // the pass numbers came round: no old flag may match
+        std::fill(buffers.PieceDone, buffers.PieceDone + kMappingPieces, 0u);
+        work.Pass = buffers.Pass = 1;
     }
+    SettleOnExit settle(worker, work);
+    if (threads == PaintThreads::All && ahead > 0) worker.Offer(MapPieces, &work);
 
     for (int32_t k = 1; k <= count; ++k) {
+        if (k <= ahead && !AwaitMapped(work, k)) {
+            counts.Stopped = true;
+            return;
+        }
         if (k <= ahead && buffers.Mapped[k]) {
             const CellPixels& p = buffers.Pixels[k];
             PaintTriangle(target, p.P0, p.P1, p.P2, p.Colours[0], p.Colours[1], p.Colours[2],

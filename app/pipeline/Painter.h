@@ -73,13 +73,14 @@ PaintOrder* OrderBuffer(PaintBuffers& buffers);
 // (count at most MaxPatches; order may be OrderBuffer(buffers)): each record as two
 // triangles, its corners projected, mapped to pixels and filled. The observer's Repaint
 // follows every hundredth record and the end, each followed by the observer's
-// StopRequested (true ends the pass there, without a repaint at the end; it is also asked,
-// on every thread, before each block of the corner mapping, and then ends the pass before
-// anything is painted); counts is updated as the painting goes, so it tells how far a pass
-// came that a floating-point error ended. The corners are mapped and the colours shaded
-// ahead (on the worker's threads too, with PaintThreads::All); a record whose mapping
-// faulted is mapped again while it is painted, so the fault arises at the same operation,
-// with the same triangles painted before it.
+// StopRequested (true ends the pass there, without a repaint at the end). The corners are
+// mapped and the colours shaded ahead, in pieces of 512 records, by the worker's threads
+// (with PaintThreads::All) while the calling thread paints the pieces done and maps pieces
+// too whenever it catches up; StopRequested is also asked before each piece, and a stop
+// seen there ends the pass before the first record whose piece is not mapped. counts is
+// updated as the painting goes, so it tells how far a pass came that a floating-point
+// error ended. A record whose mapping faulted is mapped again while it is painted, so the
+// fault arises at the same operation, with the same triangles painted before it.
 void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t count,
                   const PaintTarget& target, PaintBuffers& buffers, EvaluationWorker& worker,
                   RenderObserver* observer, PaintCounts& counts,
