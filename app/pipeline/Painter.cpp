@@ -230,14 +230,14 @@ bool PieceMapped(const MappingWork& work, int32_t piece) {
                .load(std::memory_order_acquire) == work.Pass;
 }
 
-// Takes the next piece nobody has taken and maps it; false when none is left or the
-// observer asked to stop (then Stopped is set).
-bool MapNextPiece(MappingWork& work) {
+// Takes the next piece nobody has taken and maps it; false when none is left or the pass
+// is stopped. The painting thread asks the observer first whether to stop (then Stopped is
+// set); the other threads never call the observer, which the painting thread calls
+// meanwhile.
+bool MapNextPiece(MappingWork& work, bool askObserver) {
     // The pass may have ended early (a stop, a fault): nothing more is wanted.
     if (work.Stopped.load(std::memory_order_acquire)) return false;
-    // The mapping of the largest grid takes a good part of a second on a busy machine:
-    // a stop must not wait for it.
-    if (work.Observer != nullptr && work.Observer->StopRequested()) {
+    if (askObserver && work.Observer != nullptr && work.Observer->StopRequested()) {
         work.Stopped.store(true, std::memory_order_release);
         return false;
     }
@@ -272,7 +272,7 @@ bool MapNextPiece(MappingWork& work) {
 // The other threads' share: pieces in order, as long as there are any.
 void MapPieces(void* context, graph3d::BlockEvaluator&) {
     MappingWork& work = *static_cast<MappingWork*>(context);
-    while (MapNextPiece(work)) {
+    while (MapNextPiece(work, false)) {
     }
 }
 
@@ -286,7 +286,7 @@ bool AwaitMapped(MappingWork& work, int32_t k) {
     while (!PieceMapped(work, piece)) {
         if (work.Stopped.load(std::memory_order_acquire)) return false;
         if (work.NextPiece.load(std::memory_order_relaxed) < pieces) {
-            if (!MapNextPiece(work) && work.Stopped.load(std::memory_order_acquire)) return false;
+            if (!MapNextPiece(work, true) && work.Stopped.load(std::memory_order_acquire)) return false;
         } else {
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();

@@ -76,8 +76,9 @@ PaintOrder* OrderBuffer(PaintBuffers& buffers);
 // StopRequested (true ends the pass there, without a repaint at the end). The corners are
 // mapped and the colours shaded ahead, in pieces of 512 records, by the worker's threads
 // (with PaintThreads::All) while the calling thread paints the pieces done and maps pieces
-// too whenever it catches up; StopRequested is also asked before each piece, and a stop
-// seen there ends the pass before the first record whose piece is not mapped. counts is
+// too whenever it catches up; StopRequested is also asked before each piece the calling
+// thread maps (the other threads never call the observer), and a stop seen there ends the
+// pass there. counts is
 // updated as the painting goes, so it tells how far a pass came that a floating-point
 // error ended. A record whose mapping faulted is mapped again while it is painted, so the
 // fault arises at the same operation, with the same triangles painted before it.

@@ -25,11 +25,11 @@ public:
     // After every hundredth record of the painter pass and once at its end: the part of the
     // picture that changed since the last call (the first call covers the whole picture).
     virtual void Repaint(PictureRect /*changed*/) {}
-    // Asked before every chunk of the walk, before every block of the painter's corner
-    // mapping and after every hundredth record's repaint: true ends the render there,
-    // leaving the picture as drawn so far (RenderResult::Stopped). The mapping asks on the
-    // render's second thread as well, so an observer that can say true answers from atomic
-    // flags.
+    // Asked before every chunk of the walk, before every piece of the painter's corner
+    // mapping that the rendering thread takes itself and after every hundredth record's
+    // repaint: true ends the render there, leaving the picture as drawn so far
+    // (RenderResult::Stopped). Every call of the observer comes from the thread that runs
+    // the render; an observer that another thread asks to stop answers from an atomic flag.
     virtual bool StopRequested() { return false; }
 };
 

@@ -123,10 +123,9 @@ TEST(StopRender, TheNextRenderOfTheSameRendererIsUnchanged) {
         EXPECT_EQ(again.Triangles, reference.Triangles);
         EXPECT_EQ(again.Repaints, reference.Repaints);
         EXPECT_TRUE(picture == fresh);
-        // Asked before each chunk of the walk, after each repaint but the last, and before
-        // each piece of 512 records the mapping takes.
-        EXPECT_GE(never.questions.load(),
-                  (140910 + 8191) / 8192 + reference.Repaints - 1 + (140910 + 511) / 512);
+        // Asked before each chunk of the walk and after each repaint but the last (and
+        // before each piece of the mapping the rendering thread takes itself).
+        EXPECT_GE(never.questions.load(), (140910 + 8191) / 8192 + reference.Repaints - 1);
     }
 }
 
