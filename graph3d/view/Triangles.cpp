@@ -22,21 +22,33 @@ inline bool IsMarker(const uint8_t* pixel) {
     return pixel[0] == kMarker && pixel[1] == kMarker && pixel[2] == kMarker;
 }
 
+// A triangle's bounding box.
+struct Box {
+    int32_t MinX, MaxX, MinY, MaxY;
+};
+
+// Whether the triangle is drawn at all: it must lie whole inside the scratch plane, and
+// inside the picture as well, since the spans read their end colours back from it.
+inline bool Placeable(const platform::Bitmap24& image, const platform::Bitmap24& scratch,
+                      PixelPoint P1, PixelPoint P2, PixelPoint P3, Box& box) {
+    box.MinX = std::min({P1.X, P2.X, P3.X});
+    box.MaxX = std::max({P1.X, P2.X, P3.X});
+    box.MinY = std::min({P1.Y, P2.Y, P3.Y});
+    box.MaxY = std::max({P1.Y, P2.Y, P3.Y});
+    if (box.MinX < 0 || box.MinY < 0) return false;
+    if (box.MaxX >= scratch.Width() || box.MaxY >= scratch.Height()) return false;
+    return box.MaxX < image.Width() && box.MaxY < image.Height();
+}
+
 }  // namespace
 
 void FillTriangleByOutline(platform::Bitmap24& image, platform::Bitmap24& scratch,
                            PixelPoint P1, PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1,
                            uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2, uint8_t R3,
                            uint8_t G3, uint8_t B3) {
-    const int32_t minX = std::min({P1.X, P2.X, P3.X});
-    const int32_t maxX = std::max({P1.X, P2.X, P3.X});
-    const int32_t minY = std::min({P1.Y, P2.Y, P3.Y});
-    const int32_t maxY = std::max({P1.Y, P2.Y, P3.Y});
-    // The triangle must lie whole inside the scratch plane. It must fit the picture as
-    // well: the spans read their end colours back from the picture.
-    if (minX < 0 || minY < 0) return;
-    if (maxX >= scratch.Width() || maxY >= scratch.Height()) return;
-    if (maxX >= image.Width() || maxY >= image.Height()) return;
+    Box box;
+    if (!Placeable(image, scratch, P1, P2, P3, box)) return;
+    const int32_t minX = box.MinX, maxX = box.MaxX, minY = box.MinY, maxY = box.MaxY;
 
     MarkLine(scratch, P1, P2, kMarker, kMarker, kMarker);
     MarkLine(scratch, P2, P3, kMarker, kMarker, kMarker);
@@ -89,14 +101,10 @@ inline void TakeInLine(PixelPoint P1, PixelPoint P2, int32_t top, int32_t* left,
 void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelPoint P1,
                   PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2,
                   uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3) {
-    const int32_t minX = std::min({P1.X, P2.X, P3.X});
-    const int32_t maxX = std::max({P1.X, P2.X, P3.X});
-    const int32_t minY = std::min({P1.Y, P2.Y, P3.Y});
-    const int32_t maxY = std::max({P1.Y, P2.Y, P3.Y});
     // Dropped exactly where the fill by outline drops it.
-    if (minX < 0 || minY < 0) return;
-    if (maxX >= scratch.Width() || maxY >= scratch.Height()) return;
-    if (maxX >= image.Width() || maxY >= image.Height()) return;
+    Box box;
+    if (!Placeable(image, scratch, P1, P2, P3, box)) return;
+    const int32_t minY = box.MinY, maxY = box.MaxY;
     const int32_t rows = maxY - minY + 1;
     if (rows > kDirectRows) {
         FillTriangleByOutline(image, scratch, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3);
