@@ -4,6 +4,8 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -79,8 +81,8 @@ TexelColour ShadedColour(TexelColour texel, float shade) {
                        ShadeChannel(texel.Blue, shade)};
 }
 
-// Pixel positions of a record's four corners, worked out ahead of the painting on both
-// threads, and whether they mapped without a fault.
+// Pixel positions of a record's four corners and their shaded colours, worked out before
+// the painting, and whether they mapped without a fault.
 struct CellPixels {
     graph3d::PixelPoint P0, P1, P2, P3;
     TexelColour Colours[4];  // the corners' shaded colours
@@ -90,6 +92,7 @@ struct CellPixels {
 constexpr int32_t kMappingBlock = 512;
 constexpr int32_t kMappingPieces = MaxPatches / kMappingBlock + 1;
 
+// Indexed by record, in the walk's order, where neighbouring cells share corners.
 struct PaintBuffers {
     CellPixels Pixels[MaxPatches + 1];
     bool Mapped[MaxPatches + 1];
@@ -212,88 +215,204 @@ void PaintCellMappingOnTheWay(const PaintTarget& target, const SurfacePatch& pat
     PaintTriangle(target, p2, p3, p0, colours[2], colours[3], colours[0], changed, counts);
 }
 
+// Threads that can paint shares of the same records at once: the worker's limit.
+constexpr int32_t kMostPainters = 64;
+// Records painted between two repaints.
+constexpr int32_t kRepaintEvery = 100;
+
+// A painter's last painted group, on a cache line of its own.
+struct alignas(64) GroupDone {
+    std::atomic<int32_t> Group{-1};
+};
+
 struct MappingWork {
     const PaintTarget* Target = nullptr;
     const SurfacePatch* Records = nullptr;
     const PaintOrder* Order = nullptr;
     PaintBuffers* Buffers = nullptr;
-    int32_t Count = 0;
+    int32_t RecordCount = 0;             // records 1..RecordCount are mapped
+    int32_t Count = 0;                   // places 1..Count are painted
     RenderObserver* Observer = nullptr;  // asked before each piece whether to stop
     double PlaneOffset = 0;              // the camera's, worked out once
     uint32_t Pass = 0;
     std::atomic<int32_t> NextPiece{0};
     std::atomic<bool> Stopped{false};
+    // Painting in shares of columns: the other threads take the slots 1, 2, ... (the
+    // painting thread is 0); Released names the group of records to paint now and how many
+    // shares it is dealt into, as (group + 1) << 8 | shares, and each thread notes the
+    // group it has finished.
+    std::atomic<int32_t> Joined{0};
+    std::atomic<uint64_t> Released{0};
+    GroupDone Finished[kMostPainters];
 };
+
+int32_t PiecesOf(const MappingWork& work) {
+    return (work.RecordCount + kMappingBlock - 1) / kMappingBlock;
+}
 
 bool PieceMapped(const MappingWork& work, int32_t piece) {
     return std::atomic_ref<uint32_t>(work.Buffers->PieceDone[piece])
                .load(std::memory_order_acquire) == work.Pass;
 }
 
-// Takes the next piece nobody has taken and maps it; false when none is left or the pass
-// is stopped. The painting thread asks the observer first whether to stop (then Stopped is
-// set); the other threads never call the observer, which the painting thread calls
-// meanwhile.
+inline bool SameBits(const graph3d::Point3& a, const graph3d::Point3& b) {
+    return std::memcmp(&a, &b, sizeof(graph3d::Point3)) == 0;
+}
+
+// Maps one record's corners and shades its colours. A corner of exactly the bits of one of
+// the previous record's corners (the walk's neighbouring cells share two) takes that
+// corner's pixel: the mapping is a function of the bits alone, faults included.
+void MapRecord(const MappingWork& work, int32_t k, const SurfacePatch* previous,
+               const CellPixels* previousPixels) {
+    const SurfacePatch& patch = work.Records[k];
+    CellPixels& pixels = work.Buffers->Pixels[k];
+    const graph3d::Point3* corners[4] = {&patch.P0, &patch.P1, &patch.P2, &patch.P3};
+    graph3d::PixelPoint* out[4] = {&pixels.P0, &pixels.P1, &pixels.P2, &pixels.P3};
+    const graph3d::Point3* known[4] = {};
+    const graph3d::PixelPoint* knownPixels[4] = {};
+    if (previous != nullptr) {
+        known[0] = &previous->P0, known[1] = &previous->P1;
+        known[2] = &previous->P2, known[3] = &previous->P3;
+        knownPixels[0] = &previousPixels->P0, knownPixels[1] = &previousPixels->P1;
+        knownPixels[2] = &previousPixels->P2, knownPixels[3] = &previousPixels->P3;
+    }
+    for (int c = 0; c < 4; ++c) {
+        int found = -1;
+        if (previous != nullptr)
+            for (int p = 0; p < 4 && found < 0; ++p)
+                if (SameBits(*corners[c], *known[p])) found = p;
+        *out[c] = found >= 0 ? *knownPixels[found]
+                             : MapCorner(*work.Target, work.PlaneOffset, *corners[c]);
+    }
+    pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
+    pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
+    pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
+    pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
+}
+
+// Takes the next piece of records nobody has taken and maps it; false when none is left or
+// the pass is stopped. The painting thread asks the observer first whether to stop (then
+// Stopped is set); the other threads never call the observer.
 bool MapNextPiece(MappingWork& work, bool askObserver) {
     // The pass may have ended early (a stop, a fault): nothing more is wanted.
     if (work.Stopped.load(std::memory_order_acquire)) return false;
+    if (work.NextPiece.load(std::memory_order_relaxed) >= PiecesOf(work)) return false;
     if (askObserver && work.Observer != nullptr && work.Observer->StopRequested()) {
         work.Stopped.store(true, std::memory_order_release);
         return false;
     }
     const int32_t piece = work.NextPiece.fetch_add(1, std::memory_order_relaxed);
-    const int64_t first = 1 + static_cast<int64_t>(piece) * kMappingBlock;
-    if (first > work.Count) return false;
-    const int32_t last =
-        static_cast<int32_t>(std::min<int64_t>(first + kMappingBlock - 1, work.Count));
-    const PaintTarget& target = *work.Target;
-    const double planeOffset = work.PlaneOffset;
-    for (int32_t k = static_cast<int32_t>(first); k <= last; ++k) {
-        const SurfacePatch& patch = work.Records[work.Order[k].Record];
+    if (piece >= PiecesOf(work)) return false;
+    const int32_t first = 1 + piece * kMappingBlock;
+    const int32_t last = std::min(first + kMappingBlock - 1, work.RecordCount);
+    const SurfacePatch* previous = nullptr;  // within the piece: another thread may map the one before
+    for (int32_t k = first; k <= last; ++k) {
         try {
-            CellPixels& pixels = work.Buffers->Pixels[k];
-            pixels.P0 = MapCorner(target, planeOffset, patch.P0);
-            pixels.P1 = MapCorner(target, planeOffset, patch.P1);
-            pixels.P2 = MapCorner(target, planeOffset, patch.P2);
-            pixels.P3 = MapCorner(target, planeOffset, patch.P3);
-            pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
-            pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
-            pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
-            pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
+            MapRecord(work, k, previous, previous != nullptr ? &work.Buffers->Pixels[k - 1] : nullptr);
             work.Buffers->Mapped[k] = true;
+            previous = &work.Records[k];
         } catch (const platform::Error&) {
             work.Buffers->Mapped[k] = false;
+            previous = nullptr;
         }
     }
     std::atomic_ref<uint32_t>(work.Buffers->PieceDone[piece]).store(work.Pass, std::memory_order_release);
     return true;
 }
 
-// The other threads' share: pieces in order, as long as there are any.
-void MapPieces(void* context, graph3d::BlockEvaluator&) {
-    MappingWork& work = *static_cast<MappingWork*>(context);
-    while (MapNextPiece(work, false)) {
+// Maps pieces until none is left, then waits for the ones other threads took. False when
+// the pass was stopped first.
+bool MapAll(MappingWork& work) {
+    while (MapNextPiece(work, true)) {
     }
-}
-
-// Returns once record k's piece is mapped. Until then the calling thread maps the next
-// untaken piece itself (its own, or one further on that it will need later), and waits
-// only when every piece is taken. False when the mapping was stopped before the piece
-// was done.
-bool AwaitMapped(MappingWork& work, int32_t k) {
-    const int32_t piece = (k - 1) / kMappingBlock;
-    const int32_t pieces = (work.Count + kMappingBlock - 1) / kMappingBlock;
-    while (!PieceMapped(work, piece)) {
-        if (work.Stopped.load(std::memory_order_acquire)) return false;
-        if (work.NextPiece.load(std::memory_order_relaxed) < pieces) {
-            if (!MapNextPiece(work, true) && work.Stopped.load(std::memory_order_acquire)) return false;
-        } else {
+    for (int32_t piece = 0; piece < PiecesOf(work); ++piece)
+        while (!PieceMapped(work, piece)) {
+            if (work.Stopped.load(std::memory_order_acquire)) return false;
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
         }
+    return !work.Stopped.load(std::memory_order_acquire);
+}
+
+// Waits a little: a pause instruction, and after many of them the rest of the time slice,
+// so that a thread waiting on a busy machine lets the one it waits for run.
+class Patience {
+public:
+    void Wait() {
+        if (++spins_ < 4000) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
     }
-    return true;
+    void Reset() { spins_ = 0; }
+
+private:
+    int spins_ = 0;
+};
+
+// Places ahead whose pixels are fetched early.
+constexpr int32_t kFetchAhead = 6;
+
+// The share's columns of records first..last, all mapped; with changed given, every
+// triangle is noted there too (the painting thread's share notes them all).
+void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::ColumnShare share,
+                ChangedArea* changed) {
+    platform::Bitmap24& picture = *work.Target->Picture;
+    const platform::Bitmap24& scratch = *work.Target->Scratch;
+    const CellPixels* pixels = work.Buffers->Pixels;
+    for (int32_t k = first; k <= last; ++k) {
+        // The records are in the walk's order and painted in depth order, all over the
+        // buffer: the ones a few places on are fetched while this one is filled.
+        if (k + kFetchAhead <= last) {
+            const char* ahead = reinterpret_cast<const char*>(&pixels[work.Order[k + kFetchAhead].Record]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(CellPixels) - 1);
+        }
+        const CellPixels& p = pixels[work.Order[k].Record];
+        const TexelColour* c = p.Colours;
+        graph3d::FillTriangleShare(picture, scratch, p.P0, p.P1, p.P2, c[0].Red, c[0].Green,
+                                   c[0].Blue, c[1].Red, c[1].Green, c[1].Blue, c[2].Red,
+                                   c[2].Green, c[2].Blue, share);
+        graph3d::FillTriangleShare(picture, scratch, p.P2, p.P3, p.P0, c[2].Red, c[2].Green,
+                                   c[2].Blue, c[3].Red, c[3].Green, c[3].Blue, c[0].Red,
+                                   c[0].Green, c[0].Blue, share);
+        if (changed != nullptr) {
+            changed->AddTriangle(p.P0, p.P1, p.P2, picture.Width(), picture.Height());
+            changed->AddTriangle(p.P2, p.P3, p.P0, picture.Width(), picture.Height());
+        }
+    }
+}
+
+// The other threads' part: each maps pieces while there are any, takes a slot, then paints
+// its share of every group released to as many shares as have taken slots.
+void PaintShares(void* context, graph3d::BlockEvaluator&) {
+    MappingWork& work = *static_cast<MappingWork*>(context);
+    while (MapNextPiece(work, false)) {
+    }
+    const int32_t slot = 1 + work.Joined.fetch_add(1, std::memory_order_acq_rel);
+    if (slot >= kMostPainters) return;
+    int32_t seen = -1;
+    Patience patience;
+    while (!work.Stopped.load(std::memory_order_acquire)) {
+        const uint64_t released = work.Released.load(std::memory_order_acquire);
+        const int32_t group = static_cast<int32_t>(released >> 8) - 1;
+        if (group <= seen) {
+            patience.Wait();
+            continue;
+        }
+        seen = group;
+        patience.Reset();
+        const int32_t shares = static_cast<int32_t>(released & 0xff);
+        if (slot >= shares) continue;  // joined after the group was dealt out
+        const int32_t first = 1 + group * kRepaintEvery;
+        const int32_t last = std::min(first + kRepaintEvery - 1, work.Count);
+        PaintShare(work, first, last, graph3d::ColumnShare{shares, slot}, nullptr);
+        work.Finished[slot].Group.store(group, std::memory_order_release);
+    }
 }
 
 // Ends the other threads' part of the mapping on every way out of the pass (they read the
@@ -338,6 +457,17 @@ void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t 
                   RenderObserver* observer, PaintCounts& counts, RepaintMode mode,
                   PaintThreads threads) {
     count = std::clamp(count, 0, MaxPatches);
+    int32_t recordCount = 0;
+    for (int32_t k = 1; k <= count; ++k) recordCount = std::max(recordCount, order[k].Record);
+    PaintPatches(records, recordCount, order, count, WhileMapping{}, target, buffers, worker,
+                 observer, counts, mode, threads);
+}
+
+void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintOrder* order,
+                  int32_t count, WhileMapping whileMapping, const PaintTarget& target,
+                  PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
+                  PaintCounts& counts, RepaintMode mode, PaintThreads threads) {
+    recordCount = std::clamp(recordCount, 0, MaxPatches);
     const platform::Bitmap24& picture = *target.Picture;
     ChangedArea changed;
     changed.Everything(picture.Width(), picture.Height());
@@ -351,46 +481,82 @@ void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t 
     } catch (const platform::Error&) {
         offsetKnown = false;
     }
-    const int32_t ahead = offsetKnown ? count : 0;
-    // The other threads map the records' corners and shade their colours ahead, piece by
-    // piece in order, while this thread paints the records whose pieces are done (and
-    // maps pieces itself whenever it catches up with them).
     MappingWork work;
     work.PlaneOffset = planeOffset;
     work.Target = &target;
     work.Records = records;
-    work.Order = order;
     work.Buffers = &buffers;
-    work.Count = ahead;
     work.Observer = observer;
+    // The records are mapped in the walk's order, where neighbouring cells share corners.
+    work.RecordCount = offsetKnown ? recordCount : 0;
     work.Pass = ++buffers.Pass;
     if (work.Pass == 0) {  // the pass numbers came round: no old flag may match
         std::fill(buffers.PieceDone, buffers.PieceDone + kMappingPieces, 0u);
         work.Pass = buffers.Pass = 1;
     }
     SettleOnExit settle(worker, work);
-    if (threads == PaintThreads::All && ahead > 0) worker.Offer(MapPieces, &work);
+    if (threads == PaintThreads::All && work.RecordCount > 0) worker.Offer(PaintShares, &work);
+    // The order may be made now: the mapping does not depend on it. The other threads read
+    // it only once a group is released to them.
+    if (whileMapping.Run != nullptr) whileMapping.Run(whileMapping.Context);
+    count = std::clamp(count, 0, MaxPatches);
+    work.Order = order;
+    work.Count = count;
+    if (!MapAll(work)) {
+        counts.Stopped = true;
+        return;
+    }
 
-    for (int32_t k = 1; k <= count; ++k) {
-        if (k <= ahead && !AwaitMapped(work, k)) {
-            counts.Stopped = true;
-            return;
-        }
-        if (k <= ahead && buffers.Mapped[k]) {
-            const CellPixels& p = buffers.Pixels[k];
+    // A record painted by this thread alone, mapped before or, where its mapping faulted,
+    // on the way.
+    auto paintAlone = [&](int32_t k) {
+        const int32_t record = order[k].Record;
+        if (record <= work.RecordCount && buffers.Mapped[record]) {
+            const CellPixels& p = buffers.Pixels[record];
             PaintTriangle(target, p.P0, p.P1, p.P2, p.Colours[0], p.Colours[1], p.Colours[2],
                           changed, counts);
             PaintTriangle(target, p.P2, p.P3, p.P0, p.Colours[2], p.Colours[3], p.Colours[0],
                           changed, counts);
         } else {
-            const SurfacePatch& patch = records[order[k].Record];
+            const SurfacePatch& patch = records[record];
             const TexelColour colours[4] = {ShadedColour(patch.Texel0, patch.Shade0),
                                             ShadedColour(patch.Texel1, patch.Shade1),
                                             ShadedColour(patch.Texel2, patch.Shade2),
                                             ShadedColour(patch.Texel3, patch.Shade3)};
             PaintCellMappingOnTheWay(target, patch, colours, changed, counts);
         }
-        if (k % 100 == 0) {
+    };
+
+    // The records go in groups of a hundred, a repaint after each. A group whose records
+    // all mapped without a fault is dealt out in shares of columns to this thread and every
+    // other thread that has joined; each fills its columns of the group's triangles, and
+    // the repaint waits for all of them. A triangle's pixels do not depend on what is under
+    // it, and two shares never write the same pixel, so the picture is the one painting
+    // the records one by one gives.
+    for (int32_t group = 0; 1 + group * kRepaintEvery <= count; ++group) {
+        const int32_t first = 1 + group * kRepaintEvery;
+        const int32_t last = std::min(first + kRepaintEvery - 1, count);
+        const bool inShares = std::all_of(order + first, order + last + 1, [&](const PaintOrder& place) {
+            return place.Record <= work.RecordCount && buffers.Mapped[place.Record];
+        });
+        if (inShares) {
+            const int32_t shares =
+                1 + std::min(work.Joined.load(std::memory_order_acquire), kMostPainters - 1);
+            if (shares > 1)
+                work.Released.store((static_cast<uint64_t>(group) + 1) << 8 |
+                                         static_cast<uint64_t>(shares),
+                                     std::memory_order_release);
+            PaintShare(work, first, last, graph3d::ColumnShare{shares, 0}, &changed);
+            counts.Triangles += 2 * static_cast<int64_t>(last - first + 1);
+            for (int32_t slot = 1; slot < shares; ++slot) {
+                Patience patience;
+                while (work.Finished[slot].Group.load(std::memory_order_acquire) != group)
+                    patience.Wait();
+            }
+        } else {
+            for (int32_t k = first; k <= last; ++k) paintAlone(k);
+        }
+        if (last % kRepaintEvery == 0) {
             Repaint(picture, changed, mode, observer, counts);
             if (observer != nullptr && observer->StopRequested()) {
                 counts.Stopped = true;

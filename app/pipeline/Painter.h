@@ -47,7 +47,8 @@ enum class RepaintMode {
     WholePicture,  // the whole picture every time; kept to measure what the former saves
 };
 
-// Whether the corners are mapped ahead on all the worker's threads or on the calling thread alone.
+// Whether the corners are mapped and the triangles filled on all the worker's threads or on
+// the calling thread alone.
 enum class PaintThreads { All, One };
 
 // Where a painter pass draws: the picture, the triangle fill's scratch raster (at least
@@ -69,19 +70,35 @@ std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers();
 // The buffers' room for an order of painting: MaxPatches + 1 places.
 PaintOrder* OrderBuffer(PaintBuffers& buffers);
 
+// Work for the calling thread while the other threads map the corners: the sort that
+// makes the order of painting, which the mapping does not need.
+struct WhileMapping {
+    void (*Run)(void* context) = nullptr;
+    void* Context = nullptr;
+};
+
 // Paints records[order[1].Record], records[order[2].Record], ... records[order[count].Record]
 // (count at most MaxPatches; order may be OrderBuffer(buffers)): each record as two
 // triangles, its corners projected, mapped to pixels and filled. The observer's Repaint
 // follows every hundredth record and the end, each followed by the observer's
-// StopRequested (true ends the pass there, without a repaint at the end). The corners are
-// mapped and the colours shaded ahead, in pieces of 512 records, by the worker's threads
-// (with PaintThreads::All) while the calling thread paints the pieces done and maps pieces
-// too whenever it catches up; StopRequested is also asked before each piece the calling
-// thread maps (the other threads never call the observer), and a stop seen there ends the
-// pass there. counts is
-// updated as the painting goes, so it tells how far a pass came that a floating-point
-// error ended. A record whose mapping faulted is mapped again while it is painted, so the
-// fault arises at the same operation, with the same triangles painted before it.
+// StopRequested (true ends the pass there, without a repaint at the end).
+// First the corners of records 1..recordCount are mapped and their colours shaded, in the
+// walk's order and in pieces of 512 records, by the worker's threads (with
+// PaintThreads::All) and the calling thread, which runs whileMapping meanwhile and asks
+// StopRequested before each piece it maps (a stop there ends the pass with nothing
+// painted; the other threads never call the observer). Then each hundred records are
+// painted in shares of columns by the calling thread and every other thread that has
+// finished mapping, all of them done before the repaint. counts is updated as the painting
+// goes, so it tells how far a pass came that a floating-point error ended. A record whose
+// mapping faulted (or that lies beyond recordCount) is painted by the calling thread alone
+// and mapped again on the way, so the fault arises at the same operation, with the same
+// triangles painted before it.
+void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintOrder* order,
+                  int32_t count, WhileMapping whileMapping, const PaintTarget& target,
+                  PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
+                  PaintCounts& counts, RepaintMode mode = RepaintMode::ChangedPart,
+                  PaintThreads threads = PaintThreads::All);
+// The same with the order made beforehand, mapping the records it names.
 void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t count,
                   const PaintTarget& target, PaintBuffers& buffers, EvaluationWorker& worker,
                   RenderObserver* observer, PaintCounts& counts,

@@ -148,15 +148,28 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
 
 const PaintOrder* Renderer::PaintedOrder() const { return OrderBuffer(*paintBuffers_); }
 
+namespace {
+
+// The sort of the order of painting, timed, run while the other threads map the corners.
+struct SortStep {
+    PaintOrder* Order = nullptr;
+    int32_t Count = 0;
+    double Ms = 0;
+    static void Run(void* context) {
+        SortStep& step = *static_cast<SortStep*>(context);
+        const auto start = std::chrono::steady_clock::now();
+        SortPaintOrder(step.Order, 1, step.Count);
+        step.Ms = MillisecondsSince(start);
+    }
+};
+
+}  // namespace
+
 void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
                             const graph3d::PixelMap& map, platform::Bitmap24& picture,
                             RenderObserver& observer, RenderResult& result) {
-    const auto sortStart = std::chrono::steady_clock::now();
-    PaintOrder* order = OrderBuffer(*paintBuffers_);
-    SortPaintOrder(order, 1, count);
-    result.SortMs = MillisecondsSince(sortStart);
-
-    const auto paintStart = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    SortStep sort{OrderBuffer(*paintBuffers_), count};
     if (scratch_.Width() < picture.Width() || scratch_.Height() < picture.Height())
         scratch_.SetSize(picture.Width(), picture.Height());
     PaintTarget target;
@@ -166,16 +179,19 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
     target.Map = &map;
     PaintCounts counts;
     try {
-        PaintPatches(mesh_.PatchList, order, count, target, *paintBuffers_, worker_, &observer,
-                     counts, Repaints, PaintMapping);
+        PaintPatches(mesh_.PatchList, count, sort.Order, count, WhileMapping{SortStep::Run, &sort},
+                     target, *paintBuffers_, worker_, &observer, counts, Repaints, PaintMapping);
     } catch (...) {
+        result.SortMs = sort.Ms;
         result.Triangles = counts.Triangles;
         result.Repaints = counts.Repaints;
         throw;
     }
+    // The sort ran inside the pass, while the corners were mapped.
+    result.SortMs = sort.Ms;
     result.Triangles = counts.Triangles;
     result.Repaints = counts.Repaints;
-    result.PaintMs = MillisecondsSince(paintStart);
+    result.PaintMs = MillisecondsSince(start) - sort.Ms;
     result.Stopped = counts.Stopped;
     result.Finished = !counts.Stopped;
 }

@@ -29,10 +29,26 @@ void ShadedLine(platform::Bitmap24& image, PixelPoint P1, PixelPoint P2, uint8_t
 void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelPoint P1,
                   PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2,
                   uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3);
+
+// The columns of a picture dealt out among several painters in stripes of 32 columns,
+// stripe k to part k mod Parts, so that they can fill the same triangles at once, each
+// writing only its own columns.
+struct ColumnShare {
+    static constexpr int32_t kStripeShift = 5;
+    int32_t Parts = 1;
+    int32_t Part = 0;
+    bool Owns(int32_t x) const { return (x >> kStripeShift) % Parts == Part; }
+};
+// FillTriangle's pixels in the share's columns alone. A triangle's pixels depend on its
+// corners and colours only, never on what the picture held, so the parts of one triangle
+// may be filled in any order, or at once.
+void FillTriangleShare(platform::Bitmap24& image, const platform::Bitmap24& scratch,
+                       PixelPoint P1, PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1,
+                       uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3,
+                       uint8_t B3, ColumnShare share);
 // The same pixels found the way the fill was first written: the outline drawn as markers
 // into the scratch raster, each row searched for its outermost markers, the markers wiped
-// again. Kept as the plain form the direct one is checked and measured against; FillTriangle
-// also takes this way for triangles of very many rows.
+// again. Kept as the plain form the direct one is checked and measured against.
 void FillTriangleByOutline(platform::Bitmap24& image, platform::Bitmap24& scratch,
                            PixelPoint P1, PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1,
                            uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2, uint8_t R3,

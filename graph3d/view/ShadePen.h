@@ -91,4 +91,32 @@ inline void ShadeSpan(uint8_t* row, int32_t left, int32_t right, uint8_t R1, uin
     }
 }
 
+// The same row's pixels, written only where owns(x) holds; the colour runs on through the
+// others, so each written pixel gets the colour ShadeSpan gives it.
+template <class Owns>
+inline void ShadeSpanWhere(uint8_t* row, int32_t left, int32_t right, uint8_t R1, uint8_t G1,
+                           uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2, Owns&& owns) {
+    uint8_t* pixel = row + 3 * static_cast<std::size_t>(left);
+    if (owns(left)) {
+        pixel[0] = B1;
+        pixel[1] = G1;
+        pixel[2] = R1;
+    }
+    const int32_t n = right - left;
+    if (n == 0) return;
+    ShadePen pen{R1, G1, B1, static_cast<float>(R1), static_cast<float>(G1),
+                 static_cast<float>(B1), Increment(R1, R2, n), Increment(G1, G2, n),
+                 Increment(B1, B2, n)};
+    uint8_t colour[3];
+    for (int32_t x = left + 1; x <= right; ++x) {
+        pixel += 3;
+        pen.Next(colour);
+        if (owns(x)) {
+            pixel[0] = colour[0];
+            pixel[1] = colour[1];
+            pixel[2] = colour[2];
+        }
+    }
+}
+
 }  // namespace graph3d::lines

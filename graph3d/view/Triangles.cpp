@@ -1,9 +1,9 @@
-// Gouraud-shaded triangles without edge tables: the outline is drawn as shaded edges into the
-// picture; each row's span then runs between the outermost outline pixels of the row,
-// taking its end colours from the edges already in the picture. Two forms give the same
-// pixels: by outline, which marks the outline in a scratch raster and searches each row for
-// the markers, and the direct one, which notes each row's outermost outline pixels while
-// walking the outline's pixels.
+// Gouraud-shaded triangles without edge tables: the outline is drawn as shaded edges; each
+// row's span then runs between the outermost outline pixels of the row, with the colours
+// the edges left at its ends. Two forms give the same pixels: by outline, which draws the
+// edges into the picture, marks them in a scratch raster, searches each row for the markers
+// and reads the end colours back; and the direct one, which walks the edges' pixels and
+// colours without drawing them, noting each row's ends, and draws the spans alone.
 #include <algorithm>
 #include <climits>
 
@@ -82,19 +82,124 @@ void FillTriangleByOutline(platform::Bitmap24& image, platform::Bitmap24& scratc
 
 namespace {
 
-// Rows a triangle may span to be filled directly; taller ones (rare: a picture's surface
-// cells are a few pixels across) go by outline. The row extents live on the stack.
-constexpr int32_t kDirectRows = 256;
+// Rows the direct fill notes at a time: the row extents and their colours live on the
+// stack, and a taller triangle (rare: a picture's surface cells are a few pixels across)
+// is filled in windows of this many rows, its outline walked once per window.
+constexpr int32_t kWindowRows = 256;
 
-// Spreads the row extents [left, right] to take in every pixel of the line P1 to P2.
-inline void TakeInLine(PixelPoint P1, PixelPoint P2, int32_t top, int32_t* left,
-                       int32_t* right) {
-    lines::WalkBetween(P1, P2, [&](int32_t x, int32_t y) {
-        const int32_t row = y - top;
-        if (x < left[row]) left[row] = x;
-        if (x > right[row]) right[row] = x;
+// Each row's outermost outline pixels and the colours the outline's edges leave there: the
+// edge drawn last over a pixel decides its colour, as it would in the picture.
+struct RowEnds {
+    int32_t Top = 0;   // the window's first row
+    int32_t Rows = 0;  // rows in the window
+    int32_t Left[kWindowRows];
+    int32_t Right[kWindowRows];
+    uint8_t LeftColour[kWindowRows][3];  // blue, green, red, as in the picture
+    uint8_t RightColour[kWindowRows][3];
+
+    void Clear(int32_t top, int32_t rows) {
+        Top = top;
+        Rows = rows;
+        std::fill_n(Left, rows, INT32_MAX);
+        std::fill_n(Right, rows, INT32_MIN);
+    }
+    void Take(int32_t x, int32_t y, const uint8_t* colour) {
+        const uint32_t row = static_cast<uint32_t>(y - Top);
+        if (row >= static_cast<uint32_t>(Rows)) return;
+        if (x <= Left[row]) {
+            Left[row] = x;
+            std::copy_n(colour, 3, LeftColour[row]);
+        }
+        if (x >= Right[row]) {
+            Right[row] = x;
+            std::copy_n(colour, 3, RightColour[row]);
+        }
+    }
+};
+
+// Notes every pixel the shaded line drawer would draw from P1 to P2, with the colour it
+// would give it: the same pixel walk, the same first colour and the same running pen.
+inline void TakeInShadedLine(RowEnds& ends, PixelPoint P1, PixelPoint P2, uint8_t R1, uint8_t G1,
+                             uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2) {
+    if (P2.X < P1.X) {
+        std::swap(P1, P2);
+        std::swap(R1, R2);
+        std::swap(G1, G2);
+        std::swap(B1, B2);
+    }
+    const int32_t dx = P2.X - P1.X;
+    const int32_t rows = P2.Y >= P1.Y ? P2.Y - P1.Y : P1.Y - P2.Y;
+    const int32_t n = std::max(dx, rows);
+    if (n == 0) {
+        const uint8_t colour[3] = {B1, G1, R1};
+        ends.Take(P1.X, P1.Y, colour);
+        return;
+    }
+    lines::ShadePen pen{R1,
+                        G1,
+                        B1,
+                        static_cast<float>(R1),
+                        static_cast<float>(G1),
+                        static_cast<float>(B1),
+                        lines::Increment(R1, R2, n),
+                        lines::Increment(G1, G2, n),
+                        lines::Increment(B1, B2, n)};
+    bool first = true;
+    uint8_t colour[3];
+    lines::WalkPixels(P1.X, P1.Y, P2.X, P2.Y, [&](int32_t x, int32_t y) {
+        if (first) {
+            pen.First(colour);
+            first = false;
+        } else {
+            pen.Next(colour);
+        }
+        ends.Take(x, y, colour);
     });
 }
+
+// The direct fill over the columns share.Owns takes: the three edges walked as the line
+// drawer would draw them, then each row shaded from its outermost outline pixel to the
+// other with the colours the edges left there. Every pixel the edges draw lies in its row's
+// span, so the spans alone make the whole triangle, and nothing is read back from the
+// picture: the triangle's pixels depend on its corners and colours alone.
+template <class Columns>
+void FillDirect(platform::Bitmap24& image, const Box& box, PixelPoint P1, PixelPoint P2,
+                PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2, uint8_t G2,
+                uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3, const Columns& columns) {
+    RowEnds ends;
+    for (int32_t top = box.MinY; top <= box.MaxY; top += kWindowRows) {
+        ends.Clear(top, std::min(kWindowRows, box.MaxY - top + 1));
+        // In the order the outline is drawn, so the edge drawn last over a pixel wins.
+        TakeInShadedLine(ends, P1, P2, R1, G1, B1, R2, G2, B2);
+        TakeInShadedLine(ends, P2, P3, R2, G2, B2, R3, G3, B3);
+        TakeInShadedLine(ends, P1, P3, R1, G1, B1, R3, G3, B3);
+        for (int32_t row = 0; row < ends.Rows; ++row) {
+            if (ends.Left[row] > ends.Right[row]) continue;
+            const uint8_t* l = ends.LeftColour[row];
+            const uint8_t* r = ends.RightColour[row];
+            columns.Span(image.ScanLine(top + row), ends.Left[row], ends.Right[row], l[2], l[1],
+                         l[0], r[2], r[1], r[0]);
+        }
+    }
+}
+
+// Every column.
+struct AllColumns {
+    void Span(uint8_t* row, int32_t left, int32_t right, uint8_t R1, uint8_t G1, uint8_t B1,
+              uint8_t R2, uint8_t G2, uint8_t B2) const {
+        lines::ShadeSpan(row, left, right, R1, G1, B1, R2, G2, B2);
+    }
+};
+
+// The columns of one share.
+struct SharedColumns {
+    ColumnShare Share;
+    void Span(uint8_t* row, int32_t left, int32_t right, uint8_t R1, uint8_t G1, uint8_t B1,
+              uint8_t R2, uint8_t G2, uint8_t B2) const {
+        lines::ShadeSpanWhere(row, left, right, R1, G1, B1, R2, G2, B2,
+                              [this](int32_t x) { return Share.Owns(x); });
+    }
+};
 
 }  // namespace
 
@@ -104,34 +209,28 @@ void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelP
     // Dropped exactly where the fill by outline drops it.
     Box box;
     if (!Placeable(image, scratch, P1, P2, P3, box)) return;
-    const int32_t minY = box.MinY, maxY = box.MaxY;
-    const int32_t rows = maxY - minY + 1;
-    if (rows > kDirectRows) {
-        FillTriangleByOutline(image, scratch, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3);
+    FillDirect(image, box, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3, AllColumns{});
+}
+
+void FillTriangleShare(platform::Bitmap24& image, const platform::Bitmap24& scratch,
+                       PixelPoint P1, PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1,
+                       uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3,
+                       uint8_t B3, ColumnShare share) {
+    Box box;
+    if (!Placeable(image, scratch, P1, P2, P3, box)) return;
+    if (share.Parts <= 1) {
+        FillDirect(image, box, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3, AllColumns{});
         return;
     }
-
-    // The outermost outline pixels of each row: the markers the fill by outline would find.
-    int32_t left[kDirectRows];
-    int32_t right[kDirectRows];
-    std::fill_n(left, rows, INT32_MAX);
-    std::fill_n(right, rows, INT32_MIN);
-    TakeInLine(P1, P2, minY, left, right);
-    TakeInLine(P2, P3, minY, left, right);
-    TakeInLine(P1, P3, minY, left, right);
-
-    ShadedLine(image, P1, P2, R1, G1, B1, R2, G2, B2);
-    ShadedLine(image, P2, P3, R2, G2, B2, R3, G3, B3);
-    ShadedLine(image, P1, P3, R1, G1, B1, R3, G3, B3);
-
-    for (int32_t row = 0; row < rows; ++row) {
-        if (left[row] > right[row]) continue;
-        const int32_t y = minY + row;
-        uint8_t* pixels = image.ScanLine(y);
-        const uint8_t* l = pixels + 3 * static_cast<size_t>(left[row]);
-        const uint8_t* r = pixels + 3 * static_cast<size_t>(right[row]);
-        lines::ShadeSpan(pixels, left[row], right[row], l[2], l[1], l[0], r[2], r[1], r[0]);
+    // Most triangles lie within one stripe of columns: wholly this share's or not at all.
+    const int32_t firstStripe = box.MinX >> ColumnShare::kStripeShift;
+    const int32_t lastStripe = box.MaxX >> ColumnShare::kStripeShift;
+    if (firstStripe == lastStripe) {
+        if (firstStripe % share.Parts != share.Part) return;
+        FillDirect(image, box, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3, AllColumns{});
+        return;
     }
+    FillDirect(image, box, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3, SharedColumns{share});
 }
 
 }  // namespace graph3d

@@ -165,44 +165,63 @@ TEST_F(FillTriangleTest, RandomTrianglesLeaveNoMarkerAndStayInTheirBoundingBox) 
     EXPECT_FALSE(viewtest::HasMarker(view.MemoryImage));
 }
 
-// The direct fill and the fill by outline draw the same pixels in the same colours: a
-// sequence of overlapping triangles of every shape (tiny ones as a picture's cells give,
-// slivers, long edges, degenerate lines and points, ones taller than the direct fill takes,
-// ones outside the raster) over a picture of noise, both pictures compared after each.
-TEST(FillTriangleForms, DirectFillDrawsExactlyWhatTheFillByOutlineDraws) {
+// 20,000 triangles of every kind (tiny ones as in a picture, slivers, long edges, flat rows,
+// degenerate lines and points, ones taller than the direct fill's window of rows, ones
+// outside the raster) over a picture of noise, in batches of ten: one picture filled by
+// outline, one directly, and one by column shares, each share filling its columns of the
+// whole batch in turn, the last share first, as painters working at once may finish in
+// any order. The three pictures are compared after each batch.
+TEST(FillTriangleForms, DirectAndSharedFillsDrawExactlyWhatTheFillByOutlineDraws) {
     std::mt19937 random(2026);
     std::uniform_int_distribution<int32_t> anywhere(-10, 509);
     std::uniform_int_distribution<int32_t> near(-5, 5);
     std::uniform_int_distribution<int32_t> far(-300, 300);
     std::uniform_int_distribution<int> channel(0, 255);
-    platform::Bitmap24 direct(500, 400), byOutline(500, 400);
+    platform::Bitmap24 direct(500, 400), byOutline(500, 400), shared(500, 400);
     platform::Bitmap24 scratchA(500, 400), scratchB(500, 400);
     for (int32_t y = 0; y < 400; ++y)
         for (int32_t x = 0; x < 1500; ++x) direct.ScanLine(y)[x] = static_cast<uint8_t>(channel(random));
     byOutline = direct;
-    for (int i = 0; i < 20000; ++i) {
+    shared = direct;
+    struct Triangle {
         PixelPoint p[3];
-        p[0] = PixelPoint{anywhere(random), anywhere(random) % 400};
-        const int shape = i % 5;
-        for (int k = 1; k < 3; ++k) {
-            if (shape == 0)
-                p[k] = PixelPoint{p[0].X + far(random), p[0].Y + far(random)};
-            else if (shape == 1)
-                p[k] = PixelPoint{p[0].X + near(random), p[0].Y};  // a flat row
-            else if (shape == 2)
-                p[k] = PixelPoint{p[0].X, p[0].Y + far(random)};  // a tall sliver
-            else
-                p[k] = PixelPoint{p[0].X + near(random), p[0].Y + near(random)};
-        }
         uint8_t c[9];
-        for (uint8_t& value : c) value = static_cast<uint8_t>(channel(random));
-        graph3d::FillTriangle(direct, scratchA, p[0], p[1], p[2], c[0], c[1], c[2], c[3], c[4],
-                              c[5], c[6], c[7], c[8]);
-        graph3d::FillTriangleByOutline(byOutline, scratchB, p[0], p[1], p[2], c[0], c[1], c[2],
-                                       c[3], c[4], c[5], c[6], c[7], c[8]);
-        ASSERT_TRUE(direct == byOutline)
-            << "triangle " << i << ": (" << p[0].X << "," << p[0].Y << ") (" << p[1].X << ","
-            << p[1].Y << ") (" << p[2].X << "," << p[2].Y << ")";
+    };
+    for (int batch = 0; batch < 2000; ++batch) {
+        Triangle triangles[10];
+        for (int t = 0; t < 10; ++t) {
+            PixelPoint* p = triangles[t].p;
+            p[0] = PixelPoint{anywhere(random), anywhere(random) % 400};
+            const int shape = (batch * 10 + t) % 5;
+            for (int k = 1; k < 3; ++k) {
+                if (shape == 0)
+                    p[k] = PixelPoint{p[0].X + far(random), p[0].Y + far(random)};
+                else if (shape == 1)
+                    p[k] = PixelPoint{p[0].X + near(random), p[0].Y};  // a flat row
+                else if (shape == 2)
+                    p[k] = PixelPoint{p[0].X, p[0].Y + far(random)};  // a tall sliver
+                else
+                    p[k] = PixelPoint{p[0].X + near(random), p[0].Y + near(random)};
+            }
+            for (uint8_t& value : triangles[t].c) value = static_cast<uint8_t>(channel(random));
+        }
+        for (const Triangle& t : triangles) {
+            const uint8_t* c = t.c;
+            graph3d::FillTriangle(direct, scratchA, t.p[0], t.p[1], t.p[2], c[0], c[1], c[2],
+                                  c[3], c[4], c[5], c[6], c[7], c[8]);
+            graph3d::FillTriangleByOutline(byOutline, scratchB, t.p[0], t.p[1], t.p[2], c[0],
+                                           c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
+        }
+        const int32_t parts = 1 + batch % 4;
+        for (int32_t part = parts - 1; part >= 0; --part)
+            for (const Triangle& t : triangles) {
+                const uint8_t* c = t.c;
+                graph3d::FillTriangleShare(shared, scratchA, t.p[0], t.p[1], t.p[2], c[0], c[1],
+                                           c[2], c[3], c[4], c[5], c[6], c[7], c[8],
+                                           graph3d::ColumnShare{parts, part});
+            }
+        ASSERT_TRUE(direct == byOutline) << "batch " << batch;
+        ASSERT_TRUE(shared == byOutline) << "batch " << batch << " in " << parts << " parts";
     }
     // The direct fill never touches the scratch raster; the fill by outline leaves it white.
     EXPECT_TRUE(scratchA == platform::Bitmap24(500, 400));
