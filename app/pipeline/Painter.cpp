@@ -237,6 +237,7 @@ struct MappingWork {
     uint32_t Pass = 0;
     std::atomic<int32_t> NextPiece{0};
     std::atomic<bool> Stopped{false};
+    std::atomic<int32_t> Faulted{0};  // records whose mapping faulted
     // Painting in shares of columns: the other threads take the slots 1, 2, ... (the
     // painting thread is 0); Released names the group of records to paint now and how many
     // shares it is dealt into, as (group + 1) << 8 | shares, and each thread notes the
@@ -306,6 +307,7 @@ bool MapNextPiece(MappingWork& work, bool askObserver) {
     const int32_t first = 1 + piece * kMappingBlock;
     const int32_t last = std::min(first + kMappingBlock - 1, work.RecordCount);
     const SurfacePatch* previous = nullptr;  // within the piece: another thread may map the one before
+    int32_t faulted = 0;
     for (int32_t k = first; k <= last; ++k) {
         try {
             MapRecord(work, k, previous, previous != nullptr ? &work.Buffers->Pixels[k - 1] : nullptr);
@@ -314,8 +316,10 @@ bool MapNextPiece(MappingWork& work, bool askObserver) {
         } catch (const platform::Error&) {
             work.Buffers->Mapped[k] = false;
             previous = nullptr;
+            ++faulted;
         }
     }
+    if (faulted > 0) work.Faulted.fetch_add(faulted, std::memory_order_relaxed);
     std::atomic_ref<uint32_t>(work.Buffers->PieceDone[piece]).store(work.Pass, std::memory_order_release);
     return true;
 }
@@ -506,6 +510,7 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
         counts.Stopped = true;
         return;
     }
+    const bool allMapped = work.Faulted.load(std::memory_order_relaxed) == 0;
 
     // A record painted by this thread alone, mapped before or, where its mapping faulted,
     // on the way.
@@ -536,8 +541,10 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
     for (int32_t group = 0; 1 + group * kRepaintEvery <= count; ++group) {
         const int32_t first = 1 + group * kRepaintEvery;
         const int32_t last = std::min(first + kRepaintEvery - 1, count);
+        // Without a fault, every record named up to RecordCount is mapped.
         const bool inShares = std::all_of(order + first, order + last + 1, [&](const PaintOrder& place) {
-            return place.Record <= work.RecordCount && buffers.Mapped[place.Record];
+            return place.Record <= work.RecordCount &&
+                   (allMapped || buffers.Mapped[place.Record]);
         });
         if (inShares) {
             const int32_t shares =

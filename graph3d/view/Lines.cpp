@@ -95,15 +95,8 @@ void ShadedLine(Bitmap24& image, PixelPoint P1, PixelPoint P2, uint8_t R1, uint8
     const int32_t dx = P2.X - P1.X;
     const int32_t rows = P2.Y >= P1.Y ? P2.Y - P1.Y : P1.Y - P2.Y;
     const int32_t n = dx > rows ? dx : rows;
-    lines::ShadePen pen{R1,
-                 G1,
-                 B1,
-                 static_cast<float>(R1),
-                 static_cast<float>(G1),
-                 static_cast<float>(B1),
-                 lines::Increment(R1, R2, n),
-                 lines::Increment(G1, G2, n),
-                 lines::Increment(B1, B2, n)};
+    lines::ShadePen pen(R1, G1, B1, lines::Increment(R1, R2, n), lines::Increment(G1, G2, n),
+                        lines::Increment(B1, B2, n));
     WalkLine(image, P1.X, P1.Y, P2.X, P2.Y, pen);
 }
 

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -25,25 +27,66 @@ inline uint8_t ToChannel(float value) {
     return static_cast<uint8_t>(rounded < 0 ? 0 : rounded > 255 ? 255 : rounded);
 }
 
-// The running colour moves by a fixed 32-bit float increment per pixel.
-struct ShadePen {
-    uint8_t startRed, startGreen, startBlue;
-    float red, green, blue;
-    float stepRed, stepGreen, stepBlue;
+// The running colour moves by a fixed 32-bit float increment per pixel. The three channels
+// move side by side in one vector register: each lane's sum is the same 32-bit float
+// addition, its conversion rounds by the same mode (the integer-indefinite value for a
+// value out of range, as the single conversion gives), and the saturating packs hold each
+// channel to 0..255 as ToChannel does.
+class ShadePen {
+public:
+    // The first colour and the increments per pixel.
+    ShadePen(uint8_t red, uint8_t green, uint8_t blue, float stepRed, float stepGreen,
+             float stepBlue)
+        : first_{blue, green, red} {
+#if defined(__SSE2__)
+        colour_ = _mm_setr_ps(static_cast<float>(blue), static_cast<float>(green),
+                              static_cast<float>(red), 0.0f);
+        step_ = _mm_setr_ps(stepBlue, stepGreen, stepRed, 0.0f);
+#else
+        colour_[0] = blue, colour_[1] = green, colour_[2] = red;
+        step_[0] = stepBlue, step_[1] = stepGreen, step_[2] = stepRed;
+#endif
+    }
+    // The first colour as blue | green << 8 | red << 16, the order of a picture's bytes.
+    uint32_t FirstPacked() const {
+        return first_[0] | static_cast<uint32_t>(first_[1]) << 8 |
+               static_cast<uint32_t>(first_[2]) << 16;
+    }
+    // Moves the colour on by one increment and gives it packed the same way.
+    uint32_t NextPacked() {
+#if defined(__SSE2__)
+        colour_ = _mm_add_ps(colour_, step_);
+        const __m128i rounded = _mm_cvtps_epi32(colour_);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0xffffffu;
+#else
+        uint32_t packed = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            colour_[channel] += step_[channel];
+            packed |= static_cast<uint32_t>(ToChannel(colour_[channel])) << (8 * channel);
+        }
+        return packed;
+#endif
+    }
+    // Writes the first colour: blue, green, red, as a picture's pixel holds them.
+    void First(uint8_t* pixel) const { Put(pixel, FirstPacked()); }
+    // Moves the colour on by one increment and writes it.
+    void Next(uint8_t* pixel) { Put(pixel, NextPacked()); }
+    static void Put(uint8_t* pixel, uint32_t packed) {
+        pixel[0] = static_cast<uint8_t>(packed);
+        pixel[1] = static_cast<uint8_t>(packed >> 8);
+        pixel[2] = static_cast<uint8_t>(packed >> 16);
+    }
 
-    void First(uint8_t* pixel) const {
-        pixel[0] = startBlue;
-        pixel[1] = startGreen;
-        pixel[2] = startRed;
-    }
-    void Next(uint8_t* pixel) {
-        red += stepRed;
-        green += stepGreen;
-        blue += stepBlue;
-        pixel[0] = ToChannel(blue);
-        pixel[1] = ToChannel(green);
-        pixel[2] = ToChannel(red);
-    }
+private:
+    uint8_t first_[3];
+#if defined(__SSE2__)
+    __m128 colour_;
+    __m128 step_;
+#else
+    float colour_[3];
+    float step_[3];
+#endif
 };
 
 // (end − start) / n divided in extended precision, rounded to a 32-bit float.
@@ -82,9 +125,7 @@ inline void ShadeSpan(uint8_t* row, int32_t left, int32_t right, uint8_t R1, uin
     pixel[2] = R1;
     const int32_t n = right - left;
     if (n == 0) return;
-    ShadePen pen{R1, G1, B1, static_cast<float>(R1), static_cast<float>(G1),
-                 static_cast<float>(B1), Increment(R1, R2, n), Increment(G1, G2, n),
-                 Increment(B1, B2, n)};
+    ShadePen pen(R1, G1, B1, Increment(R1, R2, n), Increment(G1, G2, n), Increment(B1, B2, n));
     for (int32_t i = 0; i < n; ++i) {
         pixel += 3;
         pen.Next(pixel);
@@ -104,18 +145,11 @@ inline void ShadeSpanWhere(uint8_t* row, int32_t left, int32_t right, uint8_t R1
     }
     const int32_t n = right - left;
     if (n == 0) return;
-    ShadePen pen{R1, G1, B1, static_cast<float>(R1), static_cast<float>(G1),
-                 static_cast<float>(B1), Increment(R1, R2, n), Increment(G1, G2, n),
-                 Increment(B1, B2, n)};
-    uint8_t colour[3];
+    ShadePen pen(R1, G1, B1, Increment(R1, R2, n), Increment(G1, G2, n), Increment(B1, B2, n));
     for (int32_t x = left + 1; x <= right; ++x) {
         pixel += 3;
-        pen.Next(colour);
-        if (owns(x)) {
-            pixel[0] = colour[0];
-            pixel[1] = colour[1];
-            pixel[2] = colour[2];
-        }
+        const uint32_t colour = pen.NextPacked();
+        if (owns(x)) ShadePen::Put(pixel, colour);
     }
 }
 

@@ -94,8 +94,8 @@ struct RowEnds {
     int32_t Rows = 0;  // rows in the window
     int32_t Left[kWindowRows];
     int32_t Right[kWindowRows];
-    uint8_t LeftColour[kWindowRows][3];  // blue, green, red, as in the picture
-    uint8_t RightColour[kWindowRows][3];
+    uint32_t LeftColour[kWindowRows];  // blue | green << 8 | red << 16
+    uint32_t RightColour[kWindowRows];
 
     void Clear(int32_t top, int32_t rows) {
         Top = top;
@@ -103,16 +103,16 @@ struct RowEnds {
         std::fill_n(Left, rows, INT32_MAX);
         std::fill_n(Right, rows, INT32_MIN);
     }
-    void Take(int32_t x, int32_t y, const uint8_t* colour) {
+    void Take(int32_t x, int32_t y, uint32_t colour) {
         const uint32_t row = static_cast<uint32_t>(y - Top);
         if (row >= static_cast<uint32_t>(Rows)) return;
         if (x <= Left[row]) {
             Left[row] = x;
-            std::copy_n(colour, 3, LeftColour[row]);
+            LeftColour[row] = colour;
         }
         if (x >= Right[row]) {
             Right[row] = x;
-            std::copy_n(colour, 3, RightColour[row]);
+            RightColour[row] = colour;
         }
     }
 };
@@ -131,29 +131,15 @@ inline void TakeInShadedLine(RowEnds& ends, PixelPoint P1, PixelPoint P2, uint8_
     const int32_t rows = P2.Y >= P1.Y ? P2.Y - P1.Y : P1.Y - P2.Y;
     const int32_t n = std::max(dx, rows);
     if (n == 0) {
-        const uint8_t colour[3] = {B1, G1, R1};
-        ends.Take(P1.X, P1.Y, colour);
+        ends.Take(P1.X, P1.Y, B1 | static_cast<uint32_t>(G1) << 8 | static_cast<uint32_t>(R1) << 16);
         return;
     }
-    lines::ShadePen pen{R1,
-                        G1,
-                        B1,
-                        static_cast<float>(R1),
-                        static_cast<float>(G1),
-                        static_cast<float>(B1),
-                        lines::Increment(R1, R2, n),
-                        lines::Increment(G1, G2, n),
-                        lines::Increment(B1, B2, n)};
+    lines::ShadePen pen(R1, G1, B1, lines::Increment(R1, R2, n), lines::Increment(G1, G2, n),
+                        lines::Increment(B1, B2, n));
     bool first = true;
-    uint8_t colour[3];
     lines::WalkPixels(P1.X, P1.Y, P2.X, P2.Y, [&](int32_t x, int32_t y) {
-        if (first) {
-            pen.First(colour);
-            first = false;
-        } else {
-            pen.Next(colour);
-        }
-        ends.Take(x, y, colour);
+        ends.Take(x, y, first ? pen.FirstPacked() : pen.NextPacked());
+        first = false;
     });
 }
 
@@ -175,10 +161,12 @@ void FillDirect(platform::Bitmap24& image, const Box& box, PixelPoint P1, PixelP
         TakeInShadedLine(ends, P1, P3, R1, G1, B1, R3, G3, B3);
         for (int32_t row = 0; row < ends.Rows; ++row) {
             if (ends.Left[row] > ends.Right[row]) continue;
-            const uint8_t* l = ends.LeftColour[row];
-            const uint8_t* r = ends.RightColour[row];
-            columns.Span(image.ScanLine(top + row), ends.Left[row], ends.Right[row], l[2], l[1],
-                         l[0], r[2], r[1], r[0]);
+            const uint32_t l = ends.LeftColour[row];
+            const uint32_t r = ends.RightColour[row];
+            columns.Span(image.ScanLine(top + row), ends.Left[row], ends.Right[row],
+                         static_cast<uint8_t>(l >> 16), static_cast<uint8_t>(l >> 8),
+                         static_cast<uint8_t>(l), static_cast<uint8_t>(r >> 16),
+                         static_cast<uint8_t>(r >> 8), static_cast<uint8_t>(r));
         }
     }
 }

@@ -44,8 +44,10 @@ inline long double Checked(long double v) {
     return v;
 }
 
-// Rounds an extended value to a 64-bit float; a value beyond its range overflows.
-inline double ToDouble(long double v) { return Checked(static_cast<double>(Checked(v))); }
+// Rounds an extended value to a 64-bit float; a value beyond its range overflows. An
+// infinite or NaN extended value stays infinite or NaN as a 64-bit float, so the one check
+// after the rounding raises the same fault as checking before it would.
+inline double ToDouble(long double v) { return Checked(static_cast<double>(v)); }
 
 // a / b with the faults of an unmasked floating-point unit: 0/0 is invalid,
 // x/0 is a division by zero, a quotient beyond the range overflows.

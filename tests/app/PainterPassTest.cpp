@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <memory>
+#include <numeric>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -209,6 +211,86 @@ TEST_F(PaintPatchesTest, LaterRecordsPaintOverEarlierOnes) {
     }
     EXPECT_GT(blue, 100);
     EXPECT_EQ(red, 0);
+}
+
+
+// What a repaint shows: the part and the whole picture at that moment, as a hash.
+class PictureAtEachRepaint : public app::RenderObserver {
+public:
+    explicit PictureAtEachRepaint(const platform::Bitmap24& picture) : picture_(picture) {}
+    void Repaint(app::PictureRect part) override {
+        uint64_t hash = 1469598103934665603ull;
+        for (int32_t y = 0; y < picture_.Height(); ++y) {
+            const uint8_t* row = picture_.ScanLine(y);
+            for (int32_t x = 0; x < 3 * picture_.Width(); ++x) hash = (hash ^ row[x]) * 1099511628211ull;
+        }
+        seen.push_back({part.Left, part.Top, part.Width, part.Height, static_cast<int64_t>(hash)});
+    }
+    std::vector<std::vector<int64_t>> seen;
+
+private:
+    const platform::Bitmap24& picture_;
+};
+
+// 1,200 overlapping cells of every size (a few pixels to taller than the picture's
+// stripes and windows of rows, many straddling the columns dealt to different threads), in
+// a shuffled order, painted in shares by workers of one to five threads: each repaint shows
+// exactly what one thread painting record after record shows, and the counts agree. The
+// records past recordCount are not mapped before and go through the painting thread alone,
+// so groups painted in shares and groups painted alone alternate.
+TEST_F(PaintPatchesTest, SharesOfColumnsOnAnyNumberOfThreadsShowWhatOneThreadShows) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> place(-9, 8);
+    std::uniform_real_distribution<double> tiny(0.02, 0.3);
+    std::uniform_real_distribution<double> large(0.3, 12);
+    std::uniform_int_distribution<int> channel(0, 255);
+    std::uniform_real_distribution<float> shade(0, 1);
+    const int32_t count = 1200;
+    for (int32_t i = 1; i <= count; ++i) {
+        app::SurfacePatch& p = TestMesh().PatchList[i];
+        const double x = place(random), y = place(random), z = place(random) / 3;
+        const double w = i % 10 == 0 ? large(random) : tiny(random);
+        const double h = i % 10 == 5 ? large(random) : tiny(random);
+        p = app::SurfacePatch{};
+        p.P0 = {x, y, z};
+        p.P1 = {x, y + h, z + w / 2};
+        p.P2 = {x + w, y + h, z};
+        p.P3 = {x + w, y, z - h / 3};
+        for (app::TexelColour* texel : {&p.Texel0, &p.Texel1, &p.Texel2, &p.Texel3})
+            *texel = {static_cast<uint8_t>(channel(random)), static_cast<uint8_t>(channel(random)),
+                      static_cast<uint8_t>(channel(random))};
+        p.Shade0 = shade(random), p.Shade1 = shade(random);
+        p.Shade2 = shade(random), p.Shade3 = shade(random);
+    }
+    std::vector<int32_t> records(count);
+    std::iota(records.begin(), records.end(), 1);
+    std::shuffle(records.begin(), records.end(), random);
+    std::vector<app::PaintOrder> order(count + 1);
+    for (int32_t k = 1; k <= count; ++k) order[k] = app::PaintOrder{0, records[k - 1]};
+
+    for (const int32_t recordCount : {count, 700}) {
+        auto paint = [&](app::EvaluationWorker& painters, app::PaintThreads threads,
+                         app::PaintCounts& counts) {
+            graph3d::FillImage(picture, 255, 255, 255);
+            PictureAtEachRepaint observer(picture);
+            app::PaintPatches(TestMesh().PatchList, recordCount, order.data(), count,
+                              app::WhileMapping{}, target, *buffers, painters, &observer, counts,
+                              app::RepaintMode::ChangedPart, threads);
+            return observer.seen;
+        };
+        app::EvaluationWorker alone(1);
+        app::PaintCounts expectedCounts;
+        const auto expected = paint(alone, app::PaintThreads::One, expectedCounts);
+        ASSERT_EQ(expected.size(), 13u);
+        for (const int threads : {1, 2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, " << recordCount << " mapped");
+            app::EvaluationWorker painters(threads);
+            app::PaintCounts counts;
+            EXPECT_EQ(paint(painters, app::PaintThreads::All, counts), expected);
+            EXPECT_EQ(counts.Triangles, expectedCounts.Triangles);
+            EXPECT_EQ(counts.Repaints, expectedCounts.Repaints);
+        }
+    }
 }
 
 }  // namespace
