@@ -1,6 +1,6 @@
 // The costs of the larger outputs against the default picture (the panel's first scene on
 // the bundled texture, 500 by 500): a turntable frame drawn from the kept walk, a picture
-// of 2000 by 2000, and the block averaging of smooth edges.
+// of 2000 by 2000, the block averaging of smooth edges, and encoding the picture's file.
 //
 //   build/bench/bench_outputs --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
@@ -55,6 +55,19 @@ void SmoothEdges(benchmark::State& state) {
     for (auto _ : state) app::DownsampleBlocks(big, factor, small);
 }
 BENCHMARK(SmoothEdges)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The default picture encoded as the command line writes it: PNG and BMP.
+void EncodeDefaultPicture(benchmark::State& state) {
+    app::Renderer renderer;
+    app::RenderObserver silent;
+    platform::Bitmap24 picture(500, 500);
+    renderer.Render(app::Scene{}, Texture(), picture, silent);
+    const char* path = state.range(0) == 0 ? "out.png" : "out.bmp";
+    size_t bytes = 0;
+    for (auto _ : state) bytes = platform::EncodePicture(picture, path).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(EncodeDefaultPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
