@@ -36,6 +36,28 @@ inline void Partition(Element* list, int32_t L, int32_t R, int32_t& i, int32_t& 
     } while (i <= j);
 }
 
+// Ranges this short are sorted by insertion when their keys are all different.
+constexpr int32_t kShortRange = 12;
+
+// Sorts list[L..R] (at most kShortRange elements) by insertion in a copy, and writes it back
+// only if no two keys are equal: the sorted order of different keys is the only one, so
+// any sort, the partitions included, ends in it. With a tie the order of the tied elements
+// is the partitions' own, and false leaves the range to them.
+template <class Element, class KeyOf>
+bool SortShortRangeOfDifferentKeys(Element* list, int32_t L, int32_t R, KeyOf key) {
+    Element sorted[kShortRange];
+    const int32_t n = R - L + 1;
+    for (int32_t i = 0; i < n; ++i) {
+        const Element element = list[L + i];
+        int32_t j = i;
+        for (; j > 0 && key(element) < key(sorted[j - 1]); --j) sorted[j] = sorted[j - 1];
+        if (j > 0 && !(key(sorted[j - 1]) < key(element))) return false;  // a tie
+        sorted[j] = element;
+    }
+    std::copy_n(sorted, n, list + L);
+    return true;
+}
+
 // The partition only compares keys, so sorting records and sorting (key, index) pairs make
 // the same exchanges and end in the same order.
 template <class Element, class KeyOf>
@@ -43,6 +65,7 @@ void HoareSort(Element* list, int32_t L, int32_t R, KeyOf key) {
     // The two parts are disjoint, so sorting them in either order gives the same result;
     // the loop takes the larger part itself and leaves only the smaller to recursion.
     while (L < R) {
+        if (R - L < kShortRange && SortShortRangeOfDifferentKeys(list, L, R, key)) return;
         int32_t i = 0;
         int32_t j = 0;
         Partition(list, L, R, i, j, key);

@@ -150,13 +150,27 @@ const PaintOrder* Renderer::PaintedOrder() const { return OrderBuffer(*paintBuff
 
 namespace {
 
-// The sort of the order of painting, timed, run while the other threads map the corners.
+// The order of painting made while the other threads map the corners: the keys of the
+// eye where they are wanted, then the sort, timed.
 struct SortStep {
     PaintOrder* Order = nullptr;
     int32_t Count = 0;
+    const SurfacePatch* Records = nullptr;  // the records to key from Eye, or none
+    graph3d::Point3 Eye;
+    RenderObserver* Observer = nullptr;
+    RenderResult* Result = nullptr;
     double Ms = 0;
     static void Run(void* context) {
         SortStep& step = *static_cast<SortStep*>(context);
+        if (step.Records != nullptr) {
+            // A key beyond the float range ends the pass there, with the records before it.
+            for (int32_t k = 1; k <= step.Count; ++k) {
+                step.Order[k] = PaintOrder{DepthKeyOf(step.Eye, step.Records[k].P0), k};
+                step.Result->Records = k;
+            }
+            step.Observer->Progress(100);
+            step.Observer->ShowProgress(false);
+        }
         const auto start = std::chrono::steady_clock::now();
         SortPaintOrder(step.Order, 1, step.Count);
         step.Ms = MillisecondsSince(start);
@@ -167,9 +181,17 @@ struct SortStep {
 
 void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
                             const graph3d::PixelMap& map, platform::Bitmap24& picture,
-                            RenderObserver& observer, RenderResult& result) {
+                            RenderObserver& observer, RenderResult& result, bool keysFromEye) {
     const auto start = std::chrono::steady_clock::now();
-    SortStep sort{OrderBuffer(*paintBuffers_), count};
+    SortStep sort;
+    sort.Order = OrderBuffer(*paintBuffers_);
+    sort.Count = count;
+    if (keysFromEye) {
+        sort.Records = mesh_.PatchList;
+        sort.Eye = camera.Eye;
+        sort.Observer = &observer;
+        sort.Result = &result;
+    }
     if (scratch_.Width() < picture.Width() || scratch_.Height() < picture.Height())
         scratch_.SetSize(picture.Width(), picture.Height());
     PaintTarget target;

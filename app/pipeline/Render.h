@@ -124,11 +124,13 @@ private:
     bool CanRedraw(const Scene& scene, const platform::Bitmap24& texture) const;
     // Notes that the walk's records are kept, with the scene and texture they came from.
     void KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture);
-    // Sorts the first count places of the order buffer (filled by the caller) and paints
-    // the records in that order.
+    // Sorts the first count places of the order buffer and paints the records in that
+    // order. The caller fills the order, or, with keysFromEye, the places get the keys of
+    // the camera's eye here, while the other threads start mapping the corners: counted in
+    // result.Records as they are made, then the gauge is set to 100 and hidden.
     void SortAndPaint(int32_t count, const graph3d::Camera& camera, const graph3d::PixelMap& map,
                       platform::Bitmap24& picture, RenderObserver& observer,
-                      RenderResult& result);
+                      RenderResult& result, bool keysFromEye = false);
 
     // How many of the mesh's records make up a kept walk (with KeepWalk), and the scene and
     // texture of that walk.

@@ -85,21 +85,12 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
         return;
     }
 
-    // The walk computes each record's key as it completes it; a key beyond the float range
-    // ends it there, with the records before it.
     // The records themselves stay as the walk left them; only the order of painting gets
-    // the new keys.
-    const int32_t count = keptRecords_;
-    PaintOrder* order = OrderBuffer(*paintBuffers_);
-    for (int32_t k = 1; k <= count; ++k) {
-        order[k] = PaintOrder{DepthKeyOf(camera.Eye, mesh_.PatchList[k].P0), k};
-        result.Records = k;
-    }
+    // the new keys, made while the other threads start mapping the corners (the walk
+    // computes each record's key as it completes it; a key beyond the float range ends the
+    // pass there, with the records before it).
     result.WalkMs = MillisecondsSince(walkStart);
-
-    observer.Progress(100);
-    observer.ShowProgress(false);
-    SortAndPaint(count, camera, map, picture, observer, result);
+    SortAndPaint(keptRecords_, camera, map, picture, observer, result, true);
 }
 
 }  // namespace app

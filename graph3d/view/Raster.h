@@ -30,11 +30,11 @@ void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelP
                   PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2,
                   uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3);
 
-// The columns of a picture dealt out among several painters in stripes of 32 columns,
+// The columns of a picture dealt out among several painters in stripes of 64 columns,
 // stripe k to part k mod Parts, so that they can fill the same triangles at once, each
 // writing only its own columns.
 struct ColumnShare {
-    static constexpr int32_t kStripeShift = 5;
+    static constexpr int32_t kStripeShift = 7;
     int32_t Parts = 1;
     int32_t Part = 0;
     bool Owns(int32_t x) const { return (x >> kStripeShift) % Parts == Part; }

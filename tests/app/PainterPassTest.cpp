@@ -78,29 +78,49 @@ TEST(SortPatches, EqualKeysAndSingleRecordsFollowThePartition) {
     EXPECT_EQ(Ids(1), (std::vector<double>{1}));
 }
 
+// Keys in a scrambled order, from many ties to none: both sorts (of whole records and of
+// (key, index) places) end in exactly the order the recursion into both parts gives,
+// however short ranges are finished.
 TEST(SortPatches, OrderOfEqualKeysIsTheRecursiveSortsOrder) {
-    // Few distinct keys in a scrambled order: many ties for the partition to place.
-    const int count = 5000;
-    std::vector<float> keys;
-    uint32_t state = 12345;
-    for (int i = 0; i < count; ++i) {
-        state = state * 1103515245u + 12345u;
-        keys.push_back(static_cast<float>((state >> 16) % 17));
+    struct Case {
+        const char* name;
+        int count;
+        uint32_t distinct;  // keys drawn from this many values; 0 for all different
+        int tiesEvery;      // with all different keys, every so many a copy of the one before
+    };
+    const Case cases[] = {
+        {"17 values", 5000, 17, 0},     {"2 values", 300, 2, 0},
+        {"all different", 5000, 0, 0},  {"a tie in 200", 5000, 0, 200},
+        {"a tie in 7", 3000, 0, 7},     {"short, all different", 11, 0, 0},
+        {"short, one tie", 13, 0, 6},   {"one", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> keys;
+        uint32_t state = 12345;
+        for (int i = 0; i < c.count; ++i) {
+            state = state * 1103515245u + 12345u;
+            if (c.distinct > 0)
+                keys.push_back(static_cast<float>((state >> 16) % c.distinct));
+            else if (c.tiesEvery > 0 && i > 0 && i % c.tiesEvery == 0)
+                keys.push_back(keys.back());
+            else
+                keys.push_back(static_cast<float>(state >> 8) + static_cast<float>(i) / 8.0f);
+        }
+        SetKeys(keys);
+        ReferenceSort(TestMesh().PatchList, 1, c.count);
+        const std::vector<double> expected = Ids(c.count);
+        SetKeys(keys);
+        app::SortPatches(TestMesh().PatchList, 1, c.count);
+        EXPECT_EQ(Ids(c.count), expected);
+        SetKeys(keys);
+        std::vector<app::PaintOrder> order(c.count + 1);
+        for (int k = 1; k <= c.count; ++k) order[k] = app::PaintOrder{TestMesh().PatchList[k].DepthKey, k};
+        app::SortPaintOrder(order.data(), 1, c.count);
+        std::vector<double> named;
+        for (int k = 1; k <= c.count; ++k) named.push_back(TestMesh().PatchList[order[k].Record].P0.x);
+        EXPECT_EQ(named, expected);
     }
-    SetKeys(keys);
-    ReferenceSort(TestMesh().PatchList, 1, count);
-    const std::vector<double> expected = Ids(count);
-    SetKeys(keys);
-    app::SortPatches(TestMesh().PatchList, 1, count);
-    EXPECT_EQ(Ids(count), expected);
-    // Sorting the (key, index) places instead of the records names them in the same order.
-    SetKeys(keys);
-    std::vector<app::PaintOrder> order(count + 1);
-    for (int k = 1; k <= count; ++k) order[k] = app::PaintOrder{TestMesh().PatchList[k].DepthKey, k};
-    app::SortPaintOrder(order.data(), 1, count);
-    std::vector<double> named;
-    for (int k = 1; k <= count; ++k) named.push_back(TestMesh().PatchList[order[k].Record].P0.x);
-    EXPECT_EQ(named, expected);
 }
 
 TEST(SortPatches, LongSortedAndReversedListsKeepTheStackShallow) {
