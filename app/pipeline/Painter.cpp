@@ -106,10 +106,13 @@ TexelColour ShadedColour(TexelColour texel, float shade) {
 
 // Pixel positions of a record's four corners and their shaded colours, worked out before
 // the painting, and whether they mapped without a fault.
-struct CellPixels {
+struct alignas(64) CellPixels {
     graph3d::PixelPoint P0, P1, P2, P3;
     TexelColour Colours[4];  // the corners' shaded colours
+    // The corners' bounding box: both triangles lie within it.
+    int32_t MinX, MaxX, MinY, MaxY;
 };
+static_assert(sizeof(CellPixels) == 64, "one cache line per record");
 // Records per piece of the mapping a thread takes at a time: pieces far apart keep the
 // threads off each other's cache lines, and the shared counter is asked rarely.
 constexpr int32_t kMappingBlock = 512;
@@ -186,6 +189,13 @@ public:
         right_ = std::max(right_, maxX);
         bottom_ = std::max(bottom_, maxY);
     }
+    // A box that lies whole inside the picture.
+    void AddBox(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY) {
+        left_ = std::min(left_, minX);
+        top_ = std::min(top_, minY);
+        right_ = std::max(right_, maxX);
+        bottom_ = std::max(bottom_, maxY);
+    }
     PictureRect Take() {
         PictureRect part;
         if (left_ <= right_ && top_ <= bottom_)
@@ -199,6 +209,48 @@ private:
     int32_t top_ = INT32_MAX;
     int32_t right_ = INT32_MIN;
     int32_t bottom_ = INT32_MIN;
+};
+
+// Where a group's records lie across the picture, counted in 64 bins of columns by the
+// middle of each record's columns, to deal the next group's columns out in shares of about
+// as many triangles each: the groups go in depth order, and neighbouring groups lie close.
+class ColumnLoad {
+public:
+    static constexpr int32_t kBins = 64;
+    explicit ColumnLoad(int32_t width) : width_(width), binWidth_(std::max(1, (width + kBins - 1) / kBins)) {}
+    // A record's two triangles, by the middle of its columns.
+    void Add(int32_t minX, int32_t maxX) {
+        const int32_t middle = minX / 2 + maxX / 2;
+        if (middle < 0 || middle >= width_) return;
+        ++counts_[middle / binWidth_];
+        ++total_;
+    }
+    // Bounds for shares parts: bounds[0] and bounds[parts] open-ended, the ones between at
+    // the bins where the counted triangles reach 1/parts, 2/parts, ...; equal widths when
+    // nothing was counted. The counts start again.
+    void Split(int32_t parts, int32_t* bounds) {
+        bounds[0] = INT32_MIN;
+        bounds[parts] = INT32_MAX;
+        int64_t running = 0;
+        int32_t bin = 0;
+        for (int32_t p = 1; p < parts; ++p) {
+            if (total_ == 0) {
+                bounds[p] = static_cast<int32_t>(static_cast<int64_t>(width_) * p / parts);
+                continue;
+            }
+            const int64_t wanted = total_ * p / parts;
+            while (bin < kBins && running + counts_[bin] <= wanted) running += counts_[bin++];
+            bounds[p] = std::max(bounds[p - 1] == INT32_MIN ? 0 : bounds[p - 1], bin * binWidth_);
+        }
+        std::fill(counts_, counts_ + kBins, 0);
+        total_ = 0;
+    }
+
+private:
+    int32_t width_;
+    int32_t binWidth_;
+    int32_t counts_[kBins] = {};
+    int64_t total_ = 0;
 };
 
 // Fills one triangle and notes it in the changed area and the counts.
@@ -268,6 +320,8 @@ struct MappingWork {
     std::atomic<int32_t> Joined{0};
     std::atomic<uint64_t> Released{0};
     GroupDone Finished[kMostPainters];
+    // The released group's columns: share p paints Bounds[p] <= x < Bounds[p + 1].
+    int32_t Bounds[kMostPainters + 1] = {};
 };
 
 int32_t PiecesOf(const MappingWork& work) {
@@ -312,6 +366,10 @@ void MapRecord(const MappingWork& work, int32_t k, const SurfacePatch* previous,
     pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
     pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
     pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
+    pixels.MinX = std::min({pixels.P0.X, pixels.P1.X, pixels.P2.X, pixels.P3.X});
+    pixels.MaxX = std::max({pixels.P0.X, pixels.P1.X, pixels.P2.X, pixels.P3.X});
+    pixels.MinY = std::min({pixels.P0.Y, pixels.P1.Y, pixels.P2.Y, pixels.P3.Y});
+    pixels.MaxY = std::max({pixels.P0.Y, pixels.P1.Y, pixels.P2.Y, pixels.P3.Y});
 }
 
 // Takes the next piece of records nobody has taken and maps it; false when none is left or
@@ -384,22 +442,31 @@ private:
 // Places ahead whose pixels are fetched early.
 constexpr int32_t kFetchAhead = 6;
 
-// The share's columns of records first..last, all mapped; with changed given, every
-// triangle is noted there too (the painting thread's share notes them all).
+// The share's columns of records first..last, all mapped; with changed and load given,
+// every triangle is noted there too (the painting thread's share notes them all).
 void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::ColumnShare share,
-                ChangedArea* changed) {
+                ChangedArea* changed, ColumnLoad* load) {
     platform::Bitmap24& picture = *work.Target->Picture;
     const platform::Bitmap24& scratch = *work.Target->Scratch;
+    const int32_t width = picture.Width();
+    const int32_t height = picture.Height();
     const CellPixels* pixels = work.Buffers->Pixels;
     for (int32_t k = first; k <= last; ++k) {
         // The records are in the walk's order and painted in depth order, all over the
         // buffer: the ones a few places on are fetched while this one is filled.
-        if (k + kFetchAhead <= last) {
-            const char* ahead = reinterpret_cast<const char*>(&pixels[work.Order[k + kFetchAhead].Record]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sizeof(CellPixels) - 1);
-        }
+        if (k + kFetchAhead <= last) __builtin_prefetch(&pixels[work.Order[k + kFetchAhead].Record]);
         const CellPixels& p = pixels[work.Order[k].Record];
+        if (changed != nullptr) {
+            if (p.MinX >= 0 && p.MinY >= 0 && p.MaxX < width && p.MaxY < height) {
+                // Both triangles lie inside: together they span the corners' box.
+                changed->AddBox(p.MinX, p.MaxX, p.MinY, p.MaxY);
+            } else {
+                changed->AddTriangle(p.P0, p.P1, p.P2, width, height);
+                changed->AddTriangle(p.P2, p.P3, p.P0, width, height);
+            }
+            load->Add(p.MinX, p.MaxX);
+        }
+        if (p.MaxX < share.Left || p.MinX >= share.Right) continue;  // none of the share's
         const TexelColour* c = p.Colours;
         graph3d::FillTriangleShare(picture, scratch, p.P0, p.P1, p.P2, c[0].Red, c[0].Green,
                                    c[0].Blue, c[1].Red, c[1].Green, c[1].Blue, c[2].Red,
@@ -407,10 +474,6 @@ void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::C
         graph3d::FillTriangleShare(picture, scratch, p.P2, p.P3, p.P0, c[2].Red, c[2].Green,
                                    c[2].Blue, c[3].Red, c[3].Green, c[3].Blue, c[0].Red,
                                    c[0].Green, c[0].Blue, share);
-        if (changed != nullptr) {
-            changed->AddTriangle(p.P0, p.P1, p.P2, picture.Width(), picture.Height());
-            changed->AddTriangle(p.P2, p.P3, p.P0, picture.Width(), picture.Height());
-        }
     }
 }
 
@@ -437,7 +500,8 @@ void PaintShares(void* context, graph3d::BlockEvaluator&) {
         if (slot >= shares) continue;  // joined after the group was dealt out
         const int32_t first = 1 + group * kRepaintEvery;
         const int32_t last = std::min(first + kRepaintEvery - 1, work.Count);
-        PaintShare(work, first, last, graph3d::ColumnShare{shares, slot}, nullptr);
+        PaintShare(work, first, last, graph3d::ColumnShare{work.Bounds[slot], work.Bounds[slot + 1]},
+                   nullptr, nullptr);
         work.Finished[slot].Group.store(group, std::memory_order_release);
     }
 }
@@ -498,6 +562,7 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
     const platform::Bitmap24& picture = *target.Picture;
     ChangedArea changed;
     changed.Everything(picture.Width(), picture.Height());
+    ColumnLoad load(picture.Width());
 
     // Every record is mapped on the way when the plane's offset faults: the fault then
     // arises in the first triangle's mapping, as it always did.
@@ -572,11 +637,14 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
         if (inShares) {
             const int32_t shares =
                 1 + std::min(work.Joined.load(std::memory_order_acquire), kMostPainters - 1);
+            // Every other thread has finished the group before: the bounds are free to change.
+            load.Split(shares, work.Bounds);
             if (shares > 1)
                 work.Released.store((static_cast<uint64_t>(group) + 1) << 8 |
                                          static_cast<uint64_t>(shares),
                                      std::memory_order_release);
-            PaintShare(work, first, last, graph3d::ColumnShare{shares, 0}, &changed);
+            PaintShare(work, first, last, graph3d::ColumnShare{work.Bounds[0], work.Bounds[1]},
+                       &changed, &load);
             counts.Triangles += 2 * static_cast<int64_t>(last - first + 1);
             for (int32_t slot = 1; slot < shares; ++slot) {
                 Patience patience;

@@ -3,6 +3,7 @@
 // shaded triangle. A triangle is drawn with the help of a scratch raster of at least the
 // picture's size, which must be white where nothing is being drawn (the outline markers
 // (254, 254, 254) go there and are wiped again).
+#include <climits>
 #include <cstdint>
 
 #include "graph3d/view/Vec3.h"
@@ -30,14 +31,12 @@ void FillTriangle(platform::Bitmap24& image, platform::Bitmap24& scratch, PixelP
                   PixelPoint P2, PixelPoint P3, uint8_t R1, uint8_t G1, uint8_t B1, uint8_t R2,
                   uint8_t G2, uint8_t B2, uint8_t R3, uint8_t G3, uint8_t B3);
 
-// The columns of a picture dealt out among several painters in stripes of 64 columns,
-// stripe k to part k mod Parts, so that they can fill the same triangles at once, each
-// writing only its own columns.
+// The columns Left <= x < Right of a picture, one painter's share when several fill the
+// same triangles at once, each writing only its own columns.
 struct ColumnShare {
-    static constexpr int32_t kStripeShift = 7;
-    int32_t Parts = 1;
-    int32_t Part = 0;
-    bool Owns(int32_t x) const { return (x >> kStripeShift) % Parts == Part; }
+    int32_t Left = INT32_MIN;
+    int32_t Right = INT32_MAX;
+    bool Owns(int32_t x) const { return x >= Left && x < Right; }
 };
 // FillTriangle's pixels in the share's columns alone. A triangle's pixels depend on its
 // corners and colours only, never on what the picture held, so the parts of one triangle

@@ -206,18 +206,12 @@ void FillTriangleShare(platform::Bitmap24& image, const platform::Bitmap24& scra
                        uint8_t B3, ColumnShare share) {
     Box box;
     if (!Placeable(image, scratch, P1, P2, P3, box)) return;
-    if (share.Parts <= 1) {
+    if (box.MaxX < share.Left || box.MinX >= share.Right) return;  // none of the share's
+    if (box.MinX >= share.Left && box.MaxX < share.Right) {
         FillDirect(image, box, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3, AllColumns{});
         return;
     }
-    // Most triangles lie within one stripe of columns: wholly this share's or not at all.
-    const int32_t firstStripe = box.MinX >> ColumnShare::kStripeShift;
-    const int32_t lastStripe = box.MaxX >> ColumnShare::kStripeShift;
-    if (firstStripe == lastStripe) {
-        if (firstStripe % share.Parts != share.Part) return;
-        FillDirect(image, box, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3, AllColumns{});
-        return;
-    }
+    // Across a bound of the share: only its columns of each row.
     FillDirect(image, box, P1, P2, P3, R1, G1, B1, R2, G2, B2, R3, G3, B3, SharedColumns{share});
 }
 

@@ -1,6 +1,8 @@
 // The shaded triangle fill and the projection of 3-D triangles onto the raster.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -212,13 +214,19 @@ TEST(FillTriangleForms, DirectAndSharedFillsDrawExactlyWhatTheFillByOutlineDraws
             graph3d::FillTriangleByOutline(byOutline, scratchB, t.p[0], t.p[1], t.p[2], c[0],
                                            c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
         }
+        // One to four shares, bounded at columns anywhere in the picture or beside it.
         const int32_t parts = 1 + batch % 4;
+        std::vector<int32_t> bounds;
+        for (int32_t k = 1; k < parts; ++k) bounds.push_back(anywhere(random));
+        std::sort(bounds.begin(), bounds.end());
+        bounds.insert(bounds.begin(), INT32_MIN);
+        bounds.push_back(INT32_MAX);
         for (int32_t part = parts - 1; part >= 0; --part)
             for (const Triangle& t : triangles) {
                 const uint8_t* c = t.c;
                 graph3d::FillTriangleShare(shared, scratchA, t.p[0], t.p[1], t.p[2], c[0], c[1],
                                            c[2], c[3], c[4], c[5], c[6], c[7], c[8],
-                                           graph3d::ColumnShare{parts, part});
+                                           graph3d::ColumnShare{bounds[part], bounds[part + 1]});
             }
         ASSERT_TRUE(direct == byOutline) << "batch " << batch;
         ASSERT_TRUE(shared == byOutline) << "batch " << batch << " in " << parts << " parts";
