@@ -4,7 +4,6 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -150,17 +149,6 @@ namespace {
 inline graph3d::PixelPoint MapCorner(const PaintTarget& target, const graph3d::Point3& corner) {
     graph3d::Point3 projected;
     graph3d::CentralProjection(*target.Camera, corner, projected);
-    double across, up;
-    graph3d::ProjectPlane(*target.Camera, projected, across, up);
-    return graph3d::PixelPoint{graph3d::PixelX(*target.Map, across),
-                               graph3d::PixelY(*target.Map, up)};
-}
-
-// The same with the plane's offset worked out once for the whole pass.
-inline graph3d::PixelPoint MapCorner(const PaintTarget& target, double planeOffset,
-                                     const graph3d::Point3& corner) {
-    graph3d::Point3 projected;
-    graph3d::CentralProjection(*target.Camera, planeOffset, corner, projected);
     double across, up;
     graph3d::ProjectPlane(*target.Camera, projected, across, up);
     return graph3d::PixelPoint{graph3d::PixelX(*target.Map, across),
@@ -333,35 +321,26 @@ bool PieceMapped(const MappingWork& work, int32_t piece) {
                .load(std::memory_order_acquire) == work.Pass;
 }
 
-inline bool SameBits(const graph3d::Point3& a, const graph3d::Point3& b) {
-    return std::memcmp(&a, &b, sizeof(graph3d::Point3)) == 0;
-}
-
-// Maps one record's corners and shades its colours. A corner of exactly the bits of one of
-// the previous record's corners (the walk's neighbouring cells share two) takes that
-// corner's pixel: the mapping is a function of the bits alone, faults included.
-void MapRecord(const MappingWork& work, int32_t k, const SurfacePatch* previous,
-               const CellPixels* previousPixels) {
+// Maps one record's corners and shades its colours. The four corners go through each stage
+// of the mapping side by side, so that the processor works on them at once: each stage is a
+// chain of dependent extended-precision operations. A record either maps whole or faults
+// and is mapped again while it is painted, so the order of the corners' operations here
+// does not matter.
+void MapRecord(const MappingWork& work, int32_t k) {
     const SurfacePatch& patch = work.Records[k];
     CellPixels& pixels = work.Buffers->Pixels[k];
-    const graph3d::Point3* corners[4] = {&patch.P0, &patch.P1, &patch.P2, &patch.P3};
+    const graph3d::Camera& camera = *work.Target->Camera;
+    const graph3d::PixelMap& map = *work.Target->Map;
+    const graph3d::Point3 corners[4] = {patch.P0, patch.P1, patch.P2, patch.P3};
+    double t[4];
+    for (int c = 0; c < 4; ++c) t[c] = graph3d::RayParameter(camera, work.PlaneOffset, corners[c]);
+    graph3d::Point3 projected[4];
+    for (int c = 0; c < 4; ++c) graph3d::PointOnRay(corners[c], camera.Eye, t[c], projected[c]);
+    double across[4], up[4];
+    for (int c = 0; c < 4; ++c) graph3d::ProjectPlane(camera, projected[c], across[c], up[c]);
     graph3d::PixelPoint* out[4] = {&pixels.P0, &pixels.P1, &pixels.P2, &pixels.P3};
-    const graph3d::Point3* known[4] = {};
-    const graph3d::PixelPoint* knownPixels[4] = {};
-    if (previous != nullptr) {
-        known[0] = &previous->P0, known[1] = &previous->P1;
-        known[2] = &previous->P2, known[3] = &previous->P3;
-        knownPixels[0] = &previousPixels->P0, knownPixels[1] = &previousPixels->P1;
-        knownPixels[2] = &previousPixels->P2, knownPixels[3] = &previousPixels->P3;
-    }
-    for (int c = 0; c < 4; ++c) {
-        int found = -1;
-        if (previous != nullptr)
-            for (int p = 0; p < 4 && found < 0; ++p)
-                if (SameBits(*corners[c], *known[p])) found = p;
-        *out[c] = found >= 0 ? *knownPixels[found]
-                             : MapCorner(*work.Target, work.PlaneOffset, *corners[c]);
-    }
+    for (int c = 0; c < 4; ++c)
+        *out[c] = graph3d::PixelPoint{graph3d::PixelX(map, across[c]), graph3d::PixelY(map, up[c])};
     pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
     pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
     pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
@@ -387,16 +366,13 @@ bool MapNextPiece(MappingWork& work, bool askObserver) {
     if (piece >= PiecesOf(work)) return false;
     const int32_t first = 1 + piece * kMappingBlock;
     const int32_t last = std::min(first + kMappingBlock - 1, work.RecordCount);
-    const SurfacePatch* previous = nullptr;  // within the piece: another thread may map the one before
     int32_t faulted = 0;
     for (int32_t k = first; k <= last; ++k) {
         try {
-            MapRecord(work, k, previous, previous != nullptr ? &work.Buffers->Pixels[k - 1] : nullptr);
+            MapRecord(work, k);
             work.Buffers->Mapped[k] = true;
-            previous = &work.Records[k];
         } catch (const platform::Error&) {
             work.Buffers->Mapped[k] = false;
-            previous = nullptr;
             ++faulted;
         }
     }

@@ -44,15 +44,17 @@ inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
 // point, so a caller projecting many may work it out once.
 inline double PlaneOffset(const Camera& camera) { return -Dot(camera.ViewNormal, camera.Eye); }
 
+// The parameter along the line from the eye through P at which it meets the plane, with
+// the plane's offset n = PlaneOffset(camera) given.
+inline double RayParameter(const Camera& camera, double n, Point3 P) {
+    Point3 fromEye;
+    VecSub(camera.Eye, P, fromEye);
+    return platform::ToDouble(platform::Divide(
+        static_cast<long double>(n), static_cast<long double>(Dot(camera.ViewNormal, fromEye))));
+}
 // The projection with the plane's offset n = PlaneOffset(camera) given.
 inline void CentralProjection(const Camera& camera, double n, Point3 P, Point3& Q) {
-    const Point3& Eye = camera.Eye;
-    const Point3& ViewNormal = camera.ViewNormal;
-    Point3 fromEye;
-    VecSub(Eye, P, fromEye);
-    const double t = platform::ToDouble(platform::Divide(
-        static_cast<long double>(n), static_cast<long double>(Dot(ViewNormal, fromEye))));
-    PointOnRay(P, Eye, t, Q);
+    PointOnRay(P, camera.Eye, RayParameter(camera, n, P), Q);
 }
 
 inline void CentralProjection(const Camera& camera, Point3 P, Point3& Q) {
