@@ -200,8 +200,8 @@ private:
 };
 
 // Where a group's records lie across the picture, counted in 64 bins of columns by the
-// middle of each record's columns, to deal the next group's columns out in shares of about
-// as many triangles each: the groups go in depth order, and neighbouring groups lie close.
+// middle of each record's columns, to deal the group's columns out in shares of about as
+// many records each.
 class ColumnLoad {
 public:
     static constexpr int32_t kBins = 64;
@@ -418,10 +418,10 @@ private:
 // Places ahead whose pixels are fetched early.
 constexpr int32_t kFetchAhead = 6;
 
-// The share's columns of records first..last, all mapped; with changed and load given,
-// every triangle is noted there too (the painting thread's share notes them all).
+// The share's columns of records first..last, all mapped; with changed given, every
+// record is noted there too (the painting thread's share notes them all).
 void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::ColumnShare share,
-                ChangedArea* changed, ColumnLoad* load) {
+                ChangedArea* changed) {
     platform::Bitmap24& picture = *work.Target->Picture;
     const platform::Bitmap24& scratch = *work.Target->Scratch;
     const int32_t width = picture.Width();
@@ -440,7 +440,6 @@ void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::C
                 changed->AddTriangle(p.P0, p.P1, p.P2, width, height);
                 changed->AddTriangle(p.P2, p.P3, p.P0, width, height);
             }
-            load->Add(p.MinX, p.MaxX);
         }
         if (p.MaxX < share.Left || p.MinX >= share.Right) continue;  // none of the share's
         const TexelColour* c = p.Colours;
@@ -477,7 +476,7 @@ void PaintShares(void* context, graph3d::BlockEvaluator&) {
         const int32_t first = 1 + group * kRepaintEvery;
         const int32_t last = std::min(first + kRepaintEvery - 1, work.Count);
         PaintShare(work, first, last, graph3d::ColumnShare{work.Bounds[slot], work.Bounds[slot + 1]},
-                   nullptr, nullptr);
+                   nullptr);
         work.Finished[slot].Group.store(group, std::memory_order_release);
     }
 }
@@ -613,14 +612,23 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
         if (inShares) {
             const int32_t shares =
                 1 + std::min(work.Joined.load(std::memory_order_acquire), kMostPainters - 1);
-            // Every other thread has finished the group before: the bounds are free to change.
-            load.Split(shares, work.Bounds);
-            if (shares > 1)
+            // The shares' bounds from where the group's records lie (every other thread has
+            // finished the group before, so the bounds are free to change), then the group
+            // is released to the other threads.
+            if (shares > 1) {
+                for (int32_t k = first; k <= last; ++k) {
+                    const CellPixels& p = buffers.Pixels[order[k].Record];
+                    load.Add(p.MinX, p.MaxX);
+                }
+                load.Split(shares, work.Bounds);
                 work.Released.store((static_cast<uint64_t>(group) + 1) << 8 |
                                          static_cast<uint64_t>(shares),
                                      std::memory_order_release);
+            } else {
+                load.Split(1, work.Bounds);  // every column
+            }
             PaintShare(work, first, last, graph3d::ColumnShare{work.Bounds[0], work.Bounds[1]},
-                       &changed, &load);
+                       &changed);
             counts.Triangles += 2 * static_cast<int64_t>(last - first + 1);
             for (int32_t slot = 1; slot < shares; ++slot) {
                 Patience patience;
