@@ -21,7 +21,7 @@ const platform::Bitmap24& Texture() {
 void DefaultPicture(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     app::Renderer renderer;
-    app::RenderObserver silent;
+    app::SilentObserver silent;
     platform::Bitmap24 picture(size, size);
     app::Scene scene;
     for (auto _ : state) {
@@ -35,7 +35,7 @@ BENCHMARK(DefaultPicture)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->U
 void TurntableFrame(benchmark::State& state) {
     app::Renderer renderer;
     renderer.KeepWalk = true;
-    app::RenderObserver silent;
+    app::SilentObserver silent;
     platform::Bitmap24 picture(500, 500);
     app::Scene scene;
     renderer.Render(scene, Texture(), picture, silent);
@@ -59,7 +59,7 @@ BENCHMARK(SmoothEdges)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTi
 // The default picture encoded as the command line writes it: PNG and BMP.
 void EncodeDefaultPicture(benchmark::State& state) {
     app::Renderer renderer;
-    app::RenderObserver silent;
+    app::SilentObserver silent;
     platform::Bitmap24 picture(500, 500);
     renderer.Render(app::Scene{}, Texture(), picture, silent);
     const char* path = state.range(0) == 0 ? "out.png" : "out.bmp";

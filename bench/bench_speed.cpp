@@ -48,7 +48,7 @@ bool SamePicture(const app::Scene& scene) {
     platform::Bitmap24 plainPicture(500, 500), scratch(500, 500), rendered(500, 500);
     std::vector<app::SurfacePatch> records(app::MaxPatches + 1);
     plain::Render(scene, Texture(), plainPicture, scratch, records);
-    app::RenderObserver none;
+    app::SilentObserver none;
     const app::RenderResult result = app::Render(scene, Texture(), rendered, none);
     return result.Finished && rendered == plainPicture;
 }
@@ -72,7 +72,7 @@ void BM_Render(benchmark::State& state) {
     const app::Scene scene = SceneOf(state.range(0));
     app::Renderer renderer(static_cast<int>(state.range(1)));
     platform::Bitmap24 picture(500, 500);
-    app::RenderObserver none;
+    app::SilentObserver none;
     app::RenderResult result;
     double walk = 0, sort = 0, paint = 0;
     for (auto _ : state) {

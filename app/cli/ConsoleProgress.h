@@ -40,6 +40,8 @@ public:
     void ShowProgress(bool visible) override;
     void Progress(int32_t percent) override;
     void Repaint(PictureRect changed) override;
+    // The bar counts repaints; the picture is written once the render has returned.
+    bool WatchesPicture() const override { return false; }
     // Ends the bar's line.
     void Finish();
 

@@ -302,13 +302,15 @@ struct MappingWork {
     std::atomic<bool> Stopped{false};
     std::atomic<int32_t> Faulted{0};  // records whose mapping faulted
     // Painting in shares of columns: the other threads take the slots 1, 2, ... (the
-    // painting thread is 0); Released names the group of records to paint now and how many
-    // shares it is dealt into, as (group + 1) << 8 | shares, and each thread notes the
-    // group it has finished.
+    // painting thread is 0); Released names the last group of records released to them,
+    // as (group + 1) << 8 | shares; GroupShares the shares of every group up to it (0 for a
+    // group painted by the painting thread alone); each thread notes the last group it
+    // has finished, and paints the groups dealt to it in order.
     std::atomic<int32_t> Joined{0};
     std::atomic<uint64_t> Released{0};
     GroupDone Finished[kMostPainters];
-    // The released group's columns: share p paints Bounds[p] <= x < Bounds[p + 1].
+    uint8_t GroupShares[MaxPatches / kRepaintEvery + 1];
+    // The columns of the groups released: share p paints Bounds[p] <= x < Bounds[p + 1].
     int32_t Bounds[kMostPainters + 1] = {};
 };
 
@@ -460,19 +462,18 @@ void PaintShares(void* context, graph3d::BlockEvaluator&) {
     }
     const int32_t slot = 1 + work.Joined.fetch_add(1, std::memory_order_acq_rel);
     if (slot >= kMostPainters) return;
-    int32_t seen = -1;
+    int32_t next = 0;  // the next group to look at
     Patience patience;
     while (!work.Stopped.load(std::memory_order_acquire)) {
-        const uint64_t released = work.Released.load(std::memory_order_acquire);
-        const int32_t group = static_cast<int32_t>(released >> 8) - 1;
-        if (group <= seen) {
+        const int32_t released =
+            static_cast<int32_t>(work.Released.load(std::memory_order_acquire) >> 8) - 1;
+        if (next > released) {
             patience.Wait();
             continue;
         }
-        seen = group;
         patience.Reset();
-        const int32_t shares = static_cast<int32_t>(released & 0xff);
-        if (slot >= shares) continue;  // joined after the group was dealt out
+        const int32_t group = next++;
+        if (slot >= work.GroupShares[group]) continue;  // not dealt to this thread
         const int32_t first = 1 + group * kRepaintEvery;
         const int32_t last = std::min(first + kRepaintEvery - 1, work.Count);
         PaintShare(work, first, last, graph3d::ColumnShare{work.Bounds[slot], work.Bounds[slot + 1]},
@@ -596,11 +597,26 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
     };
 
     // The records go in groups of a hundred, a repaint after each. A group whose records
-    // all mapped without a fault is dealt out in shares of columns to this thread and every
-    // other thread that has joined; each fills its columns of the group's triangles, and
-    // the repaint waits for all of them. A triangle's pixels do not depend on what is under
-    // it, and two shares never write the same pixel, so the picture is the one painting
-    // the records one by one gives.
+    // all mapped without a fault is dealt out in shares of columns to this thread and the
+    // other threads that have joined; each fills its columns of the group's triangles. A
+    // triangle's pixels do not depend on what is under it, and two shares never write the
+    // same pixel, so the picture is the one painting the records one by one gives, as long
+    // as each pixel gets the groups in order: either every share is done before the next
+    // group (the repaint then shows every record so far), or, for an observer that does not
+    // watch the picture, each thread keeps the same columns for the whole pass and goes
+    // through the groups at its own pace, and the threads meet only before a group painted
+    // alone, after a stop and at the end.
+    const bool watched = observer != nullptr && observer->WatchesPicture();
+    int32_t passShares = 0;     // without a watching observer: fixed at the first shared group
+    int32_t lastReleased = -1;  // the last group released to the other threads
+    int32_t lastShares = 1;
+    auto awaitShares = [&] {
+        for (int32_t slot = 1; slot < lastShares; ++slot) {
+            Patience patience;
+            while (work.Finished[slot].Group.load(std::memory_order_acquire) < lastReleased)
+                patience.Wait();
+        }
+    };
     for (int32_t group = 0; 1 + group * kRepaintEvery <= count; ++group) {
         const int32_t first = 1 + group * kRepaintEvery;
         const int32_t last = std::min(first + kRepaintEvery - 1, count);
@@ -610,42 +626,57 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
                    (allMapped || buffers.Mapped[place.Record]);
         });
         if (inShares) {
-            const int32_t shares =
+            const int32_t joined =
                 1 + std::min(work.Joined.load(std::memory_order_acquire), kMostPainters - 1);
-            // The shares' bounds from where the group's records lie (every other thread has
-            // finished the group before, so the bounds are free to change), then the group
-            // is released to the other threads.
-            if (shares > 1) {
-                for (int32_t k = first; k <= last; ++k) {
-                    const CellPixels& p = buffers.Pixels[order[k].Record];
-                    load.Add(p.MinX, p.MaxX);
-                }
+            int32_t shares = joined;
+            if (watched) {
+                // Bounds from where the group's records lie (every other thread has
+                // finished the group before, so the bounds are free to change).
+                if (shares > 1)
+                    for (int32_t k = first; k <= last; ++k) {
+                        const CellPixels& p = buffers.Pixels[order[k].Record];
+                        load.Add(p.MinX, p.MaxX);
+                    }
                 load.Split(shares, work.Bounds);
-                work.Released.store((static_cast<uint64_t>(group) + 1) << 8 |
-                                         static_cast<uint64_t>(shares),
-                                     std::memory_order_release);
             } else {
-                load.Split(1, work.Bounds);  // every column
+                if (passShares == 0) {
+                    // Bounds for the whole pass from where every eighth record lies.
+                    passShares = joined;
+                    if (passShares > 1)
+                        for (int32_t r = 1; r <= work.RecordCount; r += 8)
+                            if (allMapped || buffers.Mapped[r])
+                                load.Add(buffers.Pixels[r].MinX, buffers.Pixels[r].MaxX);
+                    load.Split(passShares, work.Bounds);
+                }
+                shares = passShares;
+            }
+            work.GroupShares[group] = static_cast<uint8_t>(shares);
+            if (shares > 1) {
+                work.Released.store((static_cast<uint64_t>(group) + 1) << 8 |
+                                        static_cast<uint64_t>(shares),
+                                    std::memory_order_release);
+                lastReleased = group;
+                lastShares = shares;
             }
             PaintShare(work, first, last, graph3d::ColumnShare{work.Bounds[0], work.Bounds[1]},
                        &changed);
             counts.Triangles += 2 * static_cast<int64_t>(last - first + 1);
-            for (int32_t slot = 1; slot < shares; ++slot) {
-                Patience patience;
-                while (work.Finished[slot].Group.load(std::memory_order_acquire) != group)
-                    patience.Wait();
-            }
+            if (watched) awaitShares();
         } else {
+            work.GroupShares[group] = 0;
+            awaitShares();  // the groups before are whole before this one paints over them
             for (int32_t k = first; k <= last; ++k) paintAlone(k);
         }
         if (last % kRepaintEvery == 0) {
             Repaint(picture, changed, mode, observer, counts);
             if (observer != nullptr && observer->StopRequested()) {
+                awaitShares();
                 counts.Stopped = true;
                 return;
             }
         }
     }
+    awaitShares();
     Repaint(picture, changed, mode, observer, counts);
 }
 

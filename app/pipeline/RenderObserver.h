@@ -31,6 +31,18 @@ public:
     // (RenderResult::Stopped). Every call of the observer comes from the thread that runs
     // the render; an observer that another thread asks to stop answers from an atomic flag.
     virtual bool StopRequested() { return false; }
+    // Whether Repaint looks at the picture. An observer that does not (a text bar, a
+    // counter) lets the painter's threads paint on while it is called: a repaint may then
+    // come before every record up to it is in the picture. The picture at the end of the
+    // pass, and after a stop, is the same either way.
+    virtual bool WatchesPicture() const { return true; }
+};
+
+// An observer that shows nothing, never stops a render and does not watch the picture: a
+// batch render's, which wants only the finished picture.
+class SilentObserver final : public RenderObserver {
+public:
+    bool WatchesPicture() const override { return false; }
 };
 
 }  // namespace app

@@ -234,17 +234,15 @@ TEST_F(PaintPatchesTest, LaterRecordsPaintOverEarlierOnes) {
 }
 
 
+uint64_t HashOf(const platform::Bitmap24& picture);
+
 // What a repaint shows: the part and the whole picture at that moment, as a hash.
 class PictureAtEachRepaint : public app::RenderObserver {
 public:
     explicit PictureAtEachRepaint(const platform::Bitmap24& picture) : picture_(picture) {}
     void Repaint(app::PictureRect part) override {
-        uint64_t hash = 1469598103934665603ull;
-        for (int32_t y = 0; y < picture_.Height(); ++y) {
-            const uint8_t* row = picture_.ScanLine(y);
-            for (int32_t x = 0; x < 3 * picture_.Width(); ++x) hash = (hash ^ row[x]) * 1099511628211ull;
-        }
-        seen.push_back({part.Left, part.Top, part.Width, part.Height, static_cast<int64_t>(hash)});
+        seen.push_back({part.Left, part.Top, part.Width, part.Height,
+                        static_cast<int64_t>(HashOf(picture_))});
     }
     std::vector<std::vector<int64_t>> seen;
 
@@ -252,10 +250,32 @@ private:
     const platform::Bitmap24& picture_;
 };
 
+// An observer that does not watch the picture: it notes the parts repainted and may stop
+// after some repaints.
+class PartsOnly : public app::RenderObserver {
+public:
+    void Repaint(app::PictureRect part) override { parts.push_back(part); }
+    bool StopRequested() override { return static_cast<int>(parts.size()) >= stopAfter; }
+    bool WatchesPicture() const override { return false; }
+    std::vector<app::PictureRect> parts;
+    int stopAfter = 1 << 30;
+};
+
+uint64_t HashOf(const platform::Bitmap24& picture) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        const uint8_t* row = picture.ScanLine(y);
+        for (int32_t x = 0; x < 3 * picture.Width(); ++x) hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    return hash;
+}
+
 // 1,200 overlapping cells of every size (a few pixels to taller than the picture's
 // stripes and windows of rows, many straddling the columns dealt to different threads), in
 // a shuffled order, painted in shares by workers of one to five threads: each repaint shows
-// exactly what one thread painting record after record shows, and the counts agree. The
+// exactly what one thread painting record after record shows, and the counts agree; for an
+// observer that does not watch the picture, the parts, the final picture and the picture
+// after a stop are the same. The
 // records past recordCount are not mapped before and go through the painting thread alone,
 // so groups painted in shares and groups painted alone alternate.
 TEST_F(PaintPatchesTest, SharesOfColumnsOnAnyNumberOfThreadsShowWhatOneThreadShows) {
@@ -309,6 +329,37 @@ TEST_F(PaintPatchesTest, SharesOfColumnsOnAnyNumberOfThreadsShowWhatOneThreadSho
             EXPECT_EQ(paint(painters, app::PaintThreads::All, counts), expected);
             EXPECT_EQ(counts.Triangles, expectedCounts.Triangles);
             EXPECT_EQ(counts.Repaints, expectedCounts.Repaints);
+
+            // With an observer that does not watch, the threads meet only at the end: the
+            // same parts, counts and final picture.
+            graph3d::FillImage(picture, 255, 255, 255);
+            PartsOnly parts;
+            app::PaintCounts unwatchedCounts;
+            app::PaintPatches(TestMesh().PatchList, recordCount, order.data(), count,
+                              app::WhileMapping{}, target, *buffers, painters, &parts,
+                              unwatchedCounts, app::RepaintMode::ChangedPart,
+                              app::PaintThreads::All);
+            ASSERT_EQ(parts.parts.size(), expected.size());
+            for (size_t r = 0; r < expected.size(); ++r)
+                EXPECT_EQ((std::vector<int64_t>{parts.parts[r].Left, parts.parts[r].Top,
+                                                parts.parts[r].Width, parts.parts[r].Height}),
+                          std::vector<int64_t>(expected[r].begin(), expected[r].begin() + 4));
+            EXPECT_EQ(static_cast<int64_t>(HashOf(picture)), expected.back()[4]);
+            EXPECT_EQ(unwatchedCounts.Triangles, expectedCounts.Triangles);
+
+            // A stop after the fifth repaint leaves exactly the first 500 records painted,
+            // as the fifth repaint of the watched pass showed them.
+            graph3d::FillImage(picture, 255, 255, 255);
+            PartsOnly stopping;
+            stopping.stopAfter = 5;
+            app::PaintCounts stoppedCounts;
+            app::PaintPatches(TestMesh().PatchList, recordCount, order.data(), count,
+                              app::WhileMapping{}, target, *buffers, painters, &stopping,
+                              stoppedCounts, app::RepaintMode::ChangedPart,
+                              app::PaintThreads::All);
+            EXPECT_TRUE(stoppedCounts.Stopped);
+            EXPECT_EQ(stoppedCounts.Triangles, 1000);
+            EXPECT_EQ(static_cast<int64_t>(HashOf(picture)), expected[4][4]);
         }
     }
 }
