@@ -323,34 +323,51 @@ bool PieceMapped(const MappingWork& work, int32_t piece) {
                .load(std::memory_order_acquire) == work.Pass;
 }
 
-// Maps one record's corners and shades its colours. The four corners go through each stage
-// of the mapping side by side, so that the processor works on them at once: each stage is a
-// chain of dependent extended-precision operations. A record either maps whole or faults
-// and is mapped again while it is painted, so the order of the corners' operations here
-// does not matter.
-void MapRecord(const MappingWork& work, int32_t k) {
-    const SurfacePatch& patch = work.Records[k];
-    CellPixels& pixels = work.Buffers->Pixels[k];
+// Maps records k .. k + N - 1: their corners and their shaded colours. The 4N corners go
+// through each stage of the mapping side by side, so that the processor works on them at
+// once: each stage is a chain of dependent extended-precision operations. A fault in any of
+// them ends the call; the caller then maps the records one by one to find the one that
+// faults, which is mapped again while it is painted, so the order of the corners'
+// operations here does not matter.
+template <int N>
+void MapRecords(const MappingWork& work, int32_t k) {
+    constexpr int kCorners = 4 * N;
     const graph3d::Camera& camera = *work.Target->Camera;
     const graph3d::PixelMap& map = *work.Target->Map;
-    const graph3d::Point3 corners[4] = {patch.P0, patch.P1, patch.P2, patch.P3};
-    double t[4];
-    for (int c = 0; c < 4; ++c) t[c] = graph3d::RayParameter(camera, work.PlaneOffset, corners[c]);
-    graph3d::Point3 projected[4];
-    for (int c = 0; c < 4; ++c) graph3d::PointOnRay(corners[c], camera.Eye, t[c], projected[c]);
-    double across[4], up[4];
-    for (int c = 0; c < 4; ++c) graph3d::ProjectPlane(camera, projected[c], across[c], up[c]);
-    graph3d::PixelPoint* out[4] = {&pixels.P0, &pixels.P1, &pixels.P2, &pixels.P3};
-    for (int c = 0; c < 4; ++c)
-        *out[c] = graph3d::PixelPoint{graph3d::PixelX(map, across[c]), graph3d::PixelY(map, up[c])};
-    pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
-    pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
-    pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
-    pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
-    pixels.MinX = std::min({pixels.P0.X, pixels.P1.X, pixels.P2.X, pixels.P3.X});
-    pixels.MaxX = std::max({pixels.P0.X, pixels.P1.X, pixels.P2.X, pixels.P3.X});
-    pixels.MinY = std::min({pixels.P0.Y, pixels.P1.Y, pixels.P2.Y, pixels.P3.Y});
-    pixels.MaxY = std::max({pixels.P0.Y, pixels.P1.Y, pixels.P2.Y, pixels.P3.Y});
+    graph3d::Point3 corners[kCorners];
+    for (int n = 0; n < N; ++n) {
+        const SurfacePatch& patch = work.Records[k + n];
+        corners[4 * n] = patch.P0;
+        corners[4 * n + 1] = patch.P1;
+        corners[4 * n + 2] = patch.P2;
+        corners[4 * n + 3] = patch.P3;
+    }
+    double t[kCorners];
+    for (int c = 0; c < kCorners; ++c) t[c] = graph3d::RayParameter(camera, work.PlaneOffset, corners[c]);
+    graph3d::Point3 projected[kCorners];
+    for (int c = 0; c < kCorners; ++c) graph3d::PointOnRay(corners[c], camera.Eye, t[c], projected[c]);
+    double across[kCorners], up[kCorners];
+    for (int c = 0; c < kCorners; ++c) graph3d::ProjectPlane(camera, projected[c], across[c], up[c]);
+    graph3d::PixelPoint mapped[kCorners];
+    for (int c = 0; c < kCorners; ++c)
+        mapped[c] = graph3d::PixelPoint{graph3d::PixelX(map, across[c]), graph3d::PixelY(map, up[c])};
+    for (int n = 0; n < N; ++n) {
+        const SurfacePatch& patch = work.Records[k + n];
+        CellPixels& pixels = work.Buffers->Pixels[k + n];
+        const graph3d::PixelPoint* q = mapped + 4 * n;
+        pixels.P0 = q[0];
+        pixels.P1 = q[1];
+        pixels.P2 = q[2];
+        pixels.P3 = q[3];
+        pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
+        pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
+        pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
+        pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
+        pixels.MinX = std::min({q[0].X, q[1].X, q[2].X, q[3].X});
+        pixels.MaxX = std::max({q[0].X, q[1].X, q[2].X, q[3].X});
+        pixels.MinY = std::min({q[0].Y, q[1].Y, q[2].Y, q[3].Y});
+        pixels.MaxY = std::max({q[0].Y, q[1].Y, q[2].Y, q[3].Y});
+    }
 }
 
 // Takes the next piece of records nobody has taken and maps it; false when none is left or
@@ -369,15 +386,26 @@ bool MapNextPiece(MappingWork& work, bool askObserver) {
     const int32_t first = 1 + piece * kMappingBlock;
     const int32_t last = std::min(first + kMappingBlock - 1, work.RecordCount);
     int32_t faulted = 0;
-    for (int32_t k = first; k <= last; ++k) {
+    auto mapOne = [&](int32_t k) {
         try {
-            MapRecord(work, k);
+            MapRecords<1>(work, k);
             work.Buffers->Mapped[k] = true;
         } catch (const platform::Error&) {
             work.Buffers->Mapped[k] = false;
             ++faulted;
         }
+    };
+    int32_t k = first;
+    for (; k + 1 <= last; k += 2) {
+        try {
+            MapRecords<2>(work, k);
+            work.Buffers->Mapped[k] = work.Buffers->Mapped[k + 1] = true;
+        } catch (const platform::Error&) {
+            mapOne(k);
+            mapOne(k + 1);
+        }
     }
+    if (k == last) mapOne(k);
     if (faulted > 0) work.Faulted.fetch_add(faulted, std::memory_order_relaxed);
     std::atomic_ref<uint32_t>(work.Buffers->PieceDone[piece]).store(work.Pass, std::memory_order_release);
     return true;
