@@ -126,6 +126,10 @@ struct PaintBuffers {
     // the number of the present pass: no flag needs clearing between passes.
     uint32_t PieceDone[kMappingPieces];
     uint32_t Pass;
+    // The records whose shaded colours Pixels holds for every record up to ColouredCount
+    // (0: none).
+    uint64_t ColouredRecords;
+    int32_t ColouredCount;
 };
 
 PaintOrder* OrderBuffer(PaintBuffers& buffers) { return buffers.Order; }
@@ -297,6 +301,7 @@ struct MappingWork {
     int32_t Count = 0;                   // places 1..Count are painted
     RenderObserver* Observer = nullptr;  // asked before each piece whether to stop
     double PlaneOffset = 0;              // the camera's, worked out once
+    bool ColoursKept = false;            // Pixels holds every record's shaded colours
     uint32_t Pass = 0;
     std::atomic<int32_t> NextPiece{0};
     std::atomic<bool> Stopped{false};
@@ -359,10 +364,12 @@ void MapRecords(const MappingWork& work, int32_t k) {
         pixels.P1 = q[1];
         pixels.P2 = q[2];
         pixels.P3 = q[3];
-        pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
-        pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
-        pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
-        pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
+        if (!work.ColoursKept) {
+            pixels.Colours[0] = ShadedColour(patch.Texel0, patch.Shade0);
+            pixels.Colours[1] = ShadedColour(patch.Texel1, patch.Shade1);
+            pixels.Colours[2] = ShadedColour(patch.Texel2, patch.Shade2);
+            pixels.Colours[3] = ShadedColour(patch.Texel3, patch.Shade3);
+        }
         pixels.MinX = std::min({q[0].X, q[1].X, q[2].X, q[3].X});
         pixels.MaxX = std::max({q[0].X, q[1].X, q[2].X, q[3].X});
         pixels.MinY = std::min({q[0].Y, q[1].Y, q[2].Y, q[3].Y});
@@ -561,7 +568,8 @@ void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t 
 void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintOrder* order,
                   int32_t count, WhileMapping whileMapping, const PaintTarget& target,
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
-                  PaintCounts& counts, RepaintMode mode, PaintThreads threads) {
+                  PaintCounts& counts, RepaintMode mode, PaintThreads threads,
+                  uint64_t recordsId) {
     recordCount = std::clamp(recordCount, 0, MaxPatches);
     const platform::Bitmap24& picture = *target.Picture;
     ChangedArea changed;
@@ -585,6 +593,11 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
     work.Observer = observer;
     // The records are mapped in the walk's order, where neighbouring cells share corners.
     work.RecordCount = offsetKnown ? recordCount : 0;
+    // The colours of the last whole pass over the same records are still in the buffers;
+    // otherwise they are made, and the buffers name no records until every one has them.
+    work.ColoursKept = recordsId != 0 && buffers.ColouredRecords == recordsId &&
+                       buffers.ColouredCount == work.RecordCount;
+    if (!work.ColoursKept) buffers.ColouredRecords = 0;
     work.Pass = ++buffers.Pass;
     if (work.Pass == 0) {  // the pass numbers came round: no old flag may match
         std::fill(buffers.PieceDone, buffers.PieceDone + kMappingPieces, 0u);
@@ -603,6 +616,11 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
         return;
     }
     const bool allMapped = work.Faulted.load(std::memory_order_relaxed) == 0;
+    // A record that faulted got no colours.
+    if (allMapped && recordsId != 0) {
+        buffers.ColouredRecords = recordsId;
+        buffers.ColouredCount = work.RecordCount;
+    }
 
     // A record painted by this thread alone, mapped before or, where its mapping faulted,
     // on the way.

@@ -92,12 +92,15 @@ struct WhileMapping {
 // goes, so it tells how far a pass came that a floating-point error ended. A record whose
 // mapping faulted (or that lies beyond recordCount) is painted by the calling thread alone
 // and mapped again on the way, so the fault arises at the same operation, with the same
-// triangles painted before it.
+// triangles painted before it. recordsId, when not 0, names records 1..recordCount as they
+// stand: a pass with the same name as the last whole pass over these buffers takes the
+// shaded colours that pass made (they depend on the records alone) instead of making them
+// again.
 void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintOrder* order,
                   int32_t count, WhileMapping whileMapping, const PaintTarget& target,
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                   PaintCounts& counts, RepaintMode mode = RepaintMode::ChangedPart,
-                  PaintThreads threads = PaintThreads::All);
+                  PaintThreads threads = PaintThreads::All, uint64_t recordsId = 0);
 // The same with the order made beforehand, mapping the records it names.
 void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t count,
                   const PaintTarget& target, PaintBuffers& buffers, EvaluationWorker& worker,

@@ -44,6 +44,7 @@ RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& text
     RenderResult result;
     mesh_.PatchCount = 1;
     keptRecords_ = 0;
+    ++meshFillings_;
     try {
         Run(scene, texture, picture, observer, result);
     } catch (const platform::Error& e) {
@@ -202,7 +203,8 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
     PaintCounts counts;
     try {
         PaintPatches(mesh_.PatchList, count, sort.Order, count, WhileMapping{SortStep::Run, &sort},
-                     target, *paintBuffers_, worker_, &observer, counts, Repaints, PaintMapping);
+                     target, *paintBuffers_, worker_, &observer, counts, Repaints, PaintMapping,
+                     meshFillings_);
     } catch (...) {
         result.SortMs = sort.Ms;
         result.Triangles = counts.Triangles;

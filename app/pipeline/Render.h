@@ -135,6 +135,9 @@ private:
     // How many of the mesh's records make up a kept walk (with KeepWalk), and the scene and
     // texture of that walk.
     int32_t keptRecords_ = 0;
+    // Counts the renders that refill the mesh: the painter keeps the shaded colours it
+    // made for one set of records and reuses them for another view of the same records.
+    uint64_t meshFillings_ = 0;
     Scene walkedScene_;
     platform::Bitmap24 walkedTexture_;
 
