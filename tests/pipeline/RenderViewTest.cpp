@@ -114,4 +114,34 @@ TEST(RenderView, NeedsAKeptCompleteWalkOfTheSameTexture) {
     EXPECT_EQ(e.progressCalls, 1);
 }
 
+// The painter keeps the shaded colours of the records it last drew whole; a new walk over
+// the same grid with another texture has as many records, and its views must show its own
+// colours.
+TEST(RenderView, AnotherTextureOnTheSameGridShowsItsOwnColours) {
+    app::Scene scene;
+    scene.TextureWidth = 120;
+    scene.TextureHeight = 80;
+    platform::Bitmap24 inverted = BundledTexture();
+    for (int32_t y = 0; y < inverted.Height(); ++y)
+        for (int32_t x = 0; x < 3 * inverted.Width(); ++x) inverted.ScanLine(y)[x] ^= 0xFF;
+    app::Scene turned = scene;
+    turned.AlfaView = 100;
+
+    app::Renderer renderer;
+    renderer.KeepWalk = true;
+    platform::Bitmap24 picture(500, 500);
+    CountingObserver observer;
+    ASSERT_TRUE(renderer.Render(scene, BundledTexture(), picture, observer).Finished);
+    ASSERT_TRUE(renderer.RenderView(turned, BundledTexture(), picture, observer).Finished);
+    ASSERT_TRUE(renderer.Render(scene, inverted, picture, observer).Finished);
+    for (const double angle : {100.0, 140.0}) {
+        turned.AlfaView = angle;
+        ASSERT_TRUE(renderer.RenderView(turned, inverted, picture, observer).Finished);
+        platform::Bitmap24 fresh(500, 500);
+        CountingObserver freshObserver;
+        ASSERT_TRUE(app::Render(turned, inverted, fresh, freshObserver).Finished);
+        EXPECT_TRUE(picture == fresh) << angle;
+    }
+}
+
 }  // namespace
