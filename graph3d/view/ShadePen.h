@@ -115,25 +115,9 @@ inline float Increment(uint8_t start, uint8_t end, int32_t n) {
 }
 
 // One row from column left to column right (left <= right) of a picture row, shaded from
-// the first colour to the second: the pixels and colours the line drawer gives the same
-// two ends.
-inline void ShadeSpan(uint8_t* row, int32_t left, int32_t right, uint8_t R1, uint8_t G1,
-                      uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2) {
-    uint8_t* pixel = row + 3 * static_cast<std::size_t>(left);
-    pixel[0] = B1;
-    pixel[1] = G1;
-    pixel[2] = R1;
-    const int32_t n = right - left;
-    if (n == 0) return;
-    ShadePen pen(R1, G1, B1, Increment(R1, R2, n), Increment(G1, G2, n), Increment(B1, B2, n));
-    for (int32_t i = 0; i < n; ++i) {
-        pixel += 3;
-        pen.Next(pixel);
-    }
-}
-
-// The same row's pixels, written only where owns(x) holds; the colour runs on through the
-// others, so each written pixel gets the colour ShadeSpan gives it.
+// the first colour to the second, written only where owns(x) holds: the pixels and colours
+// the line drawer gives the same two ends. The colour runs on through the columns not
+// written, so each written pixel gets the colour the whole row gives it.
 template <class Owns>
 inline void ShadeSpanWhere(uint8_t* row, int32_t left, int32_t right, uint8_t R1, uint8_t G1,
                            uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2, Owns&& owns) {
@@ -151,6 +135,12 @@ inline void ShadeSpanWhere(uint8_t* row, int32_t left, int32_t right, uint8_t R1
         const uint32_t colour = pen.NextPacked();
         if (owns(x)) ShadePen::Put(pixel, colour);
     }
+}
+
+// The whole row.
+inline void ShadeSpan(uint8_t* row, int32_t left, int32_t right, uint8_t R1, uint8_t G1,
+                      uint8_t B1, uint8_t R2, uint8_t G2, uint8_t B2) {
+    ShadeSpanWhere(row, left, right, R1, G1, B1, R2, G2, B2, [](int32_t) { return true; });
 }
 
 }  // namespace graph3d::lines
