@@ -176,10 +176,7 @@ public:
         const int32_t minY = std::min({a.Y, b.Y, c.Y});
         const int32_t maxY = std::max({a.Y, b.Y, c.Y});
         if (minX < 0 || minY < 0 || maxX >= width || maxY >= height) return;
-        left_ = std::min(left_, minX);
-        top_ = std::min(top_, minY);
-        right_ = std::max(right_, maxX);
-        bottom_ = std::max(bottom_, maxY);
+        AddBox(minX, maxX, minY, maxY);
     }
     // A box that lies whole inside the picture.
     void AddBox(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY) {
@@ -218,7 +215,7 @@ public:
         ++total_;
     }
     // Bounds for shares parts: bounds[0] and bounds[parts] open-ended, the ones between at
-    // the bins where the counted triangles reach 1/parts, 2/parts, ...; equal widths when
+    // the bins where the counted records reach 1/parts, 2/parts, ...; equal widths when
     // nothing was counted. The counts start again.
     void Split(int32_t parts, int32_t* bounds) {
         bounds[0] = INT32_MIN;
@@ -307,12 +304,12 @@ struct MappingWork {
     std::atomic<bool> Stopped{false};
     std::atomic<int32_t> Faulted{0};  // records whose mapping faulted
     // Painting in shares of columns: the other threads take the slots 1, 2, ... (the
-    // painting thread is 0); Released names the last group of records released to them,
-    // as (group + 1) << 8 | shares; GroupShares the shares of every group up to it (0 for a
-    // group painted by the painting thread alone); each thread notes the last group it
-    // has finished, and paints the groups dealt to it in order.
+    // painting thread is 0); LastReleased names the last group of records released to
+    // them; GroupShares the shares of every group up to it (0 for a group painted by the
+    // painting thread alone); each thread notes the last group it has finished, and paints
+    // the groups dealt to it in order.
     std::atomic<int32_t> Joined{0};
-    std::atomic<uint64_t> Released{0};
+    std::atomic<int32_t> LastReleased{-1};
     GroupDone Finished[kMostPainters];
     uint8_t GroupShares[MaxPatches / kRepaintEvery + 1];
     // The columns of the groups released: share p paints Bounds[p] <= x < Bounds[p + 1].
@@ -418,21 +415,6 @@ bool MapNextPiece(MappingWork& work, bool askObserver) {
     return true;
 }
 
-// Maps pieces until none is left, then waits for the ones other threads took. False when
-// the pass was stopped first.
-bool MapAll(MappingWork& work) {
-    while (MapNextPiece(work, true)) {
-    }
-    for (int32_t piece = 0; piece < PiecesOf(work); ++piece)
-        while (!PieceMapped(work, piece)) {
-            if (work.Stopped.load(std::memory_order_acquire)) return false;
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-    return !work.Stopped.load(std::memory_order_acquire);
-}
-
 // Waits a little: a pause instruction, and after many of them the rest of the time slice,
 // so that a thread waiting on a busy machine lets the one it waits for run.
 class Patience {
@@ -451,6 +433,20 @@ public:
 private:
     int spins_ = 0;
 };
+
+// Maps pieces until none is left, then waits for the ones other threads took. False when
+// the pass was stopped first.
+bool MapAll(MappingWork& work) {
+    while (MapNextPiece(work, true)) {
+    }
+    Patience patience;
+    for (int32_t piece = 0; piece < PiecesOf(work); ++piece)
+        while (!PieceMapped(work, piece)) {
+            if (work.Stopped.load(std::memory_order_acquire)) return false;
+            patience.Wait();
+        }
+    return !work.Stopped.load(std::memory_order_acquire);
+}
 
 // Places ahead whose pixels are fetched early.
 constexpr int32_t kFetchAhead = 6;
@@ -500,9 +496,7 @@ void PaintShares(void* context, graph3d::BlockEvaluator&) {
     int32_t next = 0;  // the next group to look at
     Patience patience;
     while (!work.Stopped.load(std::memory_order_acquire)) {
-        const int32_t released =
-            static_cast<int32_t>(work.Released.load(std::memory_order_acquire) >> 8) - 1;
-        if (next > released) {
+        if (next > work.LastReleased.load(std::memory_order_acquire)) {
             patience.Wait();
             continue;
         }
@@ -698,9 +692,7 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
             }
             work.GroupShares[group] = static_cast<uint8_t>(shares);
             if (shares > 1) {
-                work.Released.store((static_cast<uint64_t>(group) + 1) << 8 |
-                                        static_cast<uint64_t>(shares),
-                                    std::memory_order_release);
+                work.LastReleased.store(group, std::memory_order_release);
                 lastReleased = group;
                 lastShares = shares;
             }
