@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -121,17 +122,20 @@ ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor, C
 }
 
 bool CellHasError(const Chunk& chunk, std::size_t cell) {
+    // A cell's eight flags of each coordinate are one 8-byte word.
+    static_assert(sizeof(graph3d::ExprError) == 1 && kPointsPerCell == 8 &&
+                  graph3d::kNoError == graph3d::ExprError{});
     const std::size_t base = cell * kPointsPerCell;
-    for (std::size_t p = base; p < base + kPointsPerCell; ++p)
-        if (chunk.ErrorX[p] != graph3d::kNoError || chunk.ErrorY[p] != graph3d::kNoError ||
-            chunk.ErrorZ[p] != graph3d::kNoError)
-            return true;
-    return false;
+    std::uint64_t x, y, z;
+    std::memcpy(&x, chunk.ErrorX + base, sizeof x);
+    std::memcpy(&y, chunk.ErrorY + base, sizeof y);
+    std::memcpy(&z, chunk.ErrorZ + base, sizeof z);
+    return (x | y | z) != 0;
 }
 
-// Fills the record of a cell whose eight evaluations all succeeded, point by point in walk
-// order. False, with the record partly written, when a texel read or a shade or key
-// computation raises; the cell must then be walked again one evaluation at a time.
+// Fills the record of a cell whose eight evaluations all succeeded. False, with the record
+// partly written, when a texel read or a shade or key computation raises; the cell must
+// then be walked again one evaluation at a time, which raises in walk order.
 bool AssembleCell(const WalkInput& input, const ShadeLight& light, const Chunk& chunk,
                   std::size_t cell,
                   SurfacePatch& patch) {
@@ -139,9 +143,20 @@ bool AssembleCell(const WalkInput& input, const ShadeLight& light, const Chunk& 
     Point3 points[kPointsPerCell];
     for (int point = 0; point < kPointsPerCell; ++point)
         points[point] = Point3{chunk.X[base + point], chunk.Y[base + point], chunk.Z[base + point]};
+    const Cursor& at = chunk.CellStart[cell];
     try {
-        for (int point = 0; point < kPointsPerCell; ++point)
-            walk::ApplyPoint(point, points, patch, input, light, chunk.CellStart[cell]);
+        if (light.LengthKnown) {
+            for (int point : {walk::kP0, walk::kP1, walk::kP2, walk::kP3}) {
+                const walk::PointRole& role = walk::kPointRoles[point];
+                walk::CornerOf(patch, role.Corner) = points[point];
+                walk::TexelOf(patch, role.Corner) = GetTexel(
+                    *input.Texture, at.Column + role.TexelColumn, at.Row + role.TexelRow);
+            }
+            walk::ShadeCell(points, light, patch);
+        } else {
+            for (int point = 0; point < kPointsPerCell; ++point)
+                walk::ApplyPoint(point, points, patch, input, light, at);
+        }
         patch.DepthKey = DepthKeyOf(input.Eye, patch.P0);
     } catch (const platform::Error&) {
         return false;

@@ -19,31 +19,8 @@ TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y) {
     return TexelColour{pixel[2], pixel[1], pixel[0]};
 }
 
-namespace {
-
-// 0 where the normal has a non-negative component along the light, rising to 1 where it
-// points straight against it; the absolute value with both sides lit.
-float ShadeOfCosine(double cosine, bool bothSides) {
-    if (bothSides) return static_cast<float>(std::fabs(cosine));
-    if (cosine > 0) cosine = 0;
-    return static_cast<float>(-cosine);
-}
-
-// The normal (A - B) x (C - B).
-Point3 NormalAt(Point3 A, Point3 B, Point3 C) {
-    Point3 u;
-    Point3 v;
-    graph3d::VecSub(B, A, u);  // A - B
-    graph3d::VecSub(B, C, v);  // C - B
-    Point3 normal;
-    graph3d::Cross(u, v, normal);
-    return normal;
-}
-
-}  // namespace
-
 float ShadeFactor(Point3 A, Point3 B, Point3 C, Point3 lightDir, bool bothSides) {
-    return ShadeOfCosine(graph3d::CosAngle(NormalAt(A, B, C), lightDir), bothSides);
+    return walk::ShadeOfCosine(graph3d::CosAngle(walk::NormalAt(A, B, C), lightDir), bothSides);
 }
 
 ShadeLight ShadeLightOf(Point3 lightDir, bool bothSides) {
@@ -60,11 +37,11 @@ ShadeLight ShadeLightOf(Point3 lightDir, bool bothSides) {
 }
 
 float ShadeFactor(Point3 A, Point3 B, Point3 C, const ShadeLight& light) {
-    const Point3 normal = NormalAt(A, B, C);
+    const Point3 normal = walk::NormalAt(A, B, C);
     const double cosine = light.LengthKnown
                               ? graph3d::CosAngle(normal, light.Direction, light.Length)
                               : graph3d::CosAngle(normal, light.Direction);
-    return ShadeOfCosine(cosine, light.BothSides);
+    return walk::ShadeOfCosine(cosine, light.BothSides);
 }
 
 float DepthKeyOf(Point3 eye, Point3 p0) {

@@ -93,6 +93,54 @@ inline float& ShadeOf(SurfacePatch& patch, int shade) {
     }
 }
 
+// 0 where the normal has a non-negative component along the light, rising to 1 where it
+// points straight against it; the absolute value with both sides lit.
+inline float ShadeOfCosine(double cosine, bool bothSides) {
+    if (bothSides) return static_cast<float>(std::fabs(cosine));
+    if (cosine > 0) cosine = 0;
+    return static_cast<float>(-cosine);
+}
+
+// The normal (A - B) x (C - B).
+inline Point3 NormalAt(const Point3& A, const Point3& B, const Point3& C) {
+    Point3 u;
+    Point3 v;
+    graph3d::VecSub(B, A, u);  // A - B
+    graph3d::VecSub(B, C, v);  // C - B
+    Point3 normal;
+    graph3d::Cross(u, v, normal);
+    return normal;
+}
+
+// The four shades of a cell whose eight points are known: for each, the operations of
+// ShadeFactor(A, B, C, light) with the light's length known, the four side by side, stage
+// by stage, so that their extended-precision chains overlap. Raises where one of them
+// faults; which one raises first is left open, so a cell that raises here is to be walked
+// again one point at a time.
+inline void ShadeCell(const Point3 (&points)[kPointsPerCell], const ShadeLight& light,
+                      SurfacePatch& patch) {
+    constexpr int kShaded[4] = {kAuxB, kAuxA2, kP3, kAuxA3};  // the point completing each
+    Point3 normal[4];
+    for (int k = 0; k < 4; ++k) {
+        const PointRole& role = kPointRoles[kShaded[k]];
+        normal[k] = NormalAt(points[role.A], points[role.B], points[role.C]);
+    }
+    double length[4];
+    for (int k = 0; k < 4; ++k) length[k] = graph3d::Norm(normal[k]);
+    float shade[4];
+    for (int k = 0; k < 4; ++k) {
+        const double cosine =
+            length[k] < 1e-25L || light.Length < 1e-25L
+                ? 0
+                : graph3d::CosAngleOfLengths(normal[k], light.Direction, length[k], light.Length);
+        shade[k] = ShadeOfCosine(cosine, light.BothSides);
+    }
+    patch.Shade0 = shade[0];
+    patch.Shade1 = shade[1];
+    patch.Shade2 = shade[2];
+    patch.Shade3 = shade[3];
+}
+
 // Writes into the record what point contributes, the texel read and the shade computed in
 // the table's order, so that a texel outside the picture or a fault in the shading arises
 // at the same place in both walks.

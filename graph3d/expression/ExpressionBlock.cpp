@@ -19,36 +19,56 @@ namespace {
 constexpr std::size_t kLanes = BlockEvaluator::kMaxBlock;
 constexpr std::align_val_t kRowAlignment{64};
 
-// Applies a cheap binary operation to every lane; only when some result is not finite are
-// the lanes looked at one by one to record their faults.
+// Two lanes at a time (one SSE register): element by element the same IEEE operations as
+// one lane at a time (no contraction, no reassociation).
+using Pack = double __attribute__((vector_size(16)));
+constexpr std::size_t kPackLanes = 2;
+inline Pack LoadPack(const double* p) {
+    Pack v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void StorePack(double* p, Pack v) { std::memcpy(p, &v, sizeof v); }
+
+// out[i] = op(a[i], b[i]) for every lane (a may be out); only when some result is not
+// finite are the lanes looked at one by one to record their faults. A lane's x - x is 0
+// for a finite x and NaN otherwise, so one sum of them tells whether any lane is bad.
 template <typename Op>
-void BinaryRow(double* __restrict a, const double* __restrict b, std::size_t count,
+void BinaryRow(double* out, const double* a, const double* b, std::size_t count,
                ExprError* errors, Op op) {
-    bool bad = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        a[i] = op(a[i], b[i]);
-        bad |= !std::isfinite(a[i]);
+    Pack bad{};
+    std::size_t i = 0;
+    for (; i + kPackLanes <= count; i += kPackLanes) {
+        const Pack v = op(LoadPack(a + i), LoadPack(b + i));
+        StorePack(out + i, v);
+        bad += v - v;
     }
-    if (!bad) [[likely]] return;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (std::isfinite(a[i])) continue;
-        if (errors[i] == kNoError) errors[i] = ops::NonFiniteFault(a[i]);
-        a[i] = 0;
+    double badTail = 0;
+    for (; i < count; ++i) {
+        out[i] = op(a[i], b[i]);
+        badTail += out[i] - out[i];
+    }
+    const double anyBad = bad[0] + bad[1] + badTail;
+    if (anyBad == 0) [[likely]] return;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (std::isfinite(out[k])) continue;
+        if (errors[k] == kNoError) errors[k] = ops::NonFiniteFault(out[k]);
+        out[k] = 0;
     }
 }
 
-void SquareRow(double* x, std::size_t count, ExprError* errors) {
-    bool bad = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        x[i] = x[i] * x[i];
-        bad |= !std::isfinite(x[i]);
+// Whether any of the first count errors is set, eight at a time.
+bool AnyError(const ExprError* errors, std::size_t count) {
+    static_assert(sizeof(ExprError) == 1 && kNoError == ExprError{});
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, errors + i, sizeof eight);
+        any |= eight;
     }
-    if (!bad) [[likely]] return;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (std::isfinite(x[i])) continue;
-        if (errors[i] == kNoError) errors[i] = ops::NonFiniteFault(x[i]);
-        x[i] = 0;
-    }
+    for (; i < count; ++i) any |= static_cast<std::uint64_t>(errors[i]);
+    return any != 0;
 }
 
 constexpr int kMemoBits = 12;
@@ -72,7 +92,7 @@ struct BlockEvaluator::FunctionMemo {
         return bits;
     }
     template <double (*Function)(double)>
-    void ApplyTo(double* x, std::size_t count) {
+    void ApplyTo(const double* x, double* out, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t bits = Bits(x[i]);
             const std::size_t slot = (bits * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits);
@@ -80,7 +100,7 @@ struct BlockEvaluator::FunctionMemo {
                 Argument[slot] = bits;
                 Result[slot] = Function(x[i]);
             }
-            x[i] = Result[slot];
+            out[i] = Result[slot];
         }
     }
 };
@@ -103,17 +123,23 @@ void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& va
     count = std::min(count, kLanes);
     for (std::size_t i = 0; i < count; ++i) errors[i] = kNoError;
 
+    // Each stack level's values: its own row once an operation has written there, or the
+    // caller's r or s, read in place until an operation replaces them.
+    const double* level[kProgramSize];
     std::size_t depth = 0;
     bool ended = false;  // the end marker was met with the right stack
-    auto row = [this](std::size_t level) { return stack_ + level * kLanes; };
+    auto row = [this](std::size_t at) { return stack_ + at * kLanes; };
     auto failAll = [&](ExprError text) {
         for (std::size_t i = 0; i < count; ++i) {
             if (errors[i] == kNoError) errors[i] = text;
         }
     };
+    // The stack's rows hold kLanes values, so a whole last pack may be written there.
     auto fill = [&](double v) {
-        double* top = row(depth++);
-        for (std::size_t i = 0; i < count; ++i) top[i] = v;
+        double* top = row(depth);
+        const Pack pack = {v, v};
+        for (std::size_t i = 0; i < count; i += kPackLanes) StorePack(top + i, pack);
+        level[depth++] = top;
     };
 
     for (std::size_t k = 0; k < kProgramSize && !ended; ++k) {
@@ -124,8 +150,8 @@ void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& va
             ended = true;
             continue;
         case '$': fill(item.Value); continue;
-        case 'R': std::copy(r, r + count, row(depth++)); continue;
-        case 'S': std::copy(s, s + count, row(depth++)); continue;
+        case 'R': level[depth++] = r; continue;
+        case 'S': level[depth++] = s; continue;
         case 'X': fill(vars.X); continue;
         case 'Y': fill(vars.Y); continue;
         case 'Z': fill(vars.Z); continue;
@@ -145,53 +171,63 @@ void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& va
         }
         if (binary) {
             --depth;
-            double* a = row(depth - 1);
-            const double* b = row(depth);
+            const double* a = level[depth - 1];
+            const double* b = level[depth];
+            double* out = row(depth - 1);
+            level[depth - 1] = out;
             switch (symbol) {
-            case '+': BinaryRow(a, b, count, errors, [](double x, double y) { return x + y; }); break;
-            case '-': BinaryRow(a, b, count, errors, [](double x, double y) { return x - y; }); break;
-            case '*': BinaryRow(a, b, count, errors, [](double x, double y) { return x * y; }); break;
+            case '+': BinaryRow(out, a, b, count, errors, [](auto x, auto y) { return x + y; }); break;
+            case '-': BinaryRow(out, a, b, count, errors, [](auto x, auto y) { return x - y; }); break;
+            case '*': BinaryRow(out, a, b, count, errors, [](auto x, auto y) { return x * y; }); break;
             default:
                 for (std::size_t i = 0; i < count; ++i) {
-                    if (errors[i] != kNoError) continue;
+                    if (errors[i] != kNoError) {
+                        out[i] = a[i];
+                        continue;
+                    }
                     double result = 0;
                     if (ExprError fault = ops::ApplyBinary(symbol, a[i], b[i], result)) {
                         errors[i] = fault;
                         result = 0;
                     }
-                    a[i] = result;
+                    out[i] = result;
                 }
                 break;
             }
             continue;
         }
 
-        double* x = row(depth - 1);
+        const double* x = level[depth - 1];
+        double* out = row(depth - 1);
+        level[depth - 1] = out;
         switch (symbol) {
         case kCodeSin:
-            sines_->ApplyTo<ops::Sine>(x, count);
+            sines_->ApplyTo<ops::Sine>(x, out, count);
             break;
         case kCodeCos:
-            cosines_->ApplyTo<ops::Cosine>(x, count);
+            cosines_->ApplyTo<ops::Cosine>(x, out, count);
             break;
         case kCodeUnaryMinus:
-            for (std::size_t i = 0; i < count; ++i) x[i] = -x[i];
+            for (std::size_t i = 0; i < count; ++i) out[i] = -x[i];
             break;
         case kCodeAbs:
-            for (std::size_t i = 0; i < count; ++i) x[i] = std::fabs(x[i]);
+            for (std::size_t i = 0; i < count; ++i) out[i] = std::fabs(x[i]);
             break;
         case kCodeSqr:
-            SquareRow(x, count, errors);
+            BinaryRow(out, x, x, count, errors, [](auto u, auto v) { return u * v; });
             break;
         default:
             for (std::size_t i = 0; i < count; ++i) {
-                if (errors[i] != kNoError) continue;
+                if (errors[i] != kNoError) {
+                    out[i] = x[i];
+                    continue;
+                }
                 double result = 0;
                 if (ExprError fault = ops::ApplyUnary(symbol, x[i], result)) {
                     errors[i] = fault;
                     result = 0;
                 }
-                x[i] = result;
+                out[i] = result;
             }
             break;
         }
@@ -203,7 +239,11 @@ void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& va
         for (std::size_t i = 0; i < count; ++i) values[i] = 0;
         return;
     }
-    const double* top = row(depth - 1);
+    const double* top = level[depth - 1];
+    if (depth == 1 && !AnyError(errors, count)) {
+        std::memcpy(values, top, count * sizeof *values);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         if (errors[i] != kNoError) {
             values[i] = 0;
