@@ -133,6 +133,10 @@ bool CellHasError(const Chunk& chunk, std::size_t cell) {
     return (x | y | z) != 0;
 }
 
+// Point p of the chunk. The corners are copied from here rather than from a copy just
+// written, which would be read back before its stores are done.
+Point3 PointOf(const Chunk& chunk, std::size_t p) { return Point3{chunk.X[p], chunk.Y[p], chunk.Z[p]}; }
+
 // Fills the record of a cell whose eight evaluations all succeeded. False, with the record
 // partly written, when a texel read or a shade or key computation raises; the cell must
 // then be walked again one evaluation at a time, which raises in walk order.
@@ -141,17 +145,21 @@ bool AssembleCell(const WalkInput& input, const ShadeLight& light, const Chunk& 
                   SurfacePatch& patch) {
     const std::size_t base = cell * kPointsPerCell;
     Point3 points[kPointsPerCell];
-    for (int point = 0; point < kPointsPerCell; ++point)
-        points[point] = Point3{chunk.X[base + point], chunk.Y[base + point], chunk.Z[base + point]};
+    for (int point = 0; point < kPointsPerCell; ++point) points[point] = PointOf(chunk, base + point);
     const Cursor& at = chunk.CellStart[cell];
     try {
         if (light.LengthKnown) {
-            for (int point : {walk::kP0, walk::kP1, walk::kP2, walk::kP3}) {
-                const walk::PointRole& role = walk::kPointRoles[point];
-                walk::CornerOf(patch, role.Corner) = points[point];
-                walk::TexelOf(patch, role.Corner) = GetTexel(
-                    *input.Texture, at.Column + role.TexelColumn, at.Row + role.TexelRow);
-            }
+            // The corners and their texels as the point table places them (P0, P1, P2, P3
+            // at column and row offsets 00, 01, 11, 10).
+            const platform::Bitmap24& texture = *input.Texture;
+            patch.P0 = PointOf(chunk, base + walk::kP0);
+            ReadTexel(texture, at.Column, at.Row, patch.Texel0);
+            patch.P1 = PointOf(chunk, base + walk::kP1);
+            ReadTexel(texture, at.Column, at.Row + 1, patch.Texel1);
+            patch.P2 = PointOf(chunk, base + walk::kP2);
+            ReadTexel(texture, at.Column + 1, at.Row + 1, patch.Texel2);
+            patch.P3 = PointOf(chunk, base + walk::kP3);
+            ReadTexel(texture, at.Column + 1, at.Row, patch.Texel3);
             walk::ShadeCell(points, light, patch);
         } else {
             for (int point = 0; point < kPointsPerCell; ++point)

@@ -11,12 +11,9 @@ namespace app {
 using graph3d::Point3;
 
 TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y) {
-    const uint8_t* row = picture.ScanLine(y);
-    // The row access checks y; the column is checked here so that a picture narrower than
-    // the texture window fails the same way instead of reading past the row.
-    if (x < 0 || x >= picture.Width()) [[unlikely]] platform::Bitmap24::RaiseScanLineError();
-    const uint8_t* pixel = row + 3 * static_cast<size_t>(x);
-    return TexelColour{pixel[2], pixel[1], pixel[0]};
+    TexelColour texel;
+    ReadTexel(picture, x, y, texel);
+    return texel;
 }
 
 float ShadeFactor(Point3 A, Point3 B, Point3 C, Point3 lightDir, bool bothSides) {

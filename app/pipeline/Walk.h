@@ -25,6 +25,17 @@ inline constexpr char kWalkStopped[] = "Stopped";
 // Colour of column x, row y of a 24-bit picture. A row or a column outside the picture
 // raises platform::Error("Scan line index out of range").
 TexelColour GetTexel(const platform::Bitmap24& picture, int32_t x, int32_t y);
+// The same, inline, written straight into out: the walk reads four texels per cell.
+inline void ReadTexel(const platform::Bitmap24& picture, int32_t x, int32_t y, TexelColour& out) {
+    const uint8_t* row = picture.ScanLine(y);
+    // The row access checks y; the column is checked here so that a picture narrower than
+    // the texture window fails the same way instead of reading past the row.
+    if (x < 0 || x >= picture.Width()) [[unlikely]] platform::Bitmap24::RaiseScanLineError();
+    const uint8_t* pixel = row + 3 * static_cast<size_t>(x);
+    out.Red = pixel[2];
+    out.Green = pixel[1];
+    out.Blue = pixel[0];
+}
 
 // Shade of corner B from its neighbours A and C: 0 when the normal (A - B) x (C - B) has a
 // non-negative component along lightDir, rising to 1 where it points straight against it.
