@@ -47,10 +47,34 @@ struct Chunk {
     bool CellFilled[kChunkCells];
 };
 
+// What the planning remembers of the moves it made, so as not to make them again. The moves
+// of r within a cell depend on r and its step alone, those of s on s and its step alone:
+// - r: the last cell's. Down a column r mostly settles on a value that a cell's moves bring
+//   back exactly, so most cells start where the cell before started.
+// - s: every column starts at s's minimum and moves s by the same sums, so its cells' s
+//   positions, where each cell leaves s and how many cells it has are those of the first
+//   column: recorded there, copied for the others.
+constexpr std::size_t kColumnCells = 1024;  // longer columns make every move of s
+struct PlanMemory {
+    // r
+    bool RKnown;
+    double RStart;                  // where the last cell started
+    double RPoints[kPointsPerCell];  // its points' r
+    double REnd;                    // where its moves left r
+    double RStepBack;               // REnd moved back by a step
+    // s
+    double S[kColumnCells * kPointsPerCell];  // the s of the first column's points
+    double SEnd[kColumnCells];                // where each cell's moves leave s
+    std::size_t SRecorded;  // leading cells of the first column recorded
+    std::size_t SCells;     // cells of every column once the first is over; 0 before
+    bool SUnusable;         // the first column is too long to record
+};
+
 // Sized once for the largest chunks: the walk allocates nothing. Two chunks, so that the
 // next chunk's positions are planned while the other threads work on the current one.
 struct WalkBuffers {
     Chunk Chunks[2];
+    PlanMemory Plan;
 };
 
 void WalkBuffersDeleter::operator()(WalkBuffers* buffers) const {
@@ -78,13 +102,72 @@ struct ChunkPlan {
     std::size_t Evaluated = 0;   // leading cells whose points are to be evaluated
     bool WalkEnds = false;       // the last cell is the walk's last
     bool LastNeedsReplay = false;  // the last cell fails in its moves or overruns the mesh
+    int64_t NextColumnCell = -1;   // where in its column the cell after the last stands
 };
 
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The moves of r of the cell starting at r: its points' r into rs; returns where they leave
+// r, and its step back in stepBack.
+double PlanMovesOfR(const WalkInput& input, PlanMemory& memory, double r, double* rs,
+                    double& stepBack) {
+    if (memory.RKnown && SameBits(r, memory.RStart)) {
+        std::memcpy(rs, memory.RPoints, sizeof memory.RPoints);
+        stepBack = memory.RStepBack;
+        return memory.REnd;
+    }
+    const double start = r;
+    double unused = 0;
+    walk::MoveThroughCell<walk::ExtendedMoves, walk::NoMoves>(
+        r, unused, input.R.Step, input.S.Step, [&](int point) {
+            rs[point] = r;
+            return true;
+        });
+    stepBack = r;
+    walk::MoveBack(stepBack, input.R.Step);
+    memory.RKnown = true;
+    memory.RStart = start;
+    std::memcpy(memory.RPoints, rs, sizeof memory.RPoints);
+    memory.REnd = r;
+    memory.RStepBack = stepBack;
+    return r;
+}
+
+// The moves of s of the cell starting at s, columnCell-th in its column (-1 when not known):
+// its points' s into ss; returns where they leave s.
+double PlanMovesOfS(const WalkInput& input, PlanMemory& memory, int64_t columnCell, double s,
+                    double* ss) {
+    const auto k = static_cast<std::size_t>(columnCell);
+    if (columnCell >= 0 && k < memory.SCells &&
+        SameBits(s, k == 0 ? input.S.Min : memory.SEnd[k - 1])) {
+        std::memcpy(ss, memory.S + k * kPointsPerCell, kPointsPerCell * sizeof *ss);
+        return memory.SEnd[k];
+    }
+    double unused = 0;
+    walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(
+        unused, s, input.R.Step, input.S.Step, [&](int point) {
+            ss[point] = s;
+            return true;
+        });
+    // The first column, cell by cell from its start, is recorded.
+    if (columnCell >= 0 && k == memory.SRecorded && memory.SCells == 0 && !memory.SUnusable) {
+        if (k < kColumnCells) {
+            std::memcpy(memory.S + k * kPointsPerCell, ss, kPointsPerCell * sizeof *ss);
+            memory.SEnd[k] = s;
+            ++memory.SRecorded;
+        } else {
+            memory.SUnusable = true;
+        }
+    }
+    return s;
+}
+
 // Runs the walk's moves from cursor for up to a chunk of cells, recording every point.
-ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor, Chunk& chunk) {
+// columnCell is where in its column the first cell stands, -1 when not known. A move that
+// faults ends the plan at its cell, which is then walked again with the moves in walk order.
+ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor, int64_t columnCell,
+                    PlanMemory& memory, Chunk& chunk) {
     ChunkPlan plan;
-    const double dr = input.R.Step;
-    const double ds = input.S.Step;
     while (plan.Cells < kChunkCells) {
         const std::size_t n = plan.Cells;
         chunk.CellStart[n] = cursor;
@@ -94,20 +177,22 @@ ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor, C
             break;
         }
         try {
-            double r = cursor.R;
-            double s = cursor.S;
-            double* const rs = chunk.R + n * kPointsPerCell;
-            double* const ss = chunk.S + n * kPointsPerCell;
-            walk::MoveThroughCell(r, s, dr, ds, [&](int point) {
-                rs[point] = r;
-                ss[point] = s;
-                return true;
-            });
-            cursor.R = r;
-            cursor.S = s;
-            const bool more =
-                walk::AdvanceAfterCell(input.R, input.S, input.Width, input.Height, cursor);
+            double stepBack = 0;
+            cursor.R = PlanMovesOfR(input, memory, cursor.R, chunk.R + n * kPointsPerCell, stepBack);
+            cursor.S = PlanMovesOfS(input, memory, columnCell, cursor.S, chunk.S + n * kPointsPerCell);
+            bool columnEnded = false;
+            const bool more = walk::AdvanceAfterCell(input.R, input.S, input.Width, input.Height,
+                                                     cursor, &columnEnded, &stepBack);
             chunk.CellStart[n + 1] = cursor;
+            if (columnEnded) {
+                // The first column's length, once all its cells are recorded.
+                if (columnCell >= 0 && memory.SCells == 0 && !memory.SUnusable &&
+                    memory.SRecorded == static_cast<std::size_t>(columnCell) + 1)
+                    memory.SCells = memory.SRecorded;
+                columnCell = 0;
+            } else if (columnCell >= 0) {
+                ++columnCell;
+            }
             if (!more) {
                 plan.WalkEnds = true;
                 break;
@@ -118,6 +203,7 @@ ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor, C
         }
     }
     plan.Evaluated = plan.LastNeedsReplay ? plan.Cells - 1 : plan.Cells;
+    plan.NextColumnCell = plan.WalkEnds || plan.LastNeedsReplay ? -1 : columnCell;
     return plan;
 }
 
@@ -237,13 +323,19 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
     const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
     const char* failure = nullptr;
     Cursor cursor{input.R.Min, input.S.Min, 0, 0};
+    PlanMemory& memory = buffers.Plan;
+    memory.RKnown = false;
+    memory.SRecorded = 0;
+    memory.SCells = 0;
+    memory.SUnusable = false;
+    int64_t columnCell = 0;  // where the cell at cursor stands in its column; -1 not known
     Chunk* current = &buffers.Chunks[0];
     Chunk* next = &buffers.Chunks[1];
     ChunkPlan plan;
     bool planned = false;  // current holds the plan from cursor
     for (;;) {
         if (input.Observer != nullptr && input.Observer->StopRequested()) return kWalkStopped;
-        if (!planned) plan = PlanChunk(input, mesh.PatchCount, cursor, *current);
+        if (!planned) plan = PlanChunk(input, mesh.PatchCount, cursor, columnCell, memory, *current);
         SurfacePatch* const chunkRecords = mesh.PatchList + mesh.PatchCount;
         ChunkPlan nextPlan;
         bool nextPlanned = false;
@@ -261,7 +353,8 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
             // then joins the work.
             if (!plan.WalkEnds && !plan.LastNeedsReplay) {
                 nextPlan = PlanChunk(input, mesh.PatchCount + static_cast<int32_t>(plan.Cells),
-                                     current->CellStart[plan.Cells], *next);
+                                     current->CellStart[plan.Cells], plan.NextColumnCell, memory,
+                                     *next);
                 nextPlanned = true;
             }
             worker.RunHere(DoChunkWork, &work);
@@ -300,6 +393,9 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
             plan = nextPlan;
             std::swap(current, next);
         }
+        // A chunk planned from where a cell walked again left the cursor does not know its
+        // place in the column; its cells make every move of s until the next column.
+        columnCell = -1;
     }
 }
 

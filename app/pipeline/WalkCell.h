@@ -26,6 +26,20 @@ inline void MoveTwiceForward(double& position, double step) {
     position = platform::ToDouble(2.0L * step + position);
 }
 
+// The three moves as a set, for the cell's template below; and a set that leaves its
+// position where it is, for making the moves of one parameter alone (the moves of r depend
+// on r and its step only, those of s on s and its step).
+struct ExtendedMoves {
+    static void By(double& position, double step) { MoveBy(position, step); }
+    static void Back(double& position, double step) { MoveBack(position, step); }
+    static void TwiceForward(double& position, double step) { MoveTwiceForward(position, step); }
+};
+struct NoMoves {
+    static void By(double&, double) {}
+    static void Back(double&, double) {}
+    static void TwiceForward(double&, double) {}
+};
+
 // Where the walk stands before a cell: the parameter positions and the texture column and
 // row under the cell's P0 (the column follows r, the row follows s).
 struct Cursor {
@@ -158,38 +172,47 @@ inline void ApplyPoint(int point, const Point3 (&points)[kPointsPerCell], Surfac
 }
 
 // The moves between the evaluations of one cell. atPoint(point) runs at each point's
-// position, in walk order; afterwards r and s stand where the cell leaves them.
-template <class AtPoint>
+// position, in walk order; afterwards r and s stand where the cell leaves them. RMoves and
+// SMoves make the moves of r and of s.
+template <class RMoves = ExtendedMoves, class SMoves = RMoves, class AtPoint>
 inline bool MoveThroughCell(double& r, double& s, double dr, double ds, AtPoint&& atPoint) {
     if (!atPoint(kP0)) return false;
-    MoveBack(r, dr);
+    RMoves::Back(r, dr);
     if (!atPoint(kAuxA1)) return false;
-    MoveBy(r, dr);
-    MoveBack(s, ds);
+    RMoves::By(r, dr);
+    SMoves::Back(s, ds);
     if (!atPoint(kAuxB)) return false;
-    MoveTwiceForward(s, ds);
+    SMoves::TwiceForward(s, ds);
     if (!atPoint(kP1)) return false;
-    MoveBack(r, dr);
+    RMoves::Back(r, dr);
     if (!atPoint(kAuxA2)) return false;
-    MoveTwiceForward(r, dr);
+    RMoves::TwiceForward(r, dr);
     if (!atPoint(kP2)) return false;
-    MoveBack(s, ds);
+    SMoves::Back(s, ds);
     if (!atPoint(kP3)) return false;
-    MoveBack(s, ds);
+    SMoves::Back(s, ds);
     if (!atPoint(kAuxA3)) return false;
-    MoveTwiceForward(s, ds);
+    SMoves::TwiceForward(s, ds);
     return true;
 }
 
 // From the end of a cell's body to the start of the next cell: the texel row, the step
 // back in r that the cell's last moves leave undone, and the two loop tests. False when the
-// walk is over; cursor then holds the final positions.
+// walk is over; cursor then holds the final positions. columnEnded, when given, tells
+// whether the next cell starts a new column; rStepBack, when given, is the step back of r
+// already made by the caller (the same move from the same r).
 inline bool AdvanceAfterCell(const ParamRange& r, const ParamRange& s, int32_t width,
-                             int32_t height, Cursor& cursor) {
+                             int32_t height, Cursor& cursor, bool* columnEnded = nullptr,
+                             const double* rStepBack = nullptr) {
     ++cursor.Row;
-    MoveBack(cursor.R, r.Step);
+    if (rStepBack != nullptr)
+        cursor.R = *rStepBack;
+    else
+        MoveBack(cursor.R, r.Step);
     if (cursor.Row >= height - 1) cursor.Row = 0;
-    if (static_cast<long double>(s.Max) + s.Step >= cursor.S) return true;
+    const bool sameColumn = static_cast<long double>(s.Max) + s.Step >= cursor.S;
+    if (columnEnded != nullptr) *columnEnded = !sameColumn;
+    if (sameColumn) return true;
     MoveBy(cursor.R, r.Step);
     cursor.Row = 0;
     ++cursor.Column;

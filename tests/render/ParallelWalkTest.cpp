@@ -153,6 +153,35 @@ TEST(ParallelWalk, DefaultSurfaceRecordsAreThoseOfTheOneThreadedWalk) {
     ExpectSameOutcome(reference, parallel);
 }
 
+// Ranges whose positions move in different ways: the planning that reuses the moves it
+// made before (a cell starting at the r of the cell before, the s of the first column)
+// must give every position of the reference's moves, bit for bit.
+TEST(ParallelWalk, PositionsOfEveryKindOfRangeAreThoseOfTheReference) {
+    struct Case {
+        const char* what;
+        double rMin, rMax, sMin, sMax;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"columns longer than the first column's record", -3.14, 3.14, -3.14, 3.14, 3, 2000},
+        {"steps of exact sums: r settles at once", 0, 1, 0, 1, 5, 9},
+        {"large r, small steps: every move rounds", 1e6, 1e6 + 1, -1, 1, 7, 50},
+        {"falling ranges", 3.14, -3.14, 2, -2, 30, 40},
+        {"s that never moves: the first column never ends", -3.14, 3.14, 5, 5, 2, 10},
+        {"many columns over many chunks", -1, 1, -0.5, 0.5, 300, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WalkPair pair("r+s", "r*s", "r-s");
+        const platform::Bitmap24 texture = testsupport::CoordinatePicture(c.width, c.height);
+        const WalkOutcome reference = pair.Run(Walker::OneThread, c.rMin, c.rMax, c.sMin, c.sMax,
+                                               c.width, c.height, texture);
+        const WalkOutcome parallel = pair.Run(Walker::TwoThreads, c.rMin, c.rMax, c.sMin, c.sMax,
+                                              c.width, c.height, texture);
+        ExpectSameOutcome(reference, parallel);
+    }
+}
+
 TEST(ParallelWalk, FailureMidWalkIsTheFirstInWalkOrder) {
     struct Case {
         const char* x;
