@@ -163,16 +163,17 @@ double PlanMovesOfS(const WalkInput& input, PlanMemory& memory, int64_t columnCe
 }
 
 // Runs the walk's moves from cursor for up to a chunk of cells, recording every point.
-// columnCell is where in its column the first cell stands, -1 when not known. A move that
+// walked counts the cells walked before (records and cells left out); a cell past the
+// mesh's capacity ends the plan, to be walked again and fail there. columnCell is where in its column the first cell stands, -1 when not known. A move that
 // faults ends the plan at its cell, which is then walked again with the moves in walk order.
-ChunkPlan PlanChunk(const WalkInput& input, int32_t patchCount, Cursor cursor, int64_t columnCell,
+ChunkPlan PlanChunk(const WalkInput& input, int32_t walked, Cursor cursor, int64_t columnCell,
                     PlanMemory& memory, Chunk& chunk) {
     ChunkPlan plan;
     while (plan.Cells < kChunkCells) {
         const std::size_t n = plan.Cells;
         chunk.CellStart[n] = cursor;
         ++plan.Cells;
-        if (static_cast<int64_t>(patchCount) + static_cast<int64_t>(n) > MaxPatches) {
+        if (static_cast<int64_t>(walked) + static_cast<int64_t>(n) > MaxPatches) {
             plan.LastNeedsReplay = true;
             break;
         }
@@ -335,7 +336,9 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
     bool planned = false;  // current holds the plan from cursor
     for (;;) {
         if (input.Observer != nullptr && input.Observer->StopRequested()) return kWalkStopped;
-        if (!planned) plan = PlanChunk(input, mesh.PatchCount, cursor, columnCell, memory, *current);
+        // The cells walked so far, records and cells left out, against the mesh's capacity.
+        const int32_t walked = mesh.PatchCount + skipped;
+        if (!planned) plan = PlanChunk(input, walked, cursor, columnCell, memory, *current);
         SurfacePatch* const chunkRecords = mesh.PatchList + mesh.PatchCount;
         ChunkPlan nextPlan;
         bool nextPlanned = false;
@@ -348,11 +351,10 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
             work.Cells = plan.Evaluated;
             worker.Offer(DoChunkWork, &work);
             // While the other threads start on this chunk, the next one's positions are
-            // planned from where this one's plan ends, counting every cell of this one as
-            // a record (cells left out only make the mesh hold fewer); the calling thread
-            // then joins the work.
+            // planned from where this one's plan ends, every cell of this one walked (as a
+            // record or left out); the calling thread then joins the work.
             if (!plan.WalkEnds && !plan.LastNeedsReplay) {
-                nextPlan = PlanChunk(input, mesh.PatchCount + static_cast<int32_t>(plan.Cells),
+                nextPlan = PlanChunk(input, walked + static_cast<int32_t>(plan.Cells),
                                      current->CellStart[plan.Cells], plan.NextColumnCell, memory,
                                      *next);
                 nextPlanned = true;

@@ -119,7 +119,7 @@ std::unique_ptr<WalkBuffers, WalkBuffersDeleter> MakeWalkBuffers();
 // Walks the grid from R.Min and S.Min, filling mesh.PatchList from mesh.PatchCount upward.
 // Returns nullptr when the walk ran to its end, else the text that ended it:
 // the evaluator's error text, or kTextTooManyCells before a record past MaxPatches would be
-// written. Floating-point faults and texels outside the picture raise platform errors.
+// written or, counting the cells left out too, a cell past MaxPatches walked. Floating-point faults and texels outside the picture raise platform errors.
 // The evaluations of x, y and z are spread over the calling thread and worker in chunks of
 // cells; the positions, the records, the texels read, the progress and the text or
 // platform error that ends the walk are exactly those of WalkSurfaceOneThread. Before every

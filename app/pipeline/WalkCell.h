@@ -249,8 +249,10 @@ CellOutcome WalkOneCell(const WalkInput& input, const ShadeLight& light, Surface
                         Cursor& cursor,
                         graph3d::ErrorText& error, const char*& failure,
                         EvaluatePoint&& evaluatePoint, int32_t& skipped) {
-    // A grid that does not end within the mesh stops here, before the write.
-    if (mesh.PatchCount > MaxPatches) {
+    // A grid that does not end within the mesh stops here, before the write. Cells left out
+    // count as cells of the grid: a grid whose cells are all left out while its positions
+    // never reach their end (a range too narrow for its values to move) ends here too.
+    if (static_cast<int64_t>(mesh.PatchCount) + skipped > MaxPatches) {
         failure = kTextTooManyCells;
         return CellOutcome::Failed;
     }

@@ -141,6 +141,26 @@ TEST(ParallelWalk, CellsLeftOutAsUndefinedLeaveTheSameRecordsOnBothWalks) {
     }
 }
 
+// A range too narrow for its values to move (1e17 plus steps far below its last place) keeps
+// the walk in its first column for ever, on cells all alike. With the cells kept it ends
+// when the mesh is full; with every cell left out nothing fills the mesh, so the cells left
+// out count too and the walk ends at the same count of cells instead of running for ever.
+TEST(ParallelWalk, AWalkThatNeverEndsStopsAtTheMeshCapacityWhateverItLeavesOut) {
+    const platform::Bitmap24 texture = testsupport::CoordinatePicture(2, 10);
+    for (const char* z : {"1/(s-s)", "s"}) {
+        SCOPED_TRACE(z);
+        WalkPair pair("r", "s", z);
+        pair.skipUndefined = true;
+        const WalkOutcome reference =
+            pair.Run(Walker::OneThread, -1, 1, 1e17, 1e17 + 10, 2, 10, texture);
+        EXPECT_EQ(reference.returned, app::kTextTooManyCells);
+        EXPECT_EQ(reference.patchCount - 1 + reference.skipped, app::MaxPatches);
+        const WalkOutcome parallel =
+            pair.Run(Walker::TwoThreads, -1, 1, 1e17, 1e17 + 10, 2, 10, texture);
+        ExpectSameOutcome(reference, parallel);
+    }
+}
+
 TEST(ParallelWalk, DefaultSurfaceRecordsAreThoseOfTheOneThreadedWalk) {
     WalkPair pair("sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)");
     const platform::Bitmap24 texture = platform::LoadPicture(testsupport::BundledTexturePath());
