@@ -164,8 +164,9 @@ double PlanMovesOfS(const WalkInput& input, PlanMemory& memory, int64_t columnCe
 
 // Runs the walk's moves from cursor for up to a chunk of cells, recording every point.
 // walked counts the cells walked before (records and cells left out); a cell past the
-// mesh's capacity ends the plan, to be walked again and fail there. columnCell is where in its column the first cell stands, -1 when not known. A move that
-// faults ends the plan at its cell, which is then walked again with the moves in walk order.
+// mesh's capacity ends the plan, to be walked again and fail there. columnCell is where in
+// its column the first cell stands, -1 when not known. A move that faults ends the plan at
+// its cell, which is then walked again with the moves in walk order.
 ChunkPlan PlanChunk(const WalkInput& input, int32_t walked, Cursor cursor, int64_t columnCell,
                     PlanMemory& memory, Chunk& chunk) {
     ChunkPlan plan;
@@ -179,8 +180,10 @@ ChunkPlan PlanChunk(const WalkInput& input, int32_t walked, Cursor cursor, int64
         }
         try {
             double stepBack = 0;
-            cursor.R = PlanMovesOfR(input, memory, cursor.R, chunk.R + n * kPointsPerCell, stepBack);
-            cursor.S = PlanMovesOfS(input, memory, columnCell, cursor.S, chunk.S + n * kPointsPerCell);
+            cursor.R =
+                PlanMovesOfR(input, memory, cursor.R, chunk.R + n * kPointsPerCell, stepBack);
+            cursor.S =
+                PlanMovesOfS(input, memory, columnCell, cursor.S, chunk.S + n * kPointsPerCell);
             bool columnEnded = false;
             const bool more = walk::AdvanceAfterCell(input.R, input.S, input.Width, input.Height,
                                                      cursor, &columnEnded, &stepBack);
