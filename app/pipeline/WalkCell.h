@@ -6,6 +6,8 @@
 // the same bit for bit.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/pipeline/Walk.h"
 #include "platform/base/Error.h"
@@ -126,28 +128,76 @@ inline Point3 NormalAt(const Point3& A, const Point3& B, const Point3& C) {
     return normal;
 }
 
-// The four shades of a cell whose eight points are known: for each, the operations of
-// ShadeFactor(A, B, C, light) with the light's length known, the four side by side, stage
-// by stage, so that their extended-precision chains overlap. Raises where one of them
+// The shade of a corner whose normal is known, as ShadeFactor gives it with the light's
+// length known, with the square root and the two divisions made in 64-bit arithmetic where
+// that provably gives the same float; false where it cannot vouch for that (the caller then
+// makes them in extended precision).
+//
+// Why the float is the same: the normal and the dot product are formed exactly as in
+// ShadeFactor. Its cosine q = dot / |normal| / |light| then rounds, in each of its steps,
+// by at most 2^-53 relative (2^-64 for the extended steps), and so does the quick one q',
+// formed from the sum of squares rounded to 64 bits; the two differ by less than 6 units in
+// q's last place. The shade is q rounded to a float; where q' lies farther than 64 units from
+// every point halfway between two floats, q and q' round to the same float. That excludes
+// values near the halfway points, tiny or huge values and the length's 1e-25 threshold.
+inline bool QuickShade(const Point3& normal, const ShadeLight& light, float& shade) {
+    const long double sum = static_cast<long double>(normal.x) * normal.x +
+                            static_cast<long double>(normal.y) * normal.y +
+                            static_cast<long double>(normal.z) * normal.z;
+    const double sum64 = static_cast<double>(sum);
+    if (!(sum64 >= 0x1p-900 && sum64 <= 0x1p900)) return false;  // NaN fails too
+    const double length = std::sqrt(sum64);
+    if (length < 1e-25 * (1 + 0x1p-20) || light.Length < 1e-25 * (1 + 0x1p-20)) return false;
+    const double cosine = graph3d::Dot(normal, light.Direction) / length / light.Length;
+    const double magnitude = std::fabs(cosine);
+    if (magnitude != 0) {
+        if (!(magnitude >= 0x1p-120 && magnitude <= 0x1p100)) return false;
+        std::uint64_t bits;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        // The 29 bits below a float's last place; halfway is the top one alone.
+        const auto below = static_cast<std::int64_t>(bits & 0x1FFFFFFF);
+        if (std::llabs(below - 0x10000000) <= 64) return false;
+    }
+    shade = ShadeOfCosine(cosine, light.BothSides);
+    return true;
+}
+
+// The four shades of a cell whose eight points are known: for each, the value and faults
+// of ShadeFactor(A, B, C, light) with the light's length known. Raises where one of them
 // faults; which one raises first is left open, so a cell that raises here is to be walked
 // again one point at a time.
 inline void ShadeCell(const Point3 (&points)[kPointsPerCell], const ShadeLight& light,
                       SurfacePatch& patch) {
     constexpr int kShaded[4] = {kAuxB, kAuxA2, kP3, kAuxA3};  // the point completing each
+    // The normals as NormalAt forms them, every value rounded alike but not checked one by
+    // one: a difference or a product out of range leaves some component of the normal
+    // infinite or NaN (an infinity or NaN in A - B or C - B meets every other component in
+    // the cross product), and the shading of such a normal raises.
+    auto rounded = [](long double v) { return static_cast<double>(v); };
     Point3 normal[4];
     for (int k = 0; k < 4; ++k) {
         const PointRole& role = kPointRoles[kShaded[k]];
-        normal[k] = NormalAt(points[role.A], points[role.B], points[role.C]);
+        const Point3& a = points[role.A];
+        const Point3& b = points[role.B];
+        const Point3& c = points[role.C];
+        const Point3 u{rounded(static_cast<long double>(a.x) - b.x),
+                       rounded(static_cast<long double>(a.y) - b.y),
+                       rounded(static_cast<long double>(a.z) - b.z)};
+        const Point3 v{rounded(static_cast<long double>(c.x) - b.x),
+                       rounded(static_cast<long double>(c.y) - b.y),
+                       rounded(static_cast<long double>(c.z) - b.z)};
+        normal[k] = Point3{rounded(static_cast<long double>(u.y) * v.z -
+                                   static_cast<long double>(u.z) * v.y),
+                           rounded(static_cast<long double>(u.z) * v.x -
+                                   static_cast<long double>(u.x) * v.z),
+                           rounded(static_cast<long double>(u.x) * v.y -
+                                   static_cast<long double>(u.y) * v.x)};
     }
-    double length[4];
-    for (int k = 0; k < 4; ++k) length[k] = graph3d::Norm(normal[k]);
     float shade[4];
     for (int k = 0; k < 4; ++k) {
-        const double cosine =
-            length[k] < 1e-25L || light.Length < 1e-25L
-                ? 0
-                : graph3d::CosAngleOfLengths(normal[k], light.Direction, length[k], light.Length);
-        shade[k] = ShadeOfCosine(cosine, light.BothSides);
+        if (QuickShade(normal[k], light, shade[k])) [[likely]] continue;
+        shade[k] = ShadeOfCosine(graph3d::CosAngle(normal[k], light.Direction, light.Length),
+                                 light.BothSides);
     }
     patch.Shade0 = shade[0];
     patch.Shade1 = shade[1];

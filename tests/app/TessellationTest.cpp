@@ -2,6 +2,7 @@
 // factors, the depth keys and the gauge.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -10,6 +11,7 @@
 #include "AppHarness.h"
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/pipeline/Walk.h"
+#include "app/pipeline/WalkCell.h"
 #include "graph3d/view/Camera.h"
 #include "platform/base/Error.h"
 
@@ -171,6 +173,101 @@ TEST(Walk, ShadingWithTheLightsLengthWorkedOutOnceIsTheSame) {
     EXPECT_THROW(app::ShadeFactor(a, b, c, huge, false), platform::FloatError);
     EXPECT_THROW(app::ShadeFactor(a, b, c, unknown), platform::FloatError);
     EXPECT_EQ(app::ShadeFactor(b, b, b, unknown), 0.0f);
+}
+
+// The walk shades a cell's four corners at once, partly in 64-bit arithmetic where that gives
+// the same float: each shade must be ShadeFactor's bit for bit, and the cell must raise
+// exactly when one of the four would. Points of every scale (normals near the 1e-25 cut,
+// products beyond the range), coinciding points, and cosines set right beside the points
+// halfway between two floats, where the quick form must leave the shade to the careful one.
+TEST(Walk, ShadingACellAtOnceGivesEveryCornersShadeOrRaises) {
+    using app::walk::kPointsPerCell;
+    std::mt19937_64 random(47);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const Point3 lights[] = {graph3d::LightDirection(30, 30), Point3{0, 0, -1},
+                             Point3{3, -4, 12}, Point3{1e-30, 0, 0}, Point3{1e200, -1e200, 0}};
+    const double scales[] = {1e-200, 1e-30, 1e-13, 1e-6, 1, 1e3, 1e150, 1e155, 1e300};
+    // Cosines halfway between two floats, met by a normal (a, 0, -b) against the light
+    // (0, 0, -1): its first shade's corners are placed to make that normal.
+    const double halfways[] = {0.5 + 0x1p-25, 0.75 - 0x1p-25, 0.9 + 0x1p-25, 0x1p-20 + 0x1p-45};
+    int compared = 0;
+    int raised = 0;
+    auto check = [&](const Point3 (&points)[kPointsPerCell], const Point3& lightDirection,
+                     bool bothSides) {
+        const app::ShadeLight light = app::ShadeLightOf(lightDirection, bothSides);
+        if (!light.LengthKnown) return;
+        constexpr int kShaded[4] = {app::walk::kAuxB, app::walk::kAuxA2, app::walk::kP3,
+                                    app::walk::kAuxA3};
+        float expected[4];
+        bool expectRaise = false;
+        for (int k = 0; k < 4; ++k) {
+            const app::walk::PointRole& role = app::walk::kPointRoles[kShaded[k]];
+            try {
+                expected[k] = app::ShadeFactor(points[role.A], points[role.B], points[role.C],
+                                               lightDirection, bothSides);
+            } catch (const platform::FloatError&) {
+                expectRaise = true;
+            }
+        }
+        app::SurfacePatch patch;
+        bool didRaise = false;
+        try {
+            app::walk::ShadeCell(points, light, patch);
+        } catch (const platform::FloatError&) {
+            didRaise = true;
+        }
+        ASSERT_EQ(didRaise, expectRaise);
+        if (didRaise) {
+            ++raised;
+            return;
+        }
+        const float shades[4] = {patch.Shade0, patch.Shade1, patch.Shade2, patch.Shade3};
+        ASSERT_EQ(std::memcmp(shades, expected, sizeof shades), 0)
+            << shades[0] << " " << expected[0] << " " << shades[1] << " " << expected[1] << " "
+            << shades[2] << " " << expected[2] << " " << shades[3] << " " << expected[3];
+        ++compared;
+    };
+    for (double scale : scales) {
+        for (int i = 0; i < 4000; ++i) {
+            Point3 points[kPointsPerCell];
+            for (Point3& point : points)
+                point = Point3{scale * unit(random), scale * unit(random), scale * unit(random)};
+            if (i % 40 == 0) points[app::walk::kP1] = points[app::walk::kP0];
+            if (i % 97 == 0) points[app::walk::kP3] = points[app::walk::kP2] = points[app::walk::kP1];
+            for (const Point3& light : lights) check(points, light, i % 2 == 0);
+        }
+    }
+    for (double half : halfways) {
+        for (int step = -300; step <= 300; ++step) {
+            Point3 points[kPointsPerCell];
+            for (Point3& point : points) point = Point3{unit(random), unit(random), unit(random)};
+            // u = A - B = (0, 1, 0) and v = C - B = (b, 0, a) make the normal (a, 0, -b).
+            const double a = std::nextafter(std::sqrt(1 - half * half), 0.0) + step * 0x1p-60;
+            points[app::walk::kP0] = Point3{0, 0, 0};
+            points[app::walk::kAuxA1] = Point3{0, 1, 0};
+            points[app::walk::kAuxB] = Point3{half, 0, a};
+            check(points, Point3{0, 0, -1}, step % 2 == 0);
+        }
+    }
+    // Normals (c, 0, -b) of random directions and lengths a few places either side of the
+    // cut, where the length's square root in 64 bits may round the other way.
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    for (int i = 0; i < 400; ++i) {
+        const double theta = angle(random);
+        for (int k = -12; k <= 12; ++k) {
+            const double length = 1e-25 * (1 + k * 0x1p-52);
+            Point3 points[kPointsPerCell];
+            for (Point3& point : points) point = Point3{unit(random), unit(random), unit(random)};
+            points[app::walk::kP0] = Point3{0, 0, 0};
+            points[app::walk::kAuxA1] = Point3{0, 1, 0};
+            points[app::walk::kAuxB] =
+                Point3{length * std::sin(theta), 0, length * std::cos(theta)};
+            check(points, Point3{0.6, 0, -0.8}, k % 2 == 0);
+        }
+    }
+    // Every kind met: shades compared and cells that raise.
+    EXPECT_GT(compared, 100000);
+    EXPECT_GT(raised, 1000);
 }
 
 TEST(Walk, ProgressFollowsEveryRecordAndMayRunPastAHundred) {
