@@ -72,19 +72,25 @@ bool AnyError(const ExprError* errors, std::size_t count) {
 }
 
 constexpr int kMemoBits = 12;
-constexpr std::size_t kMemoSlots = std::size_t{1} << kMemoBits;
+constexpr std::size_t kMemoSets = std::size_t{1} << kMemoBits;
 
 }  // namespace
 
-// A direct-mapped table of arguments (as bit patterns) and results. Every slot always holds
-// a true pair: it starts as 0 and the function's value there.
+// A table of arguments (as bit patterns) and results, two ways per set: an argument is looked
+// for in both, and one not found goes into the first, the first's moving to the second. A
+// walk meets its s positions again in every column, some thousand of them; with one way
+// a fifth of them kept pushing each other out. Every slot always holds a true pair: it
+// starts as 0 and the function's value there.
 struct BlockEvaluator::FunctionMemo {
-    std::uint64_t Argument[kMemoSlots];
-    double Result[kMemoSlots];
+    struct Set {
+        std::uint64_t Argument[2];
+        double Result[2];
+    };
+    Set Sets[kMemoSets];
 
     explicit FunctionMemo(double (*function)(double)) {
-        std::fill(Argument, Argument + kMemoSlots, Bits(0.0));
-        std::fill(Result, Result + kMemoSlots, function(0.0));
+        const Set start{{Bits(0.0), Bits(0.0)}, {function(0.0), function(0.0)}};
+        std::fill(Sets, Sets + kMemoSets, start);
     }
     static std::uint64_t Bits(double x) {
         std::uint64_t bits;
@@ -95,12 +101,18 @@ struct BlockEvaluator::FunctionMemo {
     void ApplyTo(const double* x, double* out, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t bits = Bits(x[i]);
-            const std::size_t slot = (bits * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits);
-            if (Argument[slot] != bits) {
-                Argument[slot] = bits;
-                Result[slot] = Function(x[i]);
+            Set& set = Sets[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits)];
+            if (set.Argument[0] == bits) {
+                out[i] = set.Result[0];
+            } else if (set.Argument[1] == bits) {
+                out[i] = set.Result[1];
+            } else {
+                set.Argument[1] = set.Argument[0];
+                set.Result[1] = set.Result[0];
+                set.Argument[0] = bits;
+                set.Result[0] = Function(x[i]);
+                out[i] = set.Result[0];
             }
-            out[i] = Result[slot];
         }
     }
 };
