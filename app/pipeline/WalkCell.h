@@ -117,6 +117,14 @@ inline float ShadeOfCosine(double cosine, bool bothSides) {
     return static_cast<float>(-cosine);
 }
 
+// The normal (A - B) x (C - B), every value rounded but not checked: a difference or a
+// product beyond the range leaves some component of the normal infinite or NaN (an
+// infinity or NaN in A - B or C - B meets every other component in the cross product).
+inline Point3 RoundedNormalAt(const Point3& A, const Point3& B, const Point3& C) {
+    return graph3d::RoundedCross(graph3d::RoundedDifference(B, A),   // A - B
+                                 graph3d::RoundedDifference(B, C));  // C - B
+}
+
 // The normal (A - B) x (C - B).
 inline Point3 NormalAt(const Point3& A, const Point3& B, const Point3& C) {
     Point3 u;
@@ -169,29 +177,11 @@ inline bool QuickShade(const Point3& normal, const ShadeLight& light, float& sha
 inline void ShadeCell(const Point3 (&points)[kPointsPerCell], const ShadeLight& light,
                       SurfacePatch& patch) {
     constexpr int kShaded[4] = {kAuxB, kAuxA2, kP3, kAuxA3};  // the point completing each
-    // The normals as NormalAt forms them, every value rounded alike but not checked one by
-    // one: a difference or a product out of range leaves some component of the normal
-    // infinite or NaN (an infinity or NaN in A - B or C - B meets every other component in
-    // the cross product), and the shading of such a normal raises.
-    auto rounded = [](long double v) { return static_cast<double>(v); };
+    // The normals unchecked: the shading of a normal with a value out of range raises.
     Point3 normal[4];
     for (int k = 0; k < 4; ++k) {
         const PointRole& role = kPointRoles[kShaded[k]];
-        const Point3& a = points[role.A];
-        const Point3& b = points[role.B];
-        const Point3& c = points[role.C];
-        const Point3 u{rounded(static_cast<long double>(a.x) - b.x),
-                       rounded(static_cast<long double>(a.y) - b.y),
-                       rounded(static_cast<long double>(a.z) - b.z)};
-        const Point3 v{rounded(static_cast<long double>(c.x) - b.x),
-                       rounded(static_cast<long double>(c.y) - b.y),
-                       rounded(static_cast<long double>(c.z) - b.z)};
-        normal[k] = Point3{rounded(static_cast<long double>(u.y) * v.z -
-                                   static_cast<long double>(u.z) * v.y),
-                           rounded(static_cast<long double>(u.z) * v.x -
-                                   static_cast<long double>(u.x) * v.z),
-                           rounded(static_cast<long double>(u.x) * v.y -
-                                   static_cast<long double>(u.y) * v.x)};
+        normal[k] = RoundedNormalAt(points[role.A], points[role.B], points[role.C]);
     }
     float shade[4];
     for (int k = 0; k < 4; ++k) {

@@ -24,11 +24,35 @@ struct PixelPoint {
     bool operator==(const PixelPoint&) const = default;
 };
 
+// B - A, each component rounded once to a 64-bit float and not checked: a component beyond
+// the range is infinite. For a caller that checks what it builds from it.
+inline Point3 RoundedDifference(Point3 A, Point3 B) {
+    return Point3{static_cast<double>(static_cast<long double>(B.x) - A.x),
+                  static_cast<double>(static_cast<long double>(B.y) - A.y),
+                  static_cast<double>(static_cast<long double>(B.z) - A.z)};
+}
+
+// A x B, each component formed in extended precision and rounded once, not checked.
+inline Point3 RoundedCross(Point3 A, Point3 B) {
+    return Point3{static_cast<double>(static_cast<long double>(A.y) * B.z -
+                                      static_cast<long double>(A.z) * B.y),
+                  static_cast<double>(static_cast<long double>(A.z) * B.x -
+                                      static_cast<long double>(A.x) * B.z),
+                  static_cast<double>(static_cast<long double>(A.x) * B.y -
+                                      static_cast<long double>(A.y) * B.x)};
+}
+
+// Raises for the first component, x, y, z, that is not finite.
+inline void CheckComponents(const Point3& p) {
+    platform::Checked(p.x);
+    platform::Checked(p.y);
+    platform::Checked(p.z);
+}
+
 // B - A: the vector from A to B.
 inline void VecSub(Point3 A, Point3 B, Point3& out) {
-    out.x = platform::ToDouble(static_cast<long double>(B.x) - A.x);
-    out.y = platform::ToDouble(static_cast<long double>(B.y) - A.y);
-    out.z = platform::ToDouble(static_cast<long double>(B.z) - A.z);
+    out = RoundedDifference(A, B);
+    CheckComponents(out);
 }
 
 inline double Dot(Point3 A, Point3 B) {
@@ -38,12 +62,8 @@ inline double Dot(Point3 A, Point3 B) {
 }
 
 inline void Cross(Point3 A, Point3 B, Point3& out) {
-    out.x = platform::ToDouble(static_cast<long double>(A.y) * B.z -
-                               static_cast<long double>(A.z) * B.y);
-    out.y = platform::ToDouble(static_cast<long double>(A.z) * B.x -
-                               static_cast<long double>(A.x) * B.z);
-    out.z = platform::ToDouble(static_cast<long double>(A.x) * B.y -
-                               static_cast<long double>(A.y) * B.x);
+    out = RoundedCross(A, B);
+    CheckComponents(out);
 }
 
 inline double Norm(Point3 A) {
