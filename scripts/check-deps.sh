@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that scripts/install-deps.sh installs everything the built programs load, on a
+# Checks that scripts/install-deps.sh installs everything the built programs (and the
+# picture module quorvane-render loads) load, on a
 # fresh machine as well as on this one. For each shared library the programs (and the Qt
 # plugins they load at run time) use, it finds the Debian package holding it (ldd, dpkg -S)
 # and fails with a line for each
@@ -14,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 
-programs=("$build/bin/quorvane" "$build/bin/quorvane-render")
+programs=("$build/bin/quorvane" "$build/bin/quorvane-render" "$build/lib/quorvane/quorvane-qtpictures.so")
 for program in "${programs[@]}"; do
   [ -x "$program" ] || { echo "check-deps: $program is not built" >&2; exit 2; }
 done

@@ -3,7 +3,7 @@
 # (dpkg -x), checks what it holds and depends on, validates its desktop entry and
 # metainfo, and draws the default scene with the unpacked quorvane-render, which must find
 # its texture in share/quorvane/ and give the same picture, byte for byte, as the build's
-# program.
+# program, and read a PNG texture through its picture module in lib/quorvane/.
 #
 #   scripts/check-package.sh DEB [BUILD_DIR]     (default build folder: build)
 set -euo pipefail
@@ -31,7 +31,8 @@ done
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 app_id=org.quorvane.Quorvane
-for file in usr/bin/quorvane usr/bin/quorvane-render usr/share/quorvane/TEXTURE.bmp \
+for file in usr/bin/quorvane usr/bin/quorvane-render usr/lib/quorvane/quorvane-qtpictures.so \
+            usr/share/quorvane/TEXTURE.bmp \
             usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
             usr/share/icons/hicolor/48x48/apps/$app_id.png \
             usr/share/icons/hicolor/128x128/apps/$app_id.png \
@@ -59,4 +60,10 @@ cmp "$root/usr/share/quorvane/TEXTURE.bmp" "$scratch/home/data/quorvane/TEXTURE.
 "$build/bin/quorvane-render" --texture "$build/packaging/TEXTURE.bmp" --out "$scratch/built.png"
 cmp "$build/packaging/TEXTURE.bmp" "$root/usr/share/quorvane/TEXTURE.bmp" || fail "the packaged texture is not the build's"
 cmp "$scratch/built.png" "$scratch/installed.png" || fail "the unpacked program draws a different picture from the build's"
+# A texture in a format Qt reads comes through the unpacked picture module.
+"$build/bin/quorvane-render" --texture "$build/packaging/TEXTURE.bmp" --texture-window 40x30 \
+  --out "$scratch/small.png"
+HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" \
+  "$root/usr/bin/quorvane-render" --texture "$scratch/small.png" --out "$scratch/from-png.bmp" ||
+  fail "the unpacked program cannot read a PNG texture or write a BMP picture through its picture module"
 echo "check-package: $(basename "$deb") unpacks, validates and draws the default scene as the build does"

@@ -11,8 +11,8 @@ bash scripts/install-deps.sh
 if [ ! -f "$build/CPackConfig.cmake" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF
 fi
-# Only what the package holds: the two programs, the texture and the icon.
-cmake --build "$build" -j"${PACKAGE_BUILD_JOBS:-$(nproc)}" --target quorvane quorvane-render install_files
+# Only what the package holds: the two programs, the picture module, the texture and the icon.
+cmake --build "$build" -j"${PACKAGE_BUILD_JOBS:-$(nproc)}" --target quorvane quorvane-render quorvane-qtpictures install_files
 rm -f "$build"/package/quorvane_*.deb
 (cd "$build" && cpack -G DEB >/dev/null) || { echo "package: cpack failed; see $build/package/_CPack_Packages/" >&2; exit 1; }
 deb=("$build"/package/quorvane_*_amd64.deb)

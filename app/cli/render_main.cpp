@@ -323,7 +323,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::SilencePictureLibraries();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(app::kRenderUsage, stderr);

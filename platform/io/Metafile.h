@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "platform/io/MetafileFonts.h"
+#include "platform/io/QtPictures.h"
 
 namespace platform {
-
-enum class MetafileKind {
-    Windows,   // wmf, with or without the placeable header
-    Enhanced,  // emf
-};
-
-// Whether a raster of width by height pixels may be allocated.
-using RasterSizeCheck = bool (*)(int64_t width, int64_t height);
 
 // Draws the metafile held in bytes. The size is checked with sizeIsAcceptable before any
 // pixel is allocated. A damaged or empty metafile, or one whose size is refused, raises

@@ -6,20 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QtGlobal>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
-#include "platform/io/Metafile.h"
-#include "platform/io/ProgramPath.h"
+#include "platform/base/FileWrite.h"
+#include "platform/io/PngFile.h"
+#include "platform/io/QtPictures.h"
 
 namespace platform {
 
@@ -30,9 +24,6 @@ constexpr int64_t kMaxSide = 16384;
 constexpr int64_t kMaxRasterBytes = 64LL * 1024 * 1024;
 // Metafiles are read whole into memory for their converters; larger files are refused.
 constexpr int64_t kMaxMetafileBytes = 64LL * 1024 * 1024;
-// The decoder's own bound on one allocation, in megabytes: above the largest accepted
-// picture in 32 bits per pixel, so it only stops headers that lie about their size.
-constexpr int kDecoderAllocationLimitMb = 128;
 
 enum class PictureKind { Bitmap, Icon, Png, Jpeg, Gif, Metafile, Unknown };
 
@@ -109,17 +100,23 @@ int OpenRegularFile(const std::string& path, int64_t& size) {
     return fd;
 }
 
-// Reads the file's first bytes, as many as there are up to count.
-std::vector<uint8_t> ReadPrefix(int fd, size_t count) {
-    std::vector<uint8_t> bytes(count);
+// Reads up to count bytes from offset into target; returns how many there were.
+size_t ReadAt(int fd, uint8_t* target, size_t count, int64_t offset) {
     size_t done = 0;
     while (done < count) {
-        const ssize_t got = pread(fd, bytes.data() + done, count - done, static_cast<off_t>(done));
+        const ssize_t got = pread(fd, target + done, count - done,
+                                  static_cast<off_t>(offset + static_cast<int64_t>(done)));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<size_t>(got);
     }
-    bytes.resize(done);
+    return done;
+}
+
+// Reads the file's first bytes, as many as there are up to count.
+std::vector<uint8_t> ReadPrefix(int fd, size_t count) {
+    std::vector<uint8_t> bytes(count);
+    bytes.resize(ReadAt(fd, bytes.data(), count, 0));
     return bytes;
 }
 
@@ -128,6 +125,11 @@ struct BmpLayout {
     bool valid = false;
     int64_t width = 0;
     int64_t height = 0;  // rows, whatever their order
+    bool topDown = false;
+    // Rows of blue, green, red bytes, each padded to four bytes, stored uncompressed after
+    // the plain 40-byte header: the layout this program reads itself.
+    bool plain24 = false;
+    int64_t pixelOffset = 0;
 };
 
 constexpr size_t kBmpHeaderPrefixBytes = 14 + 40;
@@ -194,52 +196,33 @@ BmpLayout ParseBmpHeader(const std::vector<uint8_t>& bytes, int64_t fileSize) {
     layout.valid = true;
     layout.width = width;
     layout.height = height;
+    layout.topDown = topDown;
+    layout.plain24 = headerSize == 40 && bitsPerPixel == 24 && compression == 0;
+    layout.pixelOffset = pixelOffset;
     return layout;
 }
 
-Bitmap24 ToBitmap24(const QImage& decoded) {
-    // Every pixel format becomes 8-bit red, green, blue; alpha is dropped, not blended.
-    const QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull()) throw std::bad_alloc();
-    Bitmap24 picture(image.width(), image.height());
-    for (int32_t y = 0; y < picture.Height(); ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uint8_t* target = picture.ScanLine(y);
-        for (int32_t x = 0; x < picture.Width(); ++x) {
-            target[3 * x] = static_cast<uint8_t>(qBlue(source[x]));
-            target[3 * x + 1] = static_cast<uint8_t>(qGreen(source[x]));
-            target[3 * x + 2] = static_cast<uint8_t>(qRed(source[x]));
-        }
+// The pixels of a plain 24-bit bitmap, whose rows are a raster's rows as they are (both
+// padded to four bytes), bottom row first unless the height was negative. The header
+// check has made sure every row is in the file; one that shrank since gives an empty
+// raster.
+Bitmap24 ReadPlainBitmap(int fd, const BmpLayout& layout) {
+    Bitmap24 picture(static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height));
+    const size_t stride = static_cast<size_t>(picture.Stride());
+    const size_t bytes = stride * static_cast<size_t>(picture.Height());
+    if (ReadAt(fd, picture.Data(), bytes, layout.pixelOffset) != bytes) return {};
+    if (!layout.topDown) {
+        for (size_t top = 0, bottom = bytes - stride; top < bottom; top += stride, bottom -= stride)
+            std::swap_ranges(picture.Data() + top, picture.Data() + top + stride,
+                             picture.Data() + bottom);
+    }
+    // The file's padding bytes are whatever its writer left; a raster's are white.
+    const size_t pixels = 3 * static_cast<size_t>(picture.Width());
+    if (pixels != stride) {
+        for (size_t row = 0; row < bytes; row += stride)
+            std::fill(picture.Data() + row + pixels, picture.Data() + row + stride, uint8_t{255});
     }
     return picture;
-}
-
-// Writes bytes to path through a temporary file in the same folder, so that a failed
-// write never leaves a partial picture in place of an earlier one.
-bool WriteFileAtomically(const std::string& path, const QByteArray& bytes) {
-    std::string name = FolderOf(path) + ".picture-XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0) return false;
-    name.assign(buffer.data());
-    bool ok = fchmod(fd, 0644) == 0;
-    const char* data = bytes.constData();
-    size_t left = static_cast<size_t>(bytes.size());
-    while (ok && left > 0) {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(name.c_str(), path.c_str()) == 0) return true;
-    unlink(name.c_str());
-    return false;
 }
 
 // Reads the whole metafile and closes fd; the renderer needs all of its bytes at once.
@@ -252,7 +235,7 @@ Bitmap24 LoadMetafile(int fd, int64_t fileSize, const Extension& extension) {
         RaiseNotValid(PictureKind::Metafile);
     const MetafileKind kind = AsciiLower(extension.asWritten) == "wmf" ? MetafileKind::Windows
                                                                        : MetafileKind::Enhanced;
-    return ToBitmap24(RenderMetafile(std::move(bytes), kind, &SizeIsAcceptable));
+    return qtpictures::DrawMetafile(std::move(bytes), kind, &SizeIsAcceptable);
 }
 
 }  // namespace
@@ -265,67 +248,43 @@ Bitmap24 LoadPicture(const std::string& path) {
     const int fd = OpenRegularFile(path, fileSize);
     if (fd < 0) throw Error("Cannot open file " + path);
     if (extension.kind == PictureKind::Metafile) return LoadMetafile(fd, fileSize, extension);
-    QFile file;
-    // The QFile owns the descriptor from here and closes it.
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        close(fd);
-        throw Error("Cannot open file " + path);
-    }
 
     if (extension.kind == PictureKind::Bitmap) {
         // The decoder accepts truncated pixel data; the header says how much there must be.
         const BmpLayout layout = ParseBmpHeader(ReadPrefix(fd, kBmpHeaderPrefixBytes), fileSize);
-        if (!layout.valid || !SizeIsAcceptable(layout.width, layout.height))
+        if (!layout.valid || !SizeIsAcceptable(layout.width, layout.height)) {
+            close(fd);
             RaiseNotValid(extension.kind);
+        }
+        if (layout.plain24) {
+            Bitmap24 picture = ReadPlainBitmap(fd, layout);
+            close(fd);
+            if (picture.Empty()) RaiseNotValid(extension.kind);
+            return picture;
+        }
     }
-
-    static std::once_flag limitOnce;
-    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(kDecoderAllocationLimitMb); });
-
-    QImageReader reader(&file, DecoderFormat(extension.kind));
-    // The extension decides the format: a bitmap file holding other data is not valid.
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    const QSize declared = reader.size();
-    if (declared.isValid() && !SizeIsAcceptable(declared.width(), declared.height()))
-        RaiseNotValid(extension.kind);
-
-    QImage image;
-    if (!reader.read(&image) || image.isNull() ||
-        !SizeIsAcceptable(image.width(), image.height()))
-        RaiseNotValid(extension.kind);
-    return ToBitmap24(image);
+    // Closes fd.
+    Bitmap24 picture = qtpictures::DecodeImage(fd, DecoderFormat(extension.kind), &SizeIsAcceptable);
+    if (picture.Empty()) RaiseNotValid(extension.kind);
+    return picture;
 }
 
 void SavePicture(const Bitmap24& picture, const std::string& path) {
     const std::string bytes = EncodePicture(picture, path);
-    if (!WriteFileAtomically(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))))
+    try {
+        WriteFileAtomically(path, bytes);
+    } catch (const Error&) {
         throw Error("Cannot write file " + path);
+    }
 }
 
 std::string EncodePicture(const Bitmap24& picture, const std::string& path) {
     const Extension extension = ExtensionOf(path);
-    const char* format = nullptr;
-    if (extension.kind == PictureKind::Png) format = "PNG";
-    else if (extension.kind == PictureKind::Bitmap) format = "BMP";
-    else RaiseUnknownExtension(extension);
+    if (extension.kind != PictureKind::Png && extension.kind != PictureKind::Bitmap)
+        RaiseUnknownExtension(extension);
     if (picture.Empty()) throw Error("Cannot write an empty picture to " + path);
-    const QImage image(picture.Data(), picture.Width(), picture.Height(), picture.Stride(),
-                       QImage::Format_BGR888);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    // PNG at zlib's fastest level (the writer maps quality 85 to level 1): a picture is
-    // written three to four times faster than at the default level, for a file about a
-    // fifth larger; a poster of thousands of pixels a side is written in seconds less.
-    if (extension.kind == PictureKind::Png) writer.setQuality(85);
-    if (!writer.write(image)) throw Error("Cannot encode the picture as " + std::string(format));
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-void SilencePictureLibraries() {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    if (extension.kind == PictureKind::Png) return EncodePng(picture);
+    return qtpictures::EncodeBmp(picture);
 }
 
 }  // namespace platform

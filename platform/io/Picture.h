@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Loads a picture by its file's extension, in any case: bmp, ico, png, wmf, emf. Metafiles
+// Loads a picture by its file's extension, in any case: bmp, ico, png, jpg, jpeg, gif, wmf,
+// emf. A plain 24-bit bitmap is read here; the other formats through QtPictures.h. Metafiles
 // (wmf, emf) are drawn on white at their own size, 96 pixels per inch. Every pixel format is
 // converted to the 24-bit raster.
 // Failures raise platform::Error with the texts
@@ -23,9 +24,5 @@ void SavePicture(const Bitmap24& picture, const std::string& path);
 // The bytes of the raster's PNG or BMP file, chosen by the extension of path; raises
 // platform::Error for another extension or an empty picture.
 std::string EncodePicture(const Bitmap24& picture, const std::string& path);
-
-// Keeps the toolkit's and the decoders' warnings (such as a PNG decoder's complaint about
-// a damaged file) off the terminal: the caller reports the failure in its own words.
-void SilencePictureLibraries();
 
 }  // namespace platform

@@ -10,13 +10,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "PictureFiles.h"
 #include "platform/base/Error.h"
 #include "platform/io/Picture.h"
+#include "platform/io/QtPictures.h"
 #include "support/ErrorTexts.h"
 
 namespace {
@@ -102,6 +107,67 @@ TEST_F(PictureTest, LoadsEveryBitmapLayout) {
         SCOPED_TRACE(c.name);
         const std::string path = Write(c.name, MakeBmp(c.width, c.height, c.kind, c.pattern, c.topDown));
         ExpectPixels(platform::LoadPicture(path), c.width, c.height, c.pattern);
+    }
+}
+
+// A plain 24-bit bitmap: the 40-byte header, `gap` bytes before the pixels (a colour table
+// the header counts, or bytes it does not), rows of random bytes (the padding too), and
+// `tail` bytes after the last row.
+Bytes PlainBmp(int32_t width, int32_t height, bool topDown, uint32_t colours, int gap, int tail,
+               std::mt19937& random) {
+    const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t pixelOffset = 54 + static_cast<uint32_t>(gap);
+    const uint32_t fileSize = pixelOffset + rowBytes * static_cast<uint32_t>(height) + tail;
+    Bytes bytes;
+    auto put = [&](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put('B' | 'M' << 8, 2);
+    put(fileSize, 4);
+    put(0, 4);
+    put(pixelOffset, 4);
+    put(40, 4);
+    put(static_cast<uint32_t>(width), 4);
+    put(static_cast<uint32_t>(topDown ? -height : height), 4);
+    put(1, 2);   // planes
+    put(24, 2);  // bits per pixel
+    put(0, 4);   // uncompressed
+    put(rowBytes * static_cast<uint32_t>(height), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(colours, 4);
+    put(0, 4);
+    while (bytes.size() < fileSize) bytes.push_back(static_cast<uint8_t>(random()));
+    return bytes;
+}
+
+// The plain bitmaps the program reads with its own code give, pixel for pixel, what Qt's
+// reader gives for the same file.
+TEST_F(PictureTest, PlainBitmapsReadHereAreWhatQtReads) {
+    std::mt19937 random(7);
+    const struct {
+        int32_t width, height;
+        bool topDown;
+        uint32_t colours;
+        int gap, tail;
+    } cases[] = {
+        {1, 1, false, 0, 0, 0},   {2, 3, false, 0, 0, 0},  {3, 2, true, 0, 0, 0},
+        {4, 5, false, 0, 0, 0},   {5, 4, true, 0, 0, 0},   {7, 1, false, 0, 0, 5},
+        {1, 9, true, 0, 3, 0},    {6, 6, false, 2, 8, 0},  {9, 7, false, 256, 1024, 17},
+        {301, 3, false, 0, 0, 0}, {3, 301, true, 0, 1, 2},
+    };
+    const auto acceptAll = [](int64_t, int64_t) { return true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.topDown ? " top-down" : "")
+                                        << " gap " << c.gap << " tail " << c.tail);
+        const std::string path =
+            Write("plain.bmp", PlainBmp(c.width, c.height, c.topDown, c.colours, c.gap, c.tail, random));
+        const Bitmap24 ours = platform::LoadPicture(path);
+        const Bitmap24 qts = platform::qtpictures::DecodeImage(open(path.c_str(), O_RDONLY), "bmp", acceptAll);
+        ASSERT_FALSE(qts.Empty());
+        EXPECT_EQ(ours.Width(), c.width);
+        EXPECT_EQ(ours.Height(), c.height);
+        EXPECT_TRUE(ours == qts);
     }
 }
 
@@ -266,6 +332,24 @@ TEST_F(PictureTest, SavedPicturesLoadBackUnchanged) {
     }
     EXPECT_EQ(ReadFile(Path("saved.png")).at(1), 'P');
     EXPECT_EQ(ReadFile(Path("saved.bmp")).at(0), 'B');
+}
+
+// PNG files of random pixels, narrow, wide and tall, read back by Qt's decoder as written.
+TEST_F(PictureTest, PngFilesReadBackExactly) {
+    std::mt19937 random(11);
+    for (const auto& [width, height] : {std::pair{1, 1}, {2, 5}, {37, 23}, {301, 3}, {3, 301}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        Bitmap24 picture(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 3 * width; ++x) picture.ScanLine(y)[x] = static_cast<uint8_t>(random());
+        platform::SavePicture(picture, Path("random.png"));
+        const Bitmap24 back = platform::LoadPicture(Path("random.png"));
+        ASSERT_EQ(back.Width(), width);
+        ASSERT_EQ(back.Height(), height);
+        for (int y = 0; y < height; ++y)
+            ASSERT_EQ(0, std::memcmp(back.ScanLine(y), picture.ScanLine(y), 3 * static_cast<size_t>(width)))
+                << "row " << y;
+    }
 }
 
 TEST_F(PictureTest, SaveFailuresRaiseAndLeaveNoPartialFile) {

@@ -227,6 +227,51 @@ TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorAfterTheProgramsNameWithEx
     }
 }
 
+// Textures and pictures in the formats Qt reads and writes come from the picture module
+// beside the program; without it the program still draws from a plain bitmap to a PNG, and
+// names the module it misses for the other formats.
+TEST_F(RenderCommandTest, FormatsThatNeedQtComeFromThePictureModule) {
+    const platform::Bitmap24 coords = apptest::CoordinatePicture(40, 30);
+    const std::string bmp = scratch.File("coords.bmp");
+    const std::string png = scratch.File("coords.png");
+    platform::SavePicture(coords, bmp);
+    platform::SavePicture(coords, png);
+    const auto args = [](const std::string& texture, const std::string& out) {
+        return std::vector<std::string>{"--texture", texture, "--texture-window", "40x30", "--out", out};
+    };
+
+    const std::string fromBmp = scratch.File("from-bmp.png");
+    const std::string fromPng = scratch.File("from-png.bmp");
+    ASSERT_EQ(Run(args(bmp, fromBmp)).exitCode, 0);
+    const ProcessResult withModule = Run(args(png, fromPng));
+    ASSERT_EQ(withModule.exitCode, 0) << withModule.err;
+    EXPECT_TRUE(platform::LoadPicture(fromBmp) == platform::LoadPicture(fromPng));
+
+    const std::filesystem::path alone = scratch.Path() / "alone" / "bin";
+    std::filesystem::create_directories(alone);
+    const std::string program = (alone / "quorvane-render").string();
+    std::filesystem::copy_file(RendererPath(), program);
+    const auto runAlone = [&](const std::vector<std::string>& arguments) {
+        return RunProgram(program, arguments, scratch.Path() / "run");
+    };
+    const std::string aloneOut = scratch.File("alone.png");
+    const ProcessResult plain = runAlone(args(bmp, aloneOut));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_TRUE(platform::LoadPicture(aloneOut) == platform::LoadPicture(fromBmp));
+
+    const std::string module = (scratch.Path() / "alone" / "lib" / "quorvane" / "quorvane-qtpictures.so").string();
+    const ProcessResult pngTexture = runAlone(args(png, scratch.File("never.png")));
+    EXPECT_EQ(pngTexture.exitCode, 1);
+    EXPECT_EQ(pngTexture.err, "quorvane-render: " + png + ": Cannot load the picture module " +
+                                  module + ": cannot open shared object file: No such file or directory\n");
+    const ProcessResult bmpOut = runAlone(args(bmp, scratch.File("never.bmp")));
+    EXPECT_EQ(bmpOut.exitCode, 1);
+    EXPECT_NE(bmpOut.err.find("Cannot load the picture module " + module + ": "), std::string::npos)
+        << bmpOut.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("never.png")));
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("never.bmp")));
+}
+
 TEST_F(RenderCommandTest, UnwritablePictureIsAnErrorToo) {
     const ProcessResult run =
         Run({"--texture-window", "20x20", "--out", scratch.File("no/such/folder/out.png")});

@@ -31,12 +31,12 @@ inline std::string ReadWholeFile(const std::string& path) {
     return text.str();
 }
 
-// Standard output and error go to files in folder.
-inline ProcessResult RunRenderer(const std::vector<std::string>& args,
-                                 const std::filesystem::path& folder) {
+// Runs program; standard output and error go to files in folder.
+inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& folder) {
     const std::string outPath = (folder / "stdout.txt").string();
     const std::string errPath = (folder / "stderr.txt").string();
-    std::vector<std::string> all{RendererPath()};
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all) argv.push_back(arg.data());
@@ -62,6 +62,12 @@ inline ProcessResult RunRenderer(const std::vector<std::string>& args,
     result.out = ReadWholeFile(outPath);
     result.err = ReadWholeFile(errPath);
     return result;
+}
+
+// Runs the build's quorvane-render.
+inline ProcessResult RunRenderer(const std::vector<std::string>& args,
+                                 const std::filesystem::path& folder) {
+    return RunProgram(RendererPath(), args, folder);
 }
 
 }  // namespace rendertest
