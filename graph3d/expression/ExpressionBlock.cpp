@@ -9,15 +9,16 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "graph3d/expression/ExpressionOps.h"
+#include "platform/base/LargePages.h"
 
 namespace graph3d {
 
 namespace {
 
 constexpr std::size_t kLanes = BlockEvaluator::kMaxBlock;
-constexpr std::align_val_t kRowAlignment{64};
 
 // Two lanes at a time (one SSE register): element by element the same IEEE operations as
 // one lane at a time (no contraction, no reassociation).
@@ -117,18 +118,21 @@ struct BlockEvaluator::FunctionMemo {
     }
 };
 
+// The stack's rows and the two memos in one block of large pages: about 400 kB that every
+// evaluator fills at once, in one or two page faults instead of about a hundred.
+constexpr std::size_t kStackBytes = sizeof(double) * kProgramSize * kLanes;
+constexpr std::size_t kTableBytes = kStackBytes + 2 * sizeof(BlockEvaluator::FunctionMemo);
+
 BlockEvaluator::BlockEvaluator()
-    : stack_(static_cast<double*>(::operator new(sizeof(double) * kProgramSize * kLanes, kRowAlignment))),
-      sines_(new FunctionMemo(ops::Sine)),
-      cosines_(new FunctionMemo(ops::Cosine)) {
-    std::fill(stack_, stack_ + kProgramSize * kLanes, 0.0);
+    : stack_(static_cast<double*>(platform::ReserveLargePages(kTableBytes))),
+      sines_(new (reinterpret_cast<char*>(stack_) + kStackBytes) FunctionMemo(ops::Sine)),
+      cosines_(new (sines_ + 1) FunctionMemo(ops::Cosine)) {
+    // The stack's rows start as the zeroes the system gives.
+    static_assert(kStackBytes % alignof(FunctionMemo) == 0);
+    static_assert(std::is_trivially_destructible_v<FunctionMemo>);
 }
 
-BlockEvaluator::~BlockEvaluator() {
-    ::operator delete(stack_, kRowAlignment);
-    delete sines_;
-    delete cosines_;
-}
+BlockEvaluator::~BlockEvaluator() { platform::ReleaseLargePages(stack_, kTableBytes); }
 
 void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& vars, const double* r,
                               const double* s, std::size_t count, double* values, ExprError* errors) {

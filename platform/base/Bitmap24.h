@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/base/LargePages.h"
 
 namespace platform {
 
@@ -48,7 +49,7 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t stride_ = 0;
-    std::vector<uint8_t> data_;
+    std::vector<uint8_t, LargeBlockAllocator<uint8_t>> data_;
 };
 
 }  // namespace platform

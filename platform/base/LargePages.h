@@ -4,6 +4,9 @@
 // touches tens of megabytes of such memory for the first time in every process; in 4 kB
 // pages that is thousands of page faults, which cost more than the work done in the pages.
 #include <cstddef>
+#include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace platform {
@@ -33,6 +36,42 @@ public:
 private:
     std::size_t count_;
     T* data_;
+};
+
+// The allocator of the large buffers kept in containers (the rasters): a block of at least
+// kLargeBlockBytes comes from ReserveLargePages, a smaller one from operator new. A texture
+// or a picture of a megabyte is then touched in one or two page faults instead of hundreds,
+// each of which costs more than the bytes it brings. Under AddressSanitizer every block
+// comes from operator new, so that the sanitizer keeps watching the rasters' edges.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::size_t kLargeBlockBytes = std::numeric_limits<std::size_t>::max();
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr std::size_t kLargeBlockBytes = std::numeric_limits<std::size_t>::max();
+#else
+inline constexpr std::size_t kLargeBlockBytes = std::size_t{256} << 10;
+#endif
+#else
+inline constexpr std::size_t kLargeBlockBytes = std::size_t{256} << 10;
+#endif
+
+template <class T>
+struct LargeBlockAllocator {
+    using value_type = T;
+    LargeBlockAllocator() = default;
+    template <class U>
+    LargeBlockAllocator(const LargeBlockAllocator<U>&) {}
+
+    T* allocate(std::size_t count) {
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+        if (count * sizeof(T) >= kLargeBlockBytes) return static_cast<T*>(ReserveLargePages(count * sizeof(T)));
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* block, std::size_t count) {
+        if (count * sizeof(T) >= kLargeBlockBytes) ReleaseLargePages(block, count * sizeof(T));
+        else std::allocator<T>().deallocate(block, count);
+    }
+    friend bool operator==(const LargeBlockAllocator&, const LargeBlockAllocator&) { return true; }
 };
 
 }  // namespace platform
