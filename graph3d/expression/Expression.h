@@ -128,15 +128,14 @@ public:
     void Evaluate(const PostfixProgram& program, const Variables& vars, const double* r,
                   const double* s, std::size_t count, double* values, ExprError* errors);
 
-    // Remembered results of the sine and the cosine: a walk meets the same thousand or so
-    // values of r and s again and again (every column repeats the s of the one before), so
-    // most calls find their argument here, bit for bit, with the result the function gave.
-    struct FunctionMemo;
+    // Remembered sines and cosines: a walk meets the same thousand or so values of r and s
+    // again and again (every column repeats the s of the one before), so most calls find
+    // their argument here, bit for bit, with the results the functions gave.
+    struct TrigMemo;
 
 private:
     double* stack_;  // kProgramSize rows of kMaxBlock values, allocated once
-    FunctionMemo* sines_;
-    FunctionMemo* cosines_;
+    TrigMemo* trig_;
 };
 
 }  // namespace graph3d

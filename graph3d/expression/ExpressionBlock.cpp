@@ -82,15 +82,19 @@ constexpr std::size_t kMemoSets = std::size_t{1} << kMemoBits;
 // walk meets its s positions again in every column, some thousand of them; with one way
 // a fifth of them kept pushing each other out. Every slot always holds a true pair: it
 // starts as 0 and the function's value there.
-struct BlockEvaluator::FunctionMemo {
-    struct Set {
+// Each argument's sine and cosine together: most expressions that take the sine of a value
+// take its cosine too (a torus, a sphere, every rotation), and sincos gives both for little
+// more than one, bit for bit what sin and cos give.
+struct BlockEvaluator::TrigMemo {
+    struct alignas(64) Set {
         std::uint64_t Argument[2];
-        double Result[2];
+        double Sine[2];
+        double Cosine[2];
     };
     Set Sets[kMemoSets];
 
-    explicit FunctionMemo(double (*function)(double)) {
-        const Set start{{Bits(0.0), Bits(0.0)}, {function(0.0), function(0.0)}};
+    TrigMemo() {
+        Set start{{Bits(0.0), Bits(0.0)}, {ops::Sine(0.0), ops::Sine(0.0)}, {ops::Cosine(0.0), ops::Cosine(0.0)}};
         std::fill(Sets, Sets + kMemoSets, start);
     }
     static std::uint64_t Bits(double x) {
@@ -98,38 +102,39 @@ struct BlockEvaluator::FunctionMemo {
         std::memcpy(&bits, &x, sizeof bits);
         return bits;
     }
-    template <double (*Function)(double)>
+    // out[i] = sin(x[i]) (kSine) or cos(x[i]).
+    template <bool kSine>
     void ApplyTo(const double* x, double* out, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t bits = Bits(x[i]);
             Set& set = Sets[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits)];
             if (set.Argument[0] == bits) {
-                out[i] = set.Result[0];
+                out[i] = kSine ? set.Sine[0] : set.Cosine[0];
             } else if (set.Argument[1] == bits) {
-                out[i] = set.Result[1];
+                out[i] = kSine ? set.Sine[1] : set.Cosine[1];
             } else {
                 set.Argument[1] = set.Argument[0];
-                set.Result[1] = set.Result[0];
+                set.Sine[1] = set.Sine[0];
+                set.Cosine[1] = set.Cosine[0];
                 set.Argument[0] = bits;
-                set.Result[0] = Function(x[i]);
-                out[i] = set.Result[0];
+                ops::SineAndCosine(x[i], set.Sine[0], set.Cosine[0]);
+                out[i] = kSine ? set.Sine[0] : set.Cosine[0];
             }
         }
     }
 };
 
-// The stack's rows and the two memos in one block of large pages: about 400 kB that every
+// The stack's rows and the memo in one block of large pages: about 400 kB that every
 // evaluator fills at once, in one or two page faults instead of about a hundred.
 constexpr std::size_t kStackBytes = sizeof(double) * kProgramSize * kLanes;
-constexpr std::size_t kTableBytes = kStackBytes + 2 * sizeof(BlockEvaluator::FunctionMemo);
+constexpr std::size_t kTableBytes = kStackBytes + sizeof(BlockEvaluator::TrigMemo);
 
 BlockEvaluator::BlockEvaluator()
     : stack_(static_cast<double*>(platform::ReserveLargePages(kTableBytes))),
-      sines_(new (reinterpret_cast<char*>(stack_) + kStackBytes) FunctionMemo(ops::Sine)),
-      cosines_(new (sines_ + 1) FunctionMemo(ops::Cosine)) {
+      trig_(new (reinterpret_cast<char*>(stack_) + kStackBytes) TrigMemo()) {
     // The stack's rows start as the zeroes the system gives.
-    static_assert(kStackBytes % alignof(FunctionMemo) == 0);
-    static_assert(std::is_trivially_destructible_v<FunctionMemo>);
+    static_assert(kStackBytes % alignof(TrigMemo) == 0);
+    static_assert(std::is_trivially_destructible_v<TrigMemo>);
 }
 
 BlockEvaluator::~BlockEvaluator() { platform::ReleaseLargePages(stack_, kTableBytes); }
@@ -218,10 +223,10 @@ void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& va
         level[depth - 1] = out;
         switch (symbol) {
         case kCodeSin:
-            sines_->ApplyTo<ops::Sine>(x, out, count);
+            trig_->ApplyTo<true>(x, out, count);
             break;
         case kCodeCos:
-            cosines_->ApplyTo<ops::Cosine>(x, out, count);
+            trig_->ApplyTo<false>(x, out, count);
             break;
         case kCodeUnaryMinus:
             for (std::size_t i = 0; i < count; ++i) out[i] = -x[i];

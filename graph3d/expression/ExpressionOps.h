@@ -109,6 +109,16 @@ inline ExprError Power(double a, double b, double& out) {
 
 inline double Sine(double x) { return std::fabs(x) >= kTrigLimit ? 0.0 : std::sin(x); }
 inline double Cosine(double x) { return std::fabs(x) >= kTrigLimit ? 0.0 : std::cos(x); }
+// Sine(x) and Cosine(x) at once: the C library's sincos shares the two functions' code and
+// gives their very results.
+inline void SineAndCosine(double x, double& sine, double& cosine) {
+    if (std::fabs(x) >= kTrigLimit) {
+        sine = 0.0;
+        cosine = 0.0;
+        return;
+    }
+    ::sincos(x, &sine, &cosine);
+}
 
 inline ExprError Exponential(double x, double& out) { return Store(std::exp(x), out); }
 

@@ -256,22 +256,32 @@ TEST(ExpressionProperties, RandomTextsAreCompiledOrRejected) {
 
 }  // namespace
 
-// The block evaluator remembers sines and cosines by argument: over many more distinct
-// arguments than it keeps (so entries are replaced and slots collide), met again in another
-// order, every result must still be the library's for that very argument, bit for bit.
+// The block evaluator remembers sines and cosines by argument, both made at once by the
+// first of the two asked for: over many more distinct arguments than it keeps (so entries
+// are replaced and slots collide), met again in another order, sine first or cosine first,
+// every result must still be the library's sin or cos for that very argument, bit for bit.
 TEST(ExpressionProperties, RememberedSinesAndCosinesAreTheFunctionsOwn) {
+    // Called through pointers the compiler cannot see through, so that it cannot merge the
+    // two references into the one call the evaluator makes.
+    double (*volatile librarySine)(double) = std::sin;
+    double (*volatile libraryCosine)(double) = std::cos;
     PostfixProgram sine, cosine;
     ErrorText error;
     graph3d::CompileExpression("sin(r)", sine, error);
     graph3d::CompileExpression("cos(s)", cosine, error);
     ASSERT_TRUE(error.Empty());
-    std::vector<double> arguments = {0.0, -0.0, 1e-300, -1e-300, 9223372036854775807.0,
+    std::vector<double> arguments = {0.0, -0.0, 1e-300, -1e-300, 4.9e-324, 9223372036854775807.0,
                                      9223372036854775808.0, -9223372036854775808.0, 1e300};
     std::uint64_t state = 99;
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
-        arguments.push_back((unit - 0.5) * (i % 3 == 0 ? 1e6 : 8.0));
+        // Small and walk-sized arguments, large ones up to the 2^63 limit, and the
+        // neighbours of multiples of pi/2, where the results come near 0.
+        const double scales[] = {8.0, 1e6, 1e12, 1.8e19};
+        arguments.push_back((unit - 0.5) * scales[i % 4]);
+        const double quarter = std::round((unit - 0.5) * 2e6) * 1.5707963267948966;
+        arguments.push_back(std::nextafter(quarter, i % 2 == 0 ? 1e300 : -1e300));
     }
     // Every argument twice, the second time in reverse order.
     std::vector<double> sequence = arguments;
@@ -283,17 +293,17 @@ TEST(ExpressionProperties, RememberedSinesAndCosinesAreTheFunctionsOwn) {
         const double* points = sequence.data() + first;
         double values[kBlock];
         graph3d::ExprError codes[kBlock];
-        block.Evaluate(sine, Variables{}, points, points, count, values, codes);
-        for (std::size_t i = 0; i < count; ++i) {
-            const double x = points[i];
-            const double expected = std::fabs(x) >= 9223372036854775808.0 ? 0.0 : std::sin(x);
-            ASSERT_TRUE(SameBits(values[i], expected)) << "sin " << x;
-        }
-        block.Evaluate(cosine, Variables{}, points, points, count, values, codes);
-        for (std::size_t i = 0; i < count; ++i) {
-            const double x = points[i];
-            const double expected = std::fabs(x) >= 9223372036854775808.0 ? 0.0 : std::cos(x);
-            ASSERT_TRUE(SameBits(values[i], expected)) << "cos " << x;
-        }
+        const auto check = [&](const PostfixProgram& program, double (*function)(double), const char* name) {
+            block.Evaluate(program, Variables{}, points, points, count, values, codes);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double x = points[i];
+                const double expected = std::fabs(x) >= 9223372036854775808.0 ? 0.0 : function(x);
+                ASSERT_TRUE(SameBits(values[i], expected)) << name << " " << x;
+            }
+        };
+        // Odd blocks ask for the cosine first.
+        const bool sineFirst = (first / kBlock) % 2 == 0;
+        check(sineFirst ? sine : cosine, sineFirst ? librarySine : libraryCosine, sineFirst ? "sin" : "cos");
+        check(sineFirst ? cosine : sine, sineFirst ? libraryCosine : librarySine, sineFirst ? "cos" : "sin");
     }
 }
