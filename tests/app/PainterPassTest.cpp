@@ -1,6 +1,7 @@
 // The painter pass: the order of the sort, the shaded colours and the repaints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -82,17 +83,25 @@ TEST(SortPatches, EqualKeysAndSingleRecordsFollowThePartition) {
 // (key, index) places) end in exactly the order the recursion into both parts gives,
 // however short ranges are finished.
 TEST(SortPatches, OrderOfEqualKeysIsTheRecursiveSortsOrder) {
+    enum Arrangement { Scrambled, Ascending, Descending };
     struct Case {
         const char* name;
         int count;
         uint32_t distinct;  // keys drawn from this many values; 0 for all different
         int tiesEvery;      // with all different keys, every so many a copy of the one before
+        Arrangement arrangement = Scrambled;
     };
     const Case cases[] = {
         {"17 values", 5000, 17, 0},     {"2 values", 300, 2, 0},
         {"all different", 5000, 0, 0},  {"a tie in 200", 5000, 0, 200},
         {"a tie in 7", 3000, 0, 7},     {"short, all different", 11, 0, 0},
         {"short, one tie", 13, 0, 6},   {"one", 1, 0, 0},
+        {"all equal", 700, 1, 0},       {"5 values ascending", 2000, 5, 0, Ascending},
+        {"5 values descending", 2000, 5, 0, Descending},
+        {"all different descending", 3000, 0, 0, Descending},
+        // Around the partition's blocks of 64 places.
+        {"129, 3 values", 129, 3, 0},   {"130, all different", 130, 0, 0},
+        {"257, a tie in 3", 257, 0, 3}, {"191, 40 values", 191, 40, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +116,8 @@ TEST(SortPatches, OrderOfEqualKeysIsTheRecursiveSortsOrder) {
             else
                 keys.push_back(static_cast<float>(state >> 8) + static_cast<float>(i) / 8.0f);
         }
+        if (c.arrangement == Ascending) std::sort(keys.begin(), keys.end());
+        if (c.arrangement == Descending) std::sort(keys.rbegin(), keys.rend());
         SetKeys(keys);
         ReferenceSort(TestMesh().PatchList, 1, c.count);
         const std::vector<double> expected = Ids(c.count);
