@@ -102,11 +102,19 @@ struct BlockEvaluator::TrigMemo {
         std::memcpy(&bits, &x, sizeof bits);
         return bits;
     }
-    // out[i] = sin(x[i]) (kSine) or cos(x[i]).
+    // out[i] = sin(x[i]) (kSine) or cos(x[i]). A lane whose argument is the lane before's,
+    // bit for bit, takes that lane's result without looking it up: a walk's block holds
+    // the points of whole cells, and a cell's neighbouring points often share r or s.
     template <bool kSine>
     void ApplyTo(const double* x, double* out, std::size_t count) {
+        std::uint64_t previous = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t bits = Bits(x[i]);
+            if (i > 0 && bits == previous) {
+                out[i] = out[i - 1];
+                continue;
+            }
+            previous = bits;
             Set& set = Sets[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits)];
             if (set.Argument[0] == bits) {
                 out[i] = kSine ? set.Sine[0] : set.Cosine[0];

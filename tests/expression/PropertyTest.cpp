@@ -259,16 +259,18 @@ TEST(ExpressionProperties, RandomTextsAreCompiledOrRejected) {
 // The block evaluator remembers sines and cosines by argument, both made at once by the
 // first of the two asked for: over many more distinct arguments than it keeps (so entries
 // are replaced and slots collide), met again in another order, sine first or cosine first,
-// every result must still be the library's sin or cos for that very argument, bit for bit.
+// in runs of equal neighbouring lanes, and applied in place to a row of results, every
+// result must still be the library's sin or cos for that very argument, bit for bit.
 TEST(ExpressionProperties, RememberedSinesAndCosinesAreTheFunctionsOwn) {
     // Called through pointers the compiler cannot see through, so that it cannot merge the
     // two references into the one call the evaluator makes.
     double (*volatile librarySine)(double) = std::sin;
     double (*volatile libraryCosine)(double) = std::cos;
-    PostfixProgram sine, cosine;
+    PostfixProgram sine, cosine, nested;
     ErrorText error;
     graph3d::CompileExpression("sin(r)", sine, error);
     graph3d::CompileExpression("cos(s)", cosine, error);
+    graph3d::CompileExpression("cos(sin(r))", nested, error);
     ASSERT_TRUE(error.Empty());
     std::vector<double> arguments = {0.0, -0.0, 1e-300, -1e-300, 4.9e-324, 9223372036854775807.0,
                                      9223372036854775808.0, -9223372036854775808.0, 1e300};
@@ -282,6 +284,8 @@ TEST(ExpressionProperties, RememberedSinesAndCosinesAreTheFunctionsOwn) {
         arguments.push_back((unit - 0.5) * scales[i % 4]);
         const double quarter = std::round((unit - 0.5) * 2e6) * 1.5707963267948966;
         arguments.push_back(std::nextafter(quarter, i % 2 == 0 ? 1e300 : -1e300));
+        // Runs of one argument in neighbouring lanes, as a cell's points give them.
+        if (i % 5 == 0) arguments.insert(arguments.end(), 1 + i % 3, arguments.back());
     }
     // Every argument twice, the second time in reverse order.
     std::vector<double> sequence = arguments;
@@ -305,5 +309,11 @@ TEST(ExpressionProperties, RememberedSinesAndCosinesAreTheFunctionsOwn) {
         const bool sineFirst = (first / kBlock) % 2 == 0;
         check(sineFirst ? sine : cosine, sineFirst ? librarySine : libraryCosine, sineFirst ? "sin" : "cos");
         check(sineFirst ? cosine : sine, sineFirst ? libraryCosine : librarySine, sineFirst ? "cos" : "sin");
+        block.Evaluate(nested, Variables{}, points, points, count, values, codes);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = points[i];
+            const double inner = std::fabs(x) >= 9223372036854775808.0 ? 0.0 : librarySine(x);
+            ASSERT_TRUE(SameBits(values[i], libraryCosine(inner))) << "cos(sin " << x << ")";
+        }
     }
 }
