@@ -352,6 +352,25 @@ TEST_F(PictureTest, PngFilesReadBackExactly) {
     }
 }
 
+// A saved picture gets the permissions the user's mask allows, as every other file the
+// program writes: a mask of 077 keeps it from other users.
+TEST_F(PictureTest, SavedPicturesFollowTheUsersMask) {
+    const Bitmap24 picture(3, 2);
+    const mode_t before = umask(077);
+    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{077, 0600}, {022, 0644}}) {
+        umask(mask);
+        for (const char* name : {"masked.png", "masked.bmp"}) {
+            SCOPED_TRACE(name);
+            const std::string path = Path(std::to_string(mask) + name);
+            platform::SavePicture(picture, path);
+            struct stat info {};
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, expected) << std::oct << mask;
+        }
+    }
+    umask(before);
+}
+
 TEST_F(PictureTest, SaveFailuresRaiseAndLeaveNoPartialFile) {
     const Bitmap24 picture(2, 2);
     EXPECT_THROW(platform::SavePicture(picture, Path("picture.jpg")), platform::Error);
