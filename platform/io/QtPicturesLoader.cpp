@@ -53,7 +53,10 @@ const ModuleEntryPoints& Module() {
     return *module.Entry;
 }
 
-void RaiseFailure(const ModuleCall& call) {
+// Runs one entry point and raises what it handed back.
+void Invoke(void (*entry)(ModuleCall&) noexcept, ModuleCall& call) {
+    entry(call);
+    if (!call.Failed) return;
     if (call.OutOfMemory) throw std::bad_alloc();
     throw Error(call.ErrorText);
 }
@@ -65,36 +68,31 @@ Bitmap24 DecodeImage(int fd, const char* format, RasterSizeCheck sizeIsAcceptabl
     try {
         entry = &Module();
     } catch (...) {
-        close(fd);
+        close(fd);  // the call owns fd, whatever happens
         throw;
     }
     ModuleCall call;
     call.Fd = fd;
     call.Format = format;
     call.SizeIsAcceptable = sizeIsAcceptable;
-    entry->DecodeImage(call);
-    if (call.Failed) RaiseFailure(call);
+    Invoke(entry->DecodeImage, call);
     return std::move(call.Decoded);
 }
 
 Bitmap24 DrawMetafile(std::vector<uint8_t> bytes, MetafileKind kind,
                       RasterSizeCheck sizeIsAcceptable) {
-    const ModuleEntryPoints& entry = Module();
     ModuleCall call;
     call.MetafileBytes = std::move(bytes);
     call.Metafile = kind;
     call.SizeIsAcceptable = sizeIsAcceptable;
-    entry.DrawMetafile(call);
-    if (call.Failed) RaiseFailure(call);
+    Invoke(Module().DrawMetafile, call);
     return std::move(call.Decoded);
 }
 
 std::string EncodeBmp(const Bitmap24& picture) {
-    const ModuleEntryPoints& entry = Module();
     ModuleCall call;
     call.Picture = &picture;
-    entry.EncodeBmp(call);
-    if (call.Failed) RaiseFailure(call);
+    Invoke(Module().EncodeBmp, call);
     return std::move(call.Encoded);
 }
 
