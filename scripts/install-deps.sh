@@ -16,8 +16,8 @@ build=(
   qt6-base-dev qt6-svg-dev
   libwmf-dev libemf2svg-dev
   libcurl4-openssl-dev
-  # PNG pictures written by the programs' own code.
-  libpng-dev
+  # PNG pictures written by the programs' own code: compressed by libdeflate.
+  libdeflate-dev
   # quorvane-render's animated WebP and GIF files.
   libwebp-dev libgif-dev
   # Scene files are JSON.

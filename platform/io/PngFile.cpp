@@ -1,77 +1,99 @@
 #include "platform/io/PngFile.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-struct Sink {
-    std::string& Bytes;
-    bool OutOfMemory = false;
+// libdeflate's fastest level: on rendered surfaces it compresses about twice as fast as
+// zlib's fastest, into files about a tenth smaller.
+constexpr int kCompressionLevel = 1;
+// The compressed rows go into IDAT chunks of at most this many bytes.
+constexpr size_t kChunkData = size_t{1} << 20;
+// PNG's row filter "Up": each byte less the byte above it.
+constexpr uint8_t kFilterUp = 2;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// libpng reports its failures by calling back and never returning; the call jumps back
-// into EncodeInto, which holds no object with a destructor between setjmp and the jump.
-// The jump is made outside the catch, so no exception is left half handled.
-void AppendBytes(png_structp png, png_bytep data, size_t length) {
-    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    try {
-        sink->Bytes.append(reinterpret_cast<const char*>(data), length);
-    } catch (const std::bad_alloc&) {
-        sink->OutOfMemory = true;
-    }
-    if (sink->OutOfMemory) png_error(png, "out of memory");
+void AppendBigEndian(std::string& bytes, uint32_t value) {
+    const char word[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                          static_cast<char>(value >> 8), static_cast<char>(value)};
+    bytes.append(word, 4);
 }
 
-void NoFlush(png_structp) {}
+// A chunk: its length, its type and data, and the CRC of the type and data.
+void AppendChunk(std::string& bytes, const char (&type)[5], const uint8_t* data, size_t length) {
+    AppendBigEndian(bytes, static_cast<uint32_t>(length));
+    const size_t typeAt = bytes.size();
+    bytes.append(type, 4);
+    if (length > 0) bytes.append(reinterpret_cast<const char*>(data), length);
+    const uint32_t crc = libdeflate_crc32(0, bytes.data() + typeAt, length + 4);
+    AppendBigEndian(bytes, crc);
+}
 
-void Quiet(png_structp, png_const_charp) {}
-
-// Returns false when libpng failed.
-bool EncodeInto(const Bitmap24& picture, Sink& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+// The rows as PNG stores them before compression: each row its filter byte, then its
+// pixels red, green, blue (the raster holds blue, green, red), each byte less the one
+// above it (the first row less zeros).
+std::vector<uint8_t> FilteredRows(const Bitmap24& picture) {
+    const size_t width = static_cast<size_t>(picture.Width());
+    const size_t rowBytes = 1 + 3 * width;
+    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(picture.Height()));
+    const std::vector<uint8_t> zeros(3 * width, 0);
+    const uint8_t* above = zeros.data();
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        const uint8_t* row = picture.ScanLine(y);
+        uint8_t* out = rows.data() + static_cast<size_t>(y) * rowBytes;
+        out[0] = kFilterUp;
+        ++out;
+        for (size_t x = 0; x < 3 * width; x += 3) {
+            out[x] = static_cast<uint8_t>(row[x + 2] - above[x + 2]);
+            out[x + 1] = static_cast<uint8_t>(row[x + 1] - above[x + 1]);
+            out[x + 2] = static_cast<uint8_t>(row[x] - above[x]);
+        }
+        above = row;
     }
-    png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    // zlib's fastest level: a picture is written several times faster than at the default
-    // level, for a file about a fifth larger; a poster of thousands of pixels a side is
-    // written in seconds less.
-    png_set_compression_level(png, 1);
-    // Each row predicted from the row above alone: half the time of trying the five filters
-    // on every row, for files a few percent larger (measured on rendered surfaces and on a
-    // smooth texture: 0.5 to 1.04 of the size, 0.47 to 0.54 of the time).
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
-                 static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_set_bgr(png);  // the raster's rows hold blue, green, red
-    for (int32_t y = 0; y < picture.Height(); ++y)
-        png_write_row(png, picture.Data() + static_cast<size_t>(y) * static_cast<size_t>(picture.Stride()));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return rows;
 }
 
 }  // namespace
 
 std::string EncodePng(const Bitmap24& picture) {
+    if (picture.Empty()) throw Error("Cannot encode the picture as PNG");
+    const std::vector<uint8_t> rows = FilteredRows(picture);
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(kCompressionLevel));
+    if (!compressor) throw std::bad_alloc();
+    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+    const size_t compressedSize = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(),
+                                                           compressed.data(), compressed.size());
+    // The buffer holds the worst case, so this fails only if libdeflate does.
+    if (compressedSize == 0) throw Error("Cannot encode the picture as PNG");
+
     std::string bytes;
-    // Half the rows and room for the headers: most pictures compress to less.
-    bytes.reserve(static_cast<size_t>(picture.Stride()) * static_cast<size_t>(picture.Height()) / 2 + 256);
-    Sink sink{bytes};
-    if (!EncodeInto(picture, sink)) {
-        if (sink.OutOfMemory) throw std::bad_alloc();
-        throw Error("Cannot encode the picture as PNG");
-    }
+    bytes.reserve(compressedSize + compressedSize / kChunkData * 12 + 64);
+    bytes.append("\x89PNG\r\n\x1a\n", 8);
+    uint8_t header[13];
+    const uint32_t size[2] = {static_cast<uint32_t>(picture.Width()), static_cast<uint32_t>(picture.Height())};
+    for (int i = 0; i < 2; ++i)
+        for (int b = 0; b < 4; ++b) header[4 * i + b] = static_cast<uint8_t>(size[i] >> (24 - 8 * b));
+    header[8] = 8;   // bits per channel
+    header[9] = 2;   // colour type: red, green, blue
+    header[10] = 0;  // deflate
+    header[11] = 0;  // the five row filters
+    header[12] = 0;  // not interlaced
+    AppendChunk(bytes, "IHDR", header, sizeof header);
+    for (size_t at = 0; at < compressedSize; at += kChunkData)
+        AppendChunk(bytes, "IDAT", compressed.data() + at, std::min(kChunkData, compressedSize - at));
+    AppendChunk(bytes, "IEND", nullptr, 0);
     return bytes;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// PNG files written by libpng: 8-bit red, green, blue, no interlace.
+// PNG files: 8-bit red, green, blue, no interlace, the rows compressed by libdeflate.
 #include <string>
 
 #include "platform/base/Bitmap24.h"
@@ -7,7 +7,7 @@
 namespace platform {
 
 // The bytes of the raster's PNG file; raises platform::Error("Cannot encode the picture as
-// PNG") when libpng fails, std::bad_alloc when memory runs out.
+// PNG") when the picture is empty or libdeflate fails, std::bad_alloc when memory runs out.
 std::string EncodePng(const Bitmap24& picture);
 
 }  // namespace platform

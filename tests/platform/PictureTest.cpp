@@ -334,10 +334,11 @@ TEST_F(PictureTest, SavedPicturesLoadBackUnchanged) {
     EXPECT_EQ(ReadFile(Path("saved.bmp")).at(0), 'B');
 }
 
-// PNG files of random pixels, narrow, wide and tall, read back by Qt's decoder as written.
+// PNG files of random pixels, narrow, wide and tall, read back by Qt's decoder as written;
+// the largest compresses to more than one IDAT chunk.
 TEST_F(PictureTest, PngFilesReadBackExactly) {
     std::mt19937 random(11);
-    for (const auto& [width, height] : {std::pair{1, 1}, {2, 5}, {37, 23}, {301, 3}, {3, 301}}) {
+    for (const auto& [width, height] : {std::pair{1, 1}, {2, 5}, {37, 23}, {301, 3}, {3, 301}, {700, 600}}) {
         SCOPED_TRACE(testing::Message() << width << "x" << height);
         Bitmap24 picture(width, height);
         for (int y = 0; y < height; ++y)
