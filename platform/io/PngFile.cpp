@@ -24,10 +24,15 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
+// PNG's numbers are four bytes, most significant first.
+void PutBigEndian(uint8_t* at, uint32_t value) {
+    for (int b = 0; b < 4; ++b) at[b] = static_cast<uint8_t>(value >> (24 - 8 * b));
+}
+
 void AppendBigEndian(std::string& bytes, uint32_t value) {
-    const char word[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                          static_cast<char>(value >> 8), static_cast<char>(value)};
-    bytes.append(word, 4);
+    uint8_t word[4];
+    PutBigEndian(word, value);
+    bytes.append(reinterpret_cast<const char*>(word), 4);
 }
 
 // A chunk: its length, its type and data, and the CRC of the type and data.
@@ -40,13 +45,16 @@ void AppendChunk(std::string& bytes, const char (&type)[5], const uint8_t* data,
     AppendBigEndian(bytes, crc);
 }
 
+// In large pages, as the rasters: a fresh megabyte in small pages costs hundreds of faults.
+using FilteredBytes = std::vector<uint8_t, LargeBlockAllocator<uint8_t>>;
+
 // The rows as PNG stores them before compression: each row its filter byte, then its
 // pixels red, green, blue (the raster holds blue, green, red), each byte less the one
 // above it (the first row less zeros).
-std::vector<uint8_t> FilteredRows(const Bitmap24& picture) {
+FilteredBytes FilteredRows(const Bitmap24& picture) {
     const size_t width = static_cast<size_t>(picture.Width());
     const size_t rowBytes = 1 + 3 * width;
-    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(picture.Height()));
+    FilteredBytes rows(rowBytes * static_cast<size_t>(picture.Height()));
     const std::vector<uint8_t> zeros(3 * width, 0);
     const uint8_t* above = zeros.data();
     for (int32_t y = 0; y < picture.Height(); ++y) {
@@ -68,13 +76,15 @@ std::vector<uint8_t> FilteredRows(const Bitmap24& picture) {
 
 std::string EncodePng(const Bitmap24& picture) {
     if (picture.Empty()) throw Error("Cannot encode the picture as PNG");
-    const std::vector<uint8_t> rows = FilteredRows(picture);
+    const FilteredBytes rows = FilteredRows(picture);
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
         libdeflate_alloc_compressor(kCompressionLevel));
     if (!compressor) throw std::bad_alloc();
-    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+    // Room for the worst case, most of which stays untouched and never gets a page.
+    const size_t room = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
+    const std::unique_ptr<uint8_t[]> compressed(new uint8_t[room]);
     const size_t compressedSize = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(),
-                                                           compressed.data(), compressed.size());
+                                                           compressed.get(), room);
     // The buffer holds the worst case, so this fails only if libdeflate does.
     if (compressedSize == 0) throw Error("Cannot encode the picture as PNG");
 
@@ -82,9 +92,8 @@ std::string EncodePng(const Bitmap24& picture) {
     bytes.reserve(compressedSize + compressedSize / kChunkData * 12 + 64);
     bytes.append("\x89PNG\r\n\x1a\n", 8);
     uint8_t header[13];
-    const uint32_t size[2] = {static_cast<uint32_t>(picture.Width()), static_cast<uint32_t>(picture.Height())};
-    for (int i = 0; i < 2; ++i)
-        for (int b = 0; b < 4; ++b) header[4 * i + b] = static_cast<uint8_t>(size[i] >> (24 - 8 * b));
+    PutBigEndian(header, static_cast<uint32_t>(picture.Width()));
+    PutBigEndian(header + 4, static_cast<uint32_t>(picture.Height()));
     header[8] = 8;   // bits per channel
     header[9] = 2;   // colour type: red, green, blue
     header[10] = 0;  // deflate
@@ -92,7 +101,7 @@ std::string EncodePng(const Bitmap24& picture) {
     header[12] = 0;  // not interlaced
     AppendChunk(bytes, "IHDR", header, sizeof header);
     for (size_t at = 0; at < compressedSize; at += kChunkData)
-        AppendChunk(bytes, "IDAT", compressed.data() + at, std::min(kChunkData, compressedSize - at));
+        AppendChunk(bytes, "IDAT", compressed.get() + at, std::min(kChunkData, compressedSize - at));
     AppendChunk(bytes, "IEND", nullptr, 0);
     return bytes;
 }
