@@ -295,12 +295,11 @@ void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
         const std::size_t count = (last - first) * kPointsPerCell;
         const double* r = chunk.R + point;
         const double* s = chunk.S + point;
-        evaluator.Evaluate(input.Programs->X, input.Vars, r, s, count, chunk.X + point,
-                           chunk.ErrorX + point);
-        evaluator.Evaluate(input.Programs->Y, input.Vars, r, s, count, chunk.Y + point,
-                           chunk.ErrorY + point);
-        evaluator.Evaluate(input.Programs->Z, input.Vars, r, s, count, chunk.Z + point,
-                           chunk.ErrorZ + point);
+        const graph3d::BlockEvaluator::Output outputs[3] = {
+            {&input.Programs->X, chunk.X + point, chunk.ErrorX + point},
+            {&input.Programs->Y, chunk.Y + point, chunk.ErrorY + point},
+            {&input.Programs->Z, chunk.Z + point, chunk.ErrorZ + point}};
+        evaluator.EvaluateAll(outputs, 3, input.Vars, r, s, count);
         for (std::size_t cell = first; cell < last; ++cell)
             chunk.CellFilled[cell] = !CellHasError(chunk, cell) &&
                                      AssembleCell(input, *work.Light, chunk, cell, work.FirstRecord[cell]);

@@ -128,12 +128,27 @@ public:
     void Evaluate(const PostfixProgram& program, const Variables& vars, const double* r,
                   const double* s, std::size_t count, double* values, ExprError* errors);
 
+    // One program of several evaluated at the same points, and where its results go.
+    struct Output {
+        const PostfixProgram* Program;
+        double* Values;
+        ExprError* Errors;
+    };
+    // Evaluates every output's program at the same points, each exactly as Evaluate would.
+    // The sines and cosines of r and of s themselves are looked up once for all of them: a
+    // surface's x, y and z mostly take them (sin(r) * (4 + 2 * cos(s)), cos(r) * ...).
+    void EvaluateAll(const Output* outputs, std::size_t outputCount, const Variables& vars,
+                     const double* r, const double* s, std::size_t count);
+
     // Remembered sines and cosines: a walk meets the same thousand or so values of r and s
     // again and again (every column repeats the s of the one before), so most calls find
     // their argument here, bit for bit, with the results the functions gave.
     struct TrigMemo;
 
 private:
+    void EvaluateOne(const PostfixProgram& program, const Variables& vars, const double* r,
+                     const double* s, std::size_t count, double* values, ExprError* errors);
+
     double* stack_;  // kProgramSize rows of kMaxBlock values, allocated once
     TrigMemo* trig_;
 };

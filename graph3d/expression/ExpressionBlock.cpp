@@ -92,6 +92,11 @@ struct BlockEvaluator::TrigMemo {
         double Cosine[2];
     };
     Set Sets[kMemoSets];
+    // Within one call of EvaluateAll: the sines and cosines of r (0) and of s (1)
+    // themselves, every lane's, once a program has asked for either.
+    bool LeafKnown[2] = {false, false};
+    alignas(64) double LeafSine[2][kLanes];
+    alignas(64) double LeafCosine[2][kLanes];
 
     TrigMemo() {
         Set start{{Bits(0.0), Bits(0.0)}, {ops::Sine(0.0), ops::Sine(0.0)}, {ops::Cosine(0.0), ops::Cosine(0.0)}};
@@ -107,27 +112,42 @@ struct BlockEvaluator::TrigMemo {
     // the points of whole cells, and a cell's neighbouring points often share r or s.
     template <bool kSine>
     void ApplyTo(const double* x, double* out, std::size_t count) {
+        double unused;
+        if constexpr (kSine) Apply<1, 0>(x, out, &unused, count);
+        else Apply<0, 1>(x, &unused, out, count);
+    }
+    // sine[i] = sin(x[i]) and cosine[i] = cos(x[i]).
+    void ApplyBoth(const double* x, double* sine, double* cosine, std::size_t count) {
+        Apply<1, 1>(x, sine, cosine, count);
+    }
+
+private:
+    // The sines go to sine[kSineStride * i], the cosines to cosine[kCosineStride * i]: a
+    // stride of 0 sends the results not wanted to one place.
+    template <std::size_t kSineStride, std::size_t kCosineStride>
+    void Apply(const double* x, double* sine, double* cosine, std::size_t count) {
         std::uint64_t previous = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t bits = Bits(x[i]);
             if (i > 0 && bits == previous) {
-                out[i] = out[i - 1];
+                sine[kSineStride * i] = sine[kSineStride * (i - 1)];
+                cosine[kCosineStride * i] = cosine[kCosineStride * (i - 1)];
                 continue;
             }
             previous = bits;
             Set& set = Sets[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits)];
-            if (set.Argument[0] == bits) {
-                out[i] = kSine ? set.Sine[0] : set.Cosine[0];
-            } else if (set.Argument[1] == bits) {
-                out[i] = kSine ? set.Sine[1] : set.Cosine[1];
-            } else {
+            int way = 0;
+            if (set.Argument[1] == bits) {
+                way = 1;
+            } else if (set.Argument[0] != bits) {
                 set.Argument[1] = set.Argument[0];
                 set.Sine[1] = set.Sine[0];
                 set.Cosine[1] = set.Cosine[0];
                 set.Argument[0] = bits;
                 ops::SineAndCosine(x[i], set.Sine[0], set.Cosine[0]);
-                out[i] = kSine ? set.Sine[0] : set.Cosine[0];
             }
+            sine[kSineStride * i] = set.Sine[way];
+            cosine[kCosineStride * i] = set.Cosine[way];
         }
     }
 };
@@ -149,6 +169,22 @@ BlockEvaluator::~BlockEvaluator() { platform::ReleaseLargePages(stack_, kTableBy
 
 void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& vars, const double* r,
                               const double* s, std::size_t count, double* values, ExprError* errors) {
+    const Output output{&program, values, errors};
+    EvaluateAll(&output, 1, vars, r, s, count);
+}
+
+void BlockEvaluator::EvaluateAll(const Output* outputs, std::size_t outputCount,
+                                 const Variables& vars, const double* r, const double* s,
+                                 std::size_t count) {
+    // The leaves' sines and cosines are this call's points'.
+    trig_->LeafKnown[0] = trig_->LeafKnown[1] = false;
+    for (std::size_t k = 0; k < outputCount; ++k)
+        EvaluateOne(*outputs[k].Program, vars, r, s, count, outputs[k].Values, outputs[k].Errors);
+}
+
+void BlockEvaluator::EvaluateOne(const PostfixProgram& program, const Variables& vars,
+                                 const double* r, const double* s, std::size_t count,
+                                 double* values, ExprError* errors) {
     count = std::min(count, kLanes);
     for (std::size_t i = 0; i < count; ++i) errors[i] = kNoError;
 
@@ -227,6 +263,17 @@ void BlockEvaluator::Evaluate(const PostfixProgram& program, const Variables& va
         }
 
         const double* x = level[depth - 1];
+        if ((symbol == kCodeSin || symbol == kCodeCos) && (x == r || x == s)) {
+            // Of r or s themselves: both functions' rows, made once in this call and read
+            // where they lie (no operation writes through a level).
+            const int leaf = x == r ? 0 : 1;
+            if (!trig_->LeafKnown[leaf]) {
+                trig_->ApplyBoth(x, trig_->LeafSine[leaf], trig_->LeafCosine[leaf], count);
+                trig_->LeafKnown[leaf] = true;
+            }
+            level[depth - 1] = symbol == kCodeSin ? trig_->LeafSine[leaf] : trig_->LeafCosine[leaf];
+            continue;
+        }
         double* out = row(depth - 1);
         level[depth - 1] = out;
         switch (symbol) {

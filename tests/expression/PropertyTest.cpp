@@ -196,6 +196,69 @@ TEST(ExpressionProperties, GeneratedExpressionsCompileAndEvaluateSafely) {
     }
 }
 
+// Several programs evaluated over the same points at once, as a walk evaluates x, y and z:
+// each gets exactly its own one-at-a-time results, although they share the sines and
+// cosines of r and s. The points' buffers are refilled in place between calls, so a row
+// kept from the call before would show.
+TEST(ExpressionProperties, SeveralProgramsAtOnceGiveEachItsOwnResults) {
+    Random random(515);
+    Generator generator(random);
+    graph3d::BlockEvaluator block;
+    Variables state;
+    state.X = 0.75;
+    // Each program takes sines and cosines of the leaves, beside a generated part.
+    const char* const kLeafTrig[] = {"sin(r)", "cos(r)", "sin(s)", "COS(S)", "sin(r)*cos(s)",
+                                     "cos(sin(r))", "sin(s)^2+cos(s)^2"};
+    constexpr std::size_t kMax = graph3d::BlockEvaluator::kMaxBlock;
+    double r[kMax];
+    double s[kMax];
+    int checked = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        constexpr std::size_t kPrograms = 3;
+        PostfixProgram programs[kPrograms];
+        std::string texts[kPrograms];
+        bool compiled = true;
+        for (std::size_t k = 0; k < kPrograms && compiled; ++k) {
+            const char* leaf = kLeafTrig[random.Below(std::size(kLeafTrig))];
+            const std::string part = generator.Expression(static_cast<int>(random.Below(3)));
+            texts[k] = random.Chance(50) ? std::string(leaf) + "*(" + part + ")"
+                                         : "(" + part + ")-" + leaf;
+            ErrorText error;
+            CompileExpression(texts[k], programs[k], error);
+            compiled = error.Empty();
+        }
+        if (!compiled) continue;
+        // Runs of equal values, as a walk's points have, and every special point.
+        const std::size_t count = 1 + random.Below(kMax);
+        for (std::size_t i = 0; i < count; ++i) {
+            r[i] = i > 0 && random.Chance(40) ? r[i - 1] : kPoints[random.Below(std::size(kPoints))];
+            s[i] = i > 0 && random.Chance(40) ? s[i - 1] : kPoints[random.Below(std::size(kPoints))];
+        }
+        double values[kPrograms][kMax];
+        graph3d::ExprError codes[kPrograms][kMax];
+        graph3d::BlockEvaluator::Output outputs[kPrograms];
+        for (std::size_t k = 0; k < kPrograms; ++k) outputs[k] = {&programs[k], values[k], codes[k]};
+        block.EvaluateAll(outputs, kPrograms, state, r, s, count);
+        for (std::size_t k = 0; k < kPrograms; ++k) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const Single single = EvaluateOne(programs[k], state, r[i], s[i]);
+                const char* expected = !single.fault.empty() ? nullptr : single.error;
+                const std::string where = texts[k] + " at r=" + std::to_string(r[i]) + " s=" + std::to_string(s[i]);
+                if (!single.fault.empty()) {
+                    ASSERT_NE(codes[k][i], graph3d::kNoError) << where;
+                    ASSERT_EQ(single.fault, graph3d::ErrorTextOf(codes[k][i])) << where;
+                    continue;
+                }
+                const char* got = codes[k][i] == graph3d::kNoError ? nullptr : graph3d::ErrorTextOf(codes[k][i]);
+                ASSERT_EQ(got, expected) << where;
+                ASSERT_TRUE(SameBits(values[k][i], single.value)) << where << ": " << values[k][i] << " vs " << single.value;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 400);
+}
+
 TEST(ExpressionProperties, BlockReportsMissingOperandsAndEmptyProgramsForEveryPoint) {
     graph3d::BlockEvaluator block;
     Variables state;
