@@ -144,6 +144,7 @@ public:
     // again and again (every column repeats the s of the one before), so most calls find
     // their argument here, bit for bit, with the results the functions gave.
     struct TrigMemo;
+    struct ConstantRows;
 
 private:
     void EvaluateOne(const PostfixProgram& program, const Variables& vars, const double* r,
@@ -151,6 +152,7 @@ private:
 
     double* stack_;  // kProgramSize rows of kMaxBlock values, allocated once
     TrigMemo* trig_;
+    ConstantRows* constants_;
 };
 
 }  // namespace graph3d

@@ -152,17 +152,45 @@ private:
     }
 };
 
+// Rows holding one value in every lane, for the constants and variables a program pushes:
+// found by the value's bit pattern and filled once, instead of a row filled at every push
+// (a surface's x, y and z push the same few constants, block after block). No operation
+// writes through a level, so a row stays as it was filled. Rows are only ever added within
+// a call; a full table is emptied at the start of the next one.
+struct BlockEvaluator::ConstantRows {
+    static constexpr std::size_t kRows = 16;
+    std::uint64_t Bits[kRows];
+    std::size_t Used = 0;
+    alignas(64) double Rows[kRows][kLanes];
+
+    // The row of v, or nullptr when every row holds another value.
+    const double* Find(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (std::size_t i = 0; i < Used; ++i)
+            if (Bits[i] == bits) return Rows[i];
+        if (Used == kRows) return nullptr;
+        std::fill(Rows[Used], Rows[Used] + kLanes, v);
+        Bits[Used] = bits;
+        return Rows[Used++];
+    }
+};
+
 // The stack's rows and the memo in one block of large pages: about 400 kB that every
 // evaluator fills at once, in one or two page faults instead of about a hundred.
 constexpr std::size_t kStackBytes = sizeof(double) * kProgramSize * kLanes;
-constexpr std::size_t kTableBytes = kStackBytes + sizeof(BlockEvaluator::TrigMemo);
+constexpr std::size_t kTableBytes =
+    kStackBytes + sizeof(BlockEvaluator::TrigMemo) + sizeof(BlockEvaluator::ConstantRows);
 
 BlockEvaluator::BlockEvaluator()
     : stack_(static_cast<double*>(platform::ReserveLargePages(kTableBytes))),
-      trig_(new (reinterpret_cast<char*>(stack_) + kStackBytes) TrigMemo()) {
+      trig_(new (reinterpret_cast<char*>(stack_) + kStackBytes) TrigMemo()),
+      constants_(new (reinterpret_cast<char*>(trig_ + 1)) ConstantRows()) {
     // The stack's rows start as the zeroes the system gives.
     static_assert(kStackBytes % alignof(TrigMemo) == 0);
+    static_assert(sizeof(TrigMemo) % alignof(ConstantRows) == 0);
     static_assert(std::is_trivially_destructible_v<TrigMemo>);
+    static_assert(std::is_trivially_destructible_v<ConstantRows>);
 }
 
 BlockEvaluator::~BlockEvaluator() { platform::ReleaseLargePages(stack_, kTableBytes); }
@@ -178,6 +206,7 @@ void BlockEvaluator::EvaluateAll(const Output* outputs, std::size_t outputCount,
                                  std::size_t count) {
     // The leaves' sines and cosines are this call's points'.
     trig_->LeafKnown[0] = trig_->LeafKnown[1] = false;
+    if (constants_->Used == ConstantRows::kRows) constants_->Used = 0;
     for (std::size_t k = 0; k < outputCount; ++k)
         EvaluateOne(*outputs[k].Program, vars, r, s, count, outputs[k].Values, outputs[k].Errors);
 }
@@ -199,8 +228,13 @@ void BlockEvaluator::EvaluateOne(const PostfixProgram& program, const Variables&
             if (errors[i] == kNoError) errors[i] = text;
         }
     };
-    // The stack's rows hold kLanes values, so a whole last pack may be written there.
+    // A value for every lane: its kept row, else the stack's row filled (the stack's rows
+    // hold kLanes values, so a whole last pack may be written there).
     auto fill = [&](double v) {
+        if (const double* kept = constants_->Find(v)) {
+            level[depth++] = kept;
+            return;
+        }
         double* top = row(depth);
         const Pack pack = {v, v};
         for (std::size_t i = 0; i < count; i += kPackLanes) StorePack(top + i, pack);
@@ -210,6 +244,10 @@ void BlockEvaluator::EvaluateOne(const PostfixProgram& program, const Variables&
     for (std::size_t k = 0; k < kProgramSize && !ended; ++k) {
         const PostfixItem& item = program.Items[k];
         const unsigned char symbol = item.Symbol;
+        // An operation whose result is the program's value writes it where the caller
+        // wants it, instead of into a row copied there at the end.
+        const bool lastItem = k + 1 < kProgramSize && program.Items[k + 1].Symbol == '%';
+        auto resultRow = [&](std::size_t at) { return lastItem && at == 0 ? values : row(at); };
         switch (symbol) {
         case '%':
             ended = true;
@@ -238,7 +276,7 @@ void BlockEvaluator::EvaluateOne(const PostfixProgram& program, const Variables&
             --depth;
             const double* a = level[depth - 1];
             const double* b = level[depth];
-            double* out = row(depth - 1);
+            double* out = resultRow(depth - 1);
             level[depth - 1] = out;
             switch (symbol) {
             case '+': BinaryRow(out, a, b, count, errors, [](auto x, auto y) { return x + y; }); break;
@@ -274,7 +312,7 @@ void BlockEvaluator::EvaluateOne(const PostfixProgram& program, const Variables&
             level[depth - 1] = symbol == kCodeSin ? trig_->LeafSine[leaf] : trig_->LeafCosine[leaf];
             continue;
         }
-        double* out = row(depth - 1);
+        double* out = resultRow(depth - 1);
         level[depth - 1] = out;
         switch (symbol) {
         case kCodeSin:
@@ -317,7 +355,7 @@ void BlockEvaluator::EvaluateOne(const PostfixProgram& program, const Variables&
     }
     const double* top = level[depth - 1];
     if (depth == 1 && !AnyError(errors, count)) {
-        std::memcpy(values, top, count * sizeof *values);
+        if (top != values) std::memcpy(values, top, count * sizeof *values);
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
