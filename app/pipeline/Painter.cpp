@@ -131,21 +131,6 @@ void SortPaintOrder(PaintOrder* order, int32_t L, int32_t R) {
     HoareSort(order, L, R, [](const PaintOrder& place) { return place.Key; });
 }
 
-uint8_t ShadeChannel(uint8_t channel, float shade) {
-    // The product of an 8-bit value and a 32-bit float is exact in a 64-bit float, so the
-    // truncation sees the true product and never one rounded up to the next integer.
-    const double product = static_cast<double>(channel) * static_cast<double>(shade);
-    // A factor computed a hair above 1 must not carry the channel past 255.
-    if (!(product > 0.0)) return 0;
-    if (product >= 255.0) return 255;
-    return static_cast<uint8_t>(product);  // truncation toward zero
-}
-
-TexelColour ShadedColour(TexelColour texel, float shade) {
-    return TexelColour{ShadeChannel(texel.Red, shade), ShadeChannel(texel.Green, shade),
-                       ShadeChannel(texel.Blue, shade)};
-}
-
 // Pixel positions of a record's four corners and their shaded colours, worked out before
 // the painting, and whether they mapped without a fault.
 struct alignas(64) CellPixels {

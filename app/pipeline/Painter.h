@@ -31,9 +31,21 @@ struct PaintOrder {
 // eight bytes move per exchange instead of a whole record.
 void SortPaintOrder(PaintOrder* order, int32_t L, int32_t R);
 
-// A texel channel times its shade factor, formed in float and truncated.
-uint8_t ShadeChannel(uint8_t channel, float shade);
-TexelColour ShadedColour(TexelColour texel, float shade);
+// A texel channel times its shade factor, truncated; 0 for a product not above 0 (or not a
+// number), 255 for one of 255 or more. Inline and without branches: the painter's mapping
+// shades four corners of every record.
+inline uint8_t ShadeChannel(uint8_t channel, float shade) {
+    // The product of an 8-bit value and a 32-bit float is exact in a 64-bit float, so the
+    // truncation sees the true product and never one rounded up to the next integer.
+    double product = static_cast<double>(channel) * static_cast<double>(shade);
+    product = product > 0.0 ? product : 0.0;      // NaN fails the test too
+    product = product < 255.0 ? product : 255.0;  // a factor a hair above 1 stops at 255
+    return static_cast<uint8_t>(static_cast<int32_t>(product));  // truncation toward zero
+}
+inline TexelColour ShadedColour(TexelColour texel, float shade) {
+    return TexelColour{ShadeChannel(texel.Red, shade), ShadeChannel(texel.Green, shade),
+                       ShadeChannel(texel.Blue, shade)};
+}
 
 struct PaintCounts {
     int64_t Triangles = 0;  // triangles drawn (FillTriangle calls)

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -163,6 +165,13 @@ TEST(ShadedColour, TruncatesTheFloatProduct) {
     // round up to 10: the truncation must see the exact product.
     EXPECT_EQ(app::ShadeChannel(11, std::nextafter(10.0f / 11.0f, 0.0f)), 9);
     EXPECT_EQ(app::ShadeChannel(19, 0.473684192f), 8);
+    // Products not above 0, not a number, or beyond the channel's range.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [channel, shade, expected] :
+         {std::tuple<uint8_t, float, int>{100, -0.5f, 0}, {100, -0.0f, 0}, {100, nan, 0}, {0, inf, 0},
+          {1, inf, 255}, {100, -inf, 0}, {255, 3.0f, 255}, {128, 1.9921875f, 255}, {127, 2.0f, 254}})
+        EXPECT_EQ(app::ShadeChannel(channel, shade), expected) << int(channel) << " " << shade;
 }
 
 class PaintPatchesTest : public testing::Test {
