@@ -234,8 +234,11 @@ bool AssembleCell(const WalkInput& input, const ShadeLight& light, const Chunk& 
                   std::size_t cell,
                   SurfacePatch& patch) {
     const std::size_t base = cell * kPointsPerCell;
-    Point3 points[kPointsPerCell];
-    for (int point = 0; point < kPointsPerCell; ++point) points[point] = PointOf(chunk, base + point);
+    static_assert(kPointsPerCell == 8);
+    const Point3 points[kPointsPerCell] = {
+        PointOf(chunk, base),     PointOf(chunk, base + 1), PointOf(chunk, base + 2),
+        PointOf(chunk, base + 3), PointOf(chunk, base + 4), PointOf(chunk, base + 5),
+        PointOf(chunk, base + 6), PointOf(chunk, base + 7)};
     const Cursor& at = chunk.CellStart[cell];
     try {
         if (light.LengthKnown) {

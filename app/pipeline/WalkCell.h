@@ -176,13 +176,14 @@ inline bool QuickShade(const Point3& normal, const ShadeLight& light, float& sha
 // again one point at a time.
 inline void ShadeCell(const Point3 (&points)[kPointsPerCell], const ShadeLight& light,
                       SurfacePatch& patch) {
-    constexpr int kShaded[4] = {kAuxB, kAuxA2, kP3, kAuxA3};  // the point completing each
     // The normals unchecked: the shading of a normal with a value out of range raises.
-    Point3 normal[4];
-    for (int k = 0; k < 4; ++k) {
-        const PointRole& role = kPointRoles[kShaded[k]];
-        normal[k] = RoundedNormalAt(points[role.A], points[role.B], points[role.C]);
-    }
+    // Made in place, by the point completing each shade: an array first filled with the
+    // points' zero defaults costs a string store per cell.
+    auto normalOf = [&](int point) {
+        const PointRole& role = kPointRoles[point];
+        return RoundedNormalAt(points[role.A], points[role.B], points[role.C]);
+    };
+    const Point3 normal[4] = {normalOf(kAuxB), normalOf(kAuxA2), normalOf(kP3), normalOf(kAuxA3)};
     float shade[4];
     for (int k = 0; k < 4; ++k) {
         if (QuickShade(normal[k], light, shade[k])) [[likely]] continue;
