@@ -27,6 +27,9 @@ bool QtUi::ChoosePictureSize(PictureSizeChoice& choice) {
     size->setObjectName("PictureSize");
     size->setEditable(true);
     size->setInsertPolicy(QComboBox::NoInsert);
+    // The size stays as typed. A list entry completing it would turn "100" into "1000",
+    // and the Return that should press OK would only accept the completion.
+    size->setCompleter(nullptr);
     for (const std::string& offered : choice.Sizes) size->addItem(QString::fromStdString(offered));
     size->setCurrentText(QString::fromStdString(choice.SizeText));
     size->lineEdit()->selectAll();

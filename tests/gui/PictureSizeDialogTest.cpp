@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QTest>
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
@@ -82,6 +83,26 @@ TEST(QtPictureSizeDialog, ASizeFromTheListIsHandedBack) {
     ASSERT_TRUE(ui.ChoosePictureSize(choice));
     EXPECT_EQ(choice.SizeText, "2000");
     EXPECT_EQ(choice.Antialias, 1);
+}
+
+// A size typed into the field and Return: OK is pressed with the size as typed, even where
+// the typed text begins a size of the list ("100" of "1000"). A dialog still open a while
+// later is cancelled, so the test fails instead of waiting.
+TEST(QtPictureSizeDialog, ReturnAfterATypedSizePressesOkWithThatSize) {
+    for (const char* typed : {"750", "100", "20"}) {
+        SCOPED_TRACE(typed);
+        QtUi ui;
+        DialogUser user([&](QDialog& dialog) {
+            auto* size = dialog.findChild<QComboBox*>("PictureSize");
+            size->lineEdit()->selectAll();
+            QTest::keyClicks(size, typed);
+            QTest::keyClick(size, Qt::Key_Return);
+            QTimer::singleShot(2000, &dialog, &QDialog::reject);
+        });
+        PictureSizeChoice choice = Offered();
+        ASSERT_TRUE(ui.ChoosePictureSize(choice));
+        EXPECT_EQ(choice.SizeText, typed);
+    }
 }
 
 TEST(QtPictureSizeDialog, CancelLeavesTheChoiceAsItWas) {
