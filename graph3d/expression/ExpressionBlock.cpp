@@ -217,8 +217,10 @@ void BlockEvaluator::EvaluateOne(const PostfixProgram& program, const Variables&
     count = std::min(count, kLanes);
     for (std::size_t i = 0; i < count; ++i) errors[i] = kNoError;
 
-    // Each stack level's values: its own row once an operation has written there, or the
-    // caller's r or s, read in place until an operation replaces them.
+    // Each stack level's values, read where they lie: the row an operation wrote (its own,
+    // or the caller's values for the program's last), the caller's r or s, a kept row of a
+    // constant, or the kept sines and cosines of r or s. Operations write only their own
+    // rows and values, never through a level.
     const double* level[kProgramSize];
     std::size_t depth = 0;
     bool ended = false;  // the end marker was met with the right stack
