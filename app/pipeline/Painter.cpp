@@ -331,11 +331,13 @@ struct MappingWork {
     std::atomic<int32_t> NextPiece{0};
     std::atomic<bool> Stopped{false};
     std::atomic<int32_t> Faulted{0};  // records whose mapping faulted
-    // Painting in shares of columns: the other threads take the slots 1, 2, ... (the
-    // painting thread is 0); LastReleased names the last group of records released to
-    // them; GroupShares the shares of every group up to it (0 for a group painted by the
-    // painting thread alone); each thread notes the last group it has finished, and paints
-    // the groups dealt to it in order.
+    // Painting in shares of columns (only for an observer that does not watch the picture;
+    // otherwise the other threads leave once the mapping is done): the other threads take
+    // the slots 1, 2, ... (the painting thread is 0); LastReleased names the last group of
+    // records released to them; GroupShares the shares of every group up to it (0 for a
+    // group painted by the painting thread alone); each thread notes the last group it has
+    // finished, and paints the groups dealt to it in order.
+    bool PaintInShares = false;
     std::atomic<int32_t> Joined{0};
     std::atomic<int32_t> LastReleased{-1};
     GroupDone Finished[kMostPainters];
@@ -513,12 +515,14 @@ void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::C
     }
 }
 
-// The other threads' part: each maps pieces while there are any, takes a slot, then paints
-// its share of every group released to as many shares as have taken slots.
+// The other threads' part: each maps pieces while there are any, then, when the pass paints
+// in shares, takes a slot and paints its share of every group released to as many shares
+// as have taken slots.
 void PaintShares(void* context, graph3d::BlockEvaluator&) {
     MappingWork& work = *static_cast<MappingWork*>(context);
     while (MapNextPiece(work, false)) {
     }
+    if (!work.PaintInShares) return;
     const int32_t slot = 1 + work.Joined.fetch_add(1, std::memory_order_acq_rel);
     if (slot >= kMostPainters) return;
     int32_t next = 0;  // the next group to look at
@@ -625,6 +629,14 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
         std::fill(buffers.PieceDone, buffers.PieceDone + kMappingPieces, 0u);
         work.Pass = buffers.Pass = 1;
     }
+    // For an observer that watches the picture, every repaint must show whole groups, so
+    // threads painting in shares would meet after every group of a hundred records: 1,410
+    // meetings on the default grid, each a wait that keeps a processor from the windows and
+    // the display server, which then need it to show the repaints. A group's 200 small
+    // triangles take a few microseconds, so the calling thread paints them alone there: a
+    // desktop Start on two cores paints in two thirds of the time it took in shares.
+    const bool watched = observer != nullptr && observer->WatchesPicture();
+    work.PaintInShares = !watched;
     SettleOnExit settle(worker, work);
     if (threads == PaintThreads::All && work.RecordCount > 0) worker.Offer(PaintShares, &work);
     // The order may be made now: the mapping does not depend on it. The other threads read
@@ -664,18 +676,15 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
         }
     };
 
-    // The records go in groups of a hundred, a repaint after each. A group whose records
-    // all mapped without a fault is dealt out in shares of columns to this thread and the
-    // other threads that have joined; each fills its columns of the group's triangles. A
-    // triangle's pixels do not depend on what is under it, and two shares never write the
-    // same pixel, so the picture is the one painting the records one by one gives, as long
-    // as each pixel gets the groups in order: either every share is done before the next
-    // group (the repaint then shows every record so far), or, for an observer that does not
-    // watch the picture, each thread keeps the same columns for the whole pass and goes
-    // through the groups at its own pace, and the threads meet only before a group painted
-    // alone, after a stop and at the end.
-    const bool watched = observer != nullptr && observer->WatchesPicture();
-    int32_t passShares = 0;     // without a watching observer: fixed at the first shared group
+    // The records go in groups of a hundred, a repaint after each. Without a watching
+    // observer, a group whose records all mapped without a fault is dealt out in shares of
+    // columns to this thread and the other threads that have joined; each fills its columns
+    // of the group's triangles. A triangle's pixels do not depend on what is under it, and
+    // two shares never write the same pixel, so the picture is the one painting the records
+    // one by one gives, as long as each pixel gets the groups in order: each thread keeps the
+    // same columns for the whole pass and goes through the groups at its own pace, and the
+    // threads meet only before a group painted alone, after a stop and at the end.
+    int32_t passShares = 0;     // fixed at the first shared group
     int32_t lastReleased = -1;  // the last group released to the other threads
     int32_t lastShares = 1;
     auto awaitShares = [&] {
@@ -694,40 +703,26 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
                    (allMapped || buffers.Mapped[place.Record]);
         });
         if (inShares) {
-            const int32_t joined =
-                1 + std::min(work.Joined.load(std::memory_order_acquire), kMostPainters - 1);
-            int32_t shares = joined;
-            if (watched) {
-                // Bounds from where the group's records lie (every other thread has
-                // finished the group before, so the bounds are free to change).
-                if (shares > 1)
-                    for (int32_t k = first; k <= last; ++k) {
-                        const CellPixels& p = buffers.Pixels[order[k].Record];
-                        load.Add(p.MinX, p.MaxX);
-                    }
-                load.Split(shares, work.Bounds);
-            } else {
-                if (passShares == 0) {
-                    // Bounds for the whole pass from where every eighth record lies.
-                    passShares = joined;
-                    if (passShares > 1)
-                        for (int32_t r = 1; r <= work.RecordCount; r += 8)
-                            if (allMapped || buffers.Mapped[r])
-                                load.Add(buffers.Pixels[r].MinX, buffers.Pixels[r].MaxX);
-                    load.Split(passShares, work.Bounds);
-                }
-                shares = passShares;
+            if (passShares == 0) {
+                // The shares for the whole pass, their bounds from where every eighth record
+                // lies. (A watched pass has one, all columns: no other thread joins it.)
+                passShares =
+                    1 + std::min(work.Joined.load(std::memory_order_acquire), kMostPainters - 1);
+                if (passShares > 1)
+                    for (int32_t r = 1; r <= work.RecordCount; r += 8)
+                        if (allMapped || buffers.Mapped[r])
+                            load.Add(buffers.Pixels[r].MinX, buffers.Pixels[r].MaxX);
+                load.Split(passShares, work.Bounds);
             }
-            work.GroupShares[group] = static_cast<uint8_t>(shares);
-            if (shares > 1) {
+            work.GroupShares[group] = static_cast<uint8_t>(passShares);
+            if (passShares > 1) {
                 work.LastReleased.store(group, std::memory_order_release);
                 lastReleased = group;
-                lastShares = shares;
+                lastShares = passShares;
             }
             PaintShare(work, first, last, graph3d::ColumnShare{work.Bounds[0], work.Bounds[1]},
                        &changed);
             counts.Triangles += 2 * static_cast<int64_t>(last - first + 1);
-            if (watched) awaitShares();
         } else {
             work.GroupShares[group] = 0;
             awaitShares();  // the groups before are whole before this one paints over them

@@ -98,9 +98,11 @@ struct WhileMapping {
 // walk's order and in pieces of 512 records, by the worker's threads (with
 // PaintThreads::All) and the calling thread, which runs whileMapping meanwhile and asks
 // StopRequested before each piece it maps (a stop there ends the pass with nothing
-// painted; the other threads never call the observer). Then each hundred records are
-// painted in shares of columns by the calling thread and every other thread that has
-// finished mapping, all of them done before the repaint. counts is updated as the painting
+// painted; the other threads never call the observer). Then, for an observer that watches
+// the picture (RenderObserver::WatchesPicture), the calling thread paints the records, each
+// repaint showing every record up to it; for one that does not, the records are painted in
+// shares of columns by the calling thread and every other thread that has finished
+// mapping, each going through the hundreds at its own pace. counts is updated as the painting
 // goes, so it tells how far a pass came that a floating-point error ended. A record whose
 // mapping faulted (or that lies beyond recordCount) is painted by the calling thread alone
 // and mapped again on the way, so the fault arises at the same operation, with the same

@@ -292,10 +292,10 @@ uint64_t HashOf(const platform::Bitmap24& picture) {
 
 // 1,200 overlapping cells of every size (a few pixels to taller than the picture's
 // stripes and windows of rows, many straddling the columns dealt to different threads), in
-// a shuffled order, painted in shares by workers of one to five threads: each repaint shows
-// exactly what one thread painting record after record shows, and the counts agree; for an
-// observer that does not watch the picture, the parts, the final picture and the picture
-// after a stop are the same. The
+// a shuffled order, mapped by workers of one to five threads: each repaint shows exactly
+// what one thread painting record after record shows, and the counts agree; for an
+// observer that does not watch the picture, painted in shares by those threads, the parts,
+// the final picture and the picture after a stop are the same. The
 // records past recordCount are not mapped before and go through the painting thread alone,
 // so groups painted in shares and groups painted alone alternate.
 TEST_F(PaintPatchesTest, SharesOfColumnsOnAnyNumberOfThreadsShowWhatOneThreadShows) {
