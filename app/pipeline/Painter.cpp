@@ -228,9 +228,9 @@ private:
     int32_t bottom_ = INT32_MIN;
 };
 
-// Where a group's records lie across the picture, counted in 64 bins of columns by the
-// middle of each record's columns, to deal the group's columns out in shares of about as
-// many records each.
+// Where a pass's records lie across the picture (every eighth of them), counted in 64 bins
+// of columns by the middle of each record's columns, to deal the columns out in shares of
+// about as many records each.
 class ColumnLoad {
 public:
     static constexpr int32_t kBins = 64;
