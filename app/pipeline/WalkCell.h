@@ -137,26 +137,28 @@ inline Point3 NormalAt(const Point3& A, const Point3& B, const Point3& C) {
 }
 
 // The shade of a corner whose normal is known, as ShadeFactor gives it with the light's
-// length known, with the square root and the two divisions made in 64-bit arithmetic where
-// that provably gives the same float; false where it cannot vouch for that (the caller then
+// length known, with the length and the cosine made in 64-bit arithmetic where that
+// provably gives the same float; false where it cannot vouch for that (the caller then
 // makes them in extended precision).
 //
-// Why the float is the same: the normal and the dot product are formed exactly as in
-// ShadeFactor. Its cosine q = dot / |normal| / |light| then rounds, in each of its steps,
-// by at most 2^-53 relative (2^-64 for the extended steps), and so does the quick one q',
-// formed from the sum of squares rounded to 64 bits; the two differ by less than 6 units in
-// q's last place. The shade is q rounded to a float; where q' lies farther than 64 units from
-// every point halfway between two floats, q and q' round to the same float. That excludes
-// values near the halfway points, tiny or huge values and the length's 1e-25 threshold.
+// Why the float is the same: the dot product is formed exactly as in ShadeFactor. There the
+// normal's length is the extended sum of squares, its root, rounded to 64 bits: within
+// 2^-53 (and a few 2^-64) of the true length. Here the squares, their sums and the root are
+// rounded to 64 bits each: within 2.5 * 2^-53. ShadeFactor's cosine q = dot / |normal| /
+// |light| rounds twice more in extended precision and once to 64 bits; the quick one q' =
+// dot / (|normal| * |light|) rounds twice in 64 bits. So q and q' differ by less than 7
+// units in q's last place. The shade is q rounded to a float; where q' lies farther than 64
+// units from every point halfway between two floats, q and q' round to the same float. That
+// excludes values near the halfway points, tiny or huge values and the length's 1e-25
+// threshold; the sum, the product and the quotient stay far inside the range of normal
+// numbers, where each rounding is relative.
 inline bool QuickShade(const Point3& normal, const ShadeLight& light, float& shade) {
-    const long double sum = static_cast<long double>(normal.x) * normal.x +
-                            static_cast<long double>(normal.y) * normal.y +
-                            static_cast<long double>(normal.z) * normal.z;
-    const double sum64 = static_cast<double>(sum);
-    if (!(sum64 >= 0x1p-900 && sum64 <= 0x1p900)) return false;  // NaN fails too
-    const double length = std::sqrt(sum64);
-    if (length < 1e-25 * (1 + 0x1p-20) || light.Length < 1e-25 * (1 + 0x1p-20)) return false;
-    const double cosine = graph3d::Dot(normal, light.Direction) / length / light.Length;
+    const double sum = normal.x * normal.x + normal.y * normal.y + normal.z * normal.z;
+    if (!(sum >= 0x1p-900 && sum <= 0x1p900)) return false;  // NaN fails too
+    const double length = std::sqrt(sum);
+    if (length < 1e-25 * (1 + 0x1p-20)) return false;
+    if (!(light.Length >= 1e-25 * (1 + 0x1p-20) && light.Length <= 0x1p400)) return false;
+    const double cosine = graph3d::Dot(normal, light.Direction) / (length * light.Length);
     const double magnitude = std::fabs(cosine);
     if (magnitude != 0) {
         if (!(magnitude >= 0x1p-120 && magnitude <= 0x1p100)) return false;
