@@ -29,18 +29,17 @@ using walk::kPointsPerCell;
 // Cells per chunk: large enough that handing a share to the other thread costs little
 // against evaluating it, small enough that the buffers stay a few megabytes.
 constexpr std::size_t kChunkCells = 8192;
-constexpr std::size_t kChunkPoints = kChunkCells * kPointsPerCell;
 
-// One chunk's positions, values and flags.
+// One chunk's positions and outcome. A cell's points' r and s are eight values each, most
+// of them the same as the cell before's (r) or as the same place in the first column (s):
+// each cell points to its eight where they already lie, and only values not made before go
+// into the chunk's own tables. The threads gather a block's positions from there; the
+// values x, y and z of a block stay with the thread that evaluates it.
 struct Chunk {
-    double R[kChunkPoints];
-    double S[kChunkPoints];
-    double X[kChunkPoints];
-    double Y[kChunkPoints];
-    double Z[kChunkPoints];
-    graph3d::ExprError ErrorX[kChunkPoints];
-    graph3d::ExprError ErrorY[kChunkPoints];
-    graph3d::ExprError ErrorZ[kChunkPoints];
+    const double* RPoints[kChunkCells];
+    const double* SPoints[kChunkCells];
+    double RTable[kChunkCells][kPointsPerCell];
+    double STable[kChunkCells][kPointsPerCell];
     // Where each cell begins; entry n is where the walk stands after the chunk's last cell.
     Cursor CellStart[kChunkCells + 1];
     // Whether each cell's record was filled without failure.
@@ -107,58 +106,85 @@ struct ChunkPlan {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The moves of r of the cell starting at r: its points' r into rs; returns where they leave
-// r, and its step back in stepBack.
-double PlanMovesOfR(const WalkInput& input, PlanMemory& memory, double r, double* rs,
-                    double& stepBack) {
+// Where a chunk's planning puts the values it makes: the next free rows of its tables, and
+// the row of the last cell's r in this chunk (nullptr until a cell of the chunk has one).
+struct PlanTables {
+    Chunk* Rows = nullptr;
+    std::size_t RRows = 0;
+    std::size_t SRows = 0;
+    const double* LastR = nullptr;
+};
+
+// The moves of r of the cell starting at r: its points' r (in the chunk's tables); returns
+// where they leave r, and its step back in stepBack.
+double PlanMovesOfR(const WalkInput& input, PlanMemory& memory, PlanTables& tables, double r,
+                    const double*& rs, double& stepBack) {
     if (memory.RKnown && SameBits(r, memory.RStart)) {
-        std::memcpy(rs, memory.RPoints, sizeof memory.RPoints);
+        // The last cell's, which may have been planned in the chunk before: the other
+        // threads may still read that one's tables, and the planning of the chunk after
+        // this one writes them, so the first such cell of a chunk copies them here.
+        if (tables.LastR == nullptr) {
+            double* row = tables.Rows->RTable[tables.RRows++];
+            std::memcpy(row, memory.RPoints, sizeof memory.RPoints);
+            tables.LastR = row;
+        }
+        rs = tables.LastR;
         stepBack = memory.RStepBack;
         return memory.REnd;
     }
+    double* row = tables.Rows->RTable[tables.RRows++];
     const double start = r;
     double unused = 0;
+    // Each point's r goes to both places as it is made: copying the row afterwards would
+    // read back, sixteen bytes at a time, stores of eight not yet done. Until the last move
+    // is made (a move may raise) the memory holds no cell.
+    memory.RKnown = false;
     walk::MoveThroughCell<walk::ExtendedMoves, walk::NoMoves>(
         r, unused, input.R.Step, input.S.Step, [&](int point) {
-            rs[point] = r;
+            row[point] = r;
+            memory.RPoints[point] = r;
             return true;
         });
     stepBack = r;
     walk::MoveBack(stepBack, input.R.Step);
     memory.RKnown = true;
     memory.RStart = start;
-    std::memcpy(memory.RPoints, rs, sizeof memory.RPoints);
     memory.REnd = r;
     memory.RStepBack = stepBack;
+    tables.LastR = row;
+    rs = row;
     return r;
 }
 
 // The moves of s of the cell starting at s, columnCell-th in its column (-1 when not known):
-// its points' s into ss; returns where they leave s.
-double PlanMovesOfS(const WalkInput& input, PlanMemory& memory, int64_t columnCell, double s,
-                    double* ss) {
+// its points' s (in the first column's record, which no chunk of the walk writes again, or
+// in the chunk's tables); returns where they leave s.
+double PlanMovesOfS(const WalkInput& input, PlanMemory& memory, PlanTables& tables,
+                    int64_t columnCell, double s, const double*& ss) {
     const auto k = static_cast<std::size_t>(columnCell);
     if (columnCell >= 0 && k < memory.SCells &&
         SameBits(s, k == 0 ? input.S.Min : memory.SEnd[k - 1])) {
-        std::memcpy(ss, memory.S + k * kPointsPerCell, kPointsPerCell * sizeof *ss);
+        ss = memory.S + k * kPointsPerCell;
         return memory.SEnd[k];
     }
+    // The first column, cell by cell from its start, is recorded.
+    const bool record = columnCell >= 0 && k == memory.SRecorded && memory.SCells == 0 &&
+                        !memory.SUnusable && k < kColumnCells;
+    if (columnCell >= 0 && k == memory.SRecorded && memory.SCells == 0 && !memory.SUnusable &&
+        k >= kColumnCells)
+        memory.SUnusable = true;
+    double* row = record ? memory.S + k * kPointsPerCell : tables.Rows->STable[tables.SRows++];
     double unused = 0;
     walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(
         unused, s, input.R.Step, input.S.Step, [&](int point) {
-            ss[point] = s;
+            row[point] = s;
             return true;
         });
-    // The first column, cell by cell from its start, is recorded.
-    if (columnCell >= 0 && k == memory.SRecorded && memory.SCells == 0 && !memory.SUnusable) {
-        if (k < kColumnCells) {
-            std::memcpy(memory.S + k * kPointsPerCell, ss, kPointsPerCell * sizeof *ss);
-            memory.SEnd[k] = s;
-            ++memory.SRecorded;
-        } else {
-            memory.SUnusable = true;
-        }
+    if (record) {
+        memory.SEnd[k] = s;
+        ++memory.SRecorded;
     }
+    ss = row;
     return s;
 }
 
@@ -170,6 +196,8 @@ double PlanMovesOfS(const WalkInput& input, PlanMemory& memory, int64_t columnCe
 ChunkPlan PlanChunk(const WalkInput& input, int32_t walked, Cursor cursor, int64_t columnCell,
                     PlanMemory& memory, Chunk& chunk) {
     ChunkPlan plan;
+    PlanTables tables;
+    tables.Rows = &chunk;
     while (plan.Cells < kChunkCells) {
         const std::size_t n = plan.Cells;
         chunk.CellStart[n] = cursor;
@@ -180,10 +208,8 @@ ChunkPlan PlanChunk(const WalkInput& input, int32_t walked, Cursor cursor, int64
         }
         try {
             double stepBack = 0;
-            cursor.R =
-                PlanMovesOfR(input, memory, cursor.R, chunk.R + n * kPointsPerCell, stepBack);
-            cursor.S =
-                PlanMovesOfS(input, memory, columnCell, cursor.S, chunk.S + n * kPointsPerCell);
+            cursor.R = PlanMovesOfR(input, memory, tables, cursor.R, chunk.RPoints[n], stepBack);
+            cursor.S = PlanMovesOfS(input, memory, tables, columnCell, cursor.S, chunk.SPoints[n]);
             bool columnEnded = false;
             const bool more = walk::AdvanceAfterCell(input.R, input.S, input.Width, input.Height,
                                                      cursor, &columnEnded, &stepBack);
@@ -211,47 +237,64 @@ ChunkPlan PlanChunk(const WalkInput& input, int32_t walked, Cursor cursor, int64
     return plan;
 }
 
-bool CellHasError(const Chunk& chunk, std::size_t cell) {
+// Cells per block of the evaluator's points.
+constexpr std::size_t kBlockCells = graph3d::BlockEvaluator::kMaxBlock / kPointsPerCell;
+static_assert(kBlockCells * kPointsPerCell == graph3d::BlockEvaluator::kMaxBlock);
+
+// One block's positions and values, the evaluating thread's own.
+struct BlockPoints {
+    double R[graph3d::BlockEvaluator::kMaxBlock];
+    double S[graph3d::BlockEvaluator::kMaxBlock];
+    double X[graph3d::BlockEvaluator::kMaxBlock];
+    double Y[graph3d::BlockEvaluator::kMaxBlock];
+    double Z[graph3d::BlockEvaluator::kMaxBlock];
+    graph3d::ExprError ErrorX[graph3d::BlockEvaluator::kMaxBlock];
+    graph3d::ExprError ErrorY[graph3d::BlockEvaluator::kMaxBlock];
+    graph3d::ExprError ErrorZ[graph3d::BlockEvaluator::kMaxBlock];
+};
+
+bool CellHasError(const BlockPoints& block, std::size_t cell) {
     // A cell's eight flags of each coordinate are one 8-byte word.
     static_assert(sizeof(graph3d::ExprError) == 1 && kPointsPerCell == 8 &&
                   graph3d::kNoError == graph3d::ExprError{});
     const std::size_t base = cell * kPointsPerCell;
     std::uint64_t x, y, z;
-    std::memcpy(&x, chunk.ErrorX + base, sizeof x);
-    std::memcpy(&y, chunk.ErrorY + base, sizeof y);
-    std::memcpy(&z, chunk.ErrorZ + base, sizeof z);
+    std::memcpy(&x, block.ErrorX + base, sizeof x);
+    std::memcpy(&y, block.ErrorY + base, sizeof y);
+    std::memcpy(&z, block.ErrorZ + base, sizeof z);
     return (x | y | z) != 0;
 }
 
-// Point p of the chunk. The corners are copied from here rather than from a copy just
+// Point p of the block. The corners are copied from here rather than from a copy just
 // written, which would be read back before its stores are done.
-Point3 PointOf(const Chunk& chunk, std::size_t p) { return Point3{chunk.X[p], chunk.Y[p], chunk.Z[p]}; }
+Point3 PointOf(const BlockPoints& block, std::size_t p) {
+    return Point3{block.X[p], block.Y[p], block.Z[p]};
+}
 
-// Fills the record of a cell whose eight evaluations all succeeded. False, with the record
-// partly written, when a texel read or a shade or key computation raises; the cell must
-// then be walked again one evaluation at a time, which raises in walk order.
-bool AssembleCell(const WalkInput& input, const ShadeLight& light, const Chunk& chunk,
-                  std::size_t cell,
-                  SurfacePatch& patch) {
+// Fills the record of a cell (the block's cell-th, starting at at) whose eight evaluations
+// all succeeded. False, with the record partly written, when a texel read or a shade or key
+// computation raises; the cell must then be walked again one evaluation at a time, which
+// raises in walk order.
+bool AssembleCell(const WalkInput& input, const ShadeLight& light, const BlockPoints& block,
+                  std::size_t cell, const Cursor& at, SurfacePatch& patch) {
     const std::size_t base = cell * kPointsPerCell;
     static_assert(kPointsPerCell == 8);
     const Point3 points[kPointsPerCell] = {
-        PointOf(chunk, base),     PointOf(chunk, base + 1), PointOf(chunk, base + 2),
-        PointOf(chunk, base + 3), PointOf(chunk, base + 4), PointOf(chunk, base + 5),
-        PointOf(chunk, base + 6), PointOf(chunk, base + 7)};
-    const Cursor& at = chunk.CellStart[cell];
+        PointOf(block, base),     PointOf(block, base + 1), PointOf(block, base + 2),
+        PointOf(block, base + 3), PointOf(block, base + 4), PointOf(block, base + 5),
+        PointOf(block, base + 6), PointOf(block, base + 7)};
     try {
         if (light.LengthKnown) {
             // The corners and their texels as the point table places them (P0, P1, P2, P3
             // at column and row offsets 00, 01, 11, 10).
             const platform::Bitmap24& texture = *input.Texture;
-            patch.P0 = PointOf(chunk, base + walk::kP0);
+            patch.P0 = PointOf(block, base + walk::kP0);
             ReadTexel(texture, at.Column, at.Row, patch.Texel0);
-            patch.P1 = PointOf(chunk, base + walk::kP1);
+            patch.P1 = PointOf(block, base + walk::kP1);
             ReadTexel(texture, at.Column, at.Row + 1, patch.Texel1);
-            patch.P2 = PointOf(chunk, base + walk::kP2);
+            patch.P2 = PointOf(block, base + walk::kP2);
             ReadTexel(texture, at.Column + 1, at.Row + 1, patch.Texel2);
-            patch.P3 = PointOf(chunk, base + walk::kP3);
+            patch.P3 = PointOf(block, base + walk::kP3);
             ReadTexel(texture, at.Column + 1, at.Row, patch.Texel3);
             walk::ShadeCell(points, light, patch);
         } else {
@@ -265,11 +308,9 @@ bool AssembleCell(const WalkInput& input, const ShadeLight& light, const Chunk& 
     return true;
 }
 
-// Cells per block of the evaluator's points, and per piece of work a thread takes at a
-// time: eight blocks, so that the two threads' pieces lie far apart in every buffer (the
-// flags of 64 cells fill a cache line) and the shared counter is asked rarely.
-constexpr std::size_t kBlockCells = graph3d::BlockEvaluator::kMaxBlock / kPointsPerCell;
-static_assert(kBlockCells * kPointsPerCell == graph3d::BlockEvaluator::kMaxBlock);
+// Cells per piece of work a thread takes at a time: eight blocks, so that the two threads'
+// pieces lie far apart in every buffer (the flags of 64 cells fill a cache line) and the
+// shared counter is asked rarely.
 constexpr std::size_t kPieceCells = 8 * kBlockCells;
 
 // The shared work on one chunk: blocks of cells handed out one at a time to whichever
@@ -287,25 +328,31 @@ void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
     ChunkWork& work = *static_cast<ChunkWork*>(context);
     const WalkInput& input = *work.Input;
     app::Chunk& chunk = *work.Chunk;
+    BlockPoints block;
     for (;;) {
         const std::size_t piece = work.NextBlock.fetch_add(1, std::memory_order_relaxed);
         const std::size_t pieceFirst = piece * kPieceCells;
         if (pieceFirst >= work.Cells) return;
         const std::size_t pieceLast = std::min(pieceFirst + kPieceCells, work.Cells);
         for (std::size_t first = pieceFirst; first < pieceLast; first += kBlockCells) {
-        const std::size_t last = std::min(first + kBlockCells, pieceLast);
-        const std::size_t point = first * kPointsPerCell;
-        const std::size_t count = (last - first) * kPointsPerCell;
-        const double* r = chunk.R + point;
-        const double* s = chunk.S + point;
-        const graph3d::BlockEvaluator::Output outputs[3] = {
-            {&input.Programs->X, chunk.X + point, chunk.ErrorX + point},
-            {&input.Programs->Y, chunk.Y + point, chunk.ErrorY + point},
-            {&input.Programs->Z, chunk.Z + point, chunk.ErrorZ + point}};
-        evaluator.EvaluateAll(outputs, 3, input.Vars, r, s, count);
-        for (std::size_t cell = first; cell < last; ++cell)
-            chunk.CellFilled[cell] = !CellHasError(chunk, cell) &&
-                                     AssembleCell(input, *work.Light, chunk, cell, work.FirstRecord[cell]);
+            const std::size_t last = std::min(first + kBlockCells, pieceLast);
+            const std::size_t cells = last - first;
+            for (std::size_t c = 0; c < cells; ++c) {
+                std::memcpy(block.R + c * kPointsPerCell, chunk.RPoints[first + c],
+                            sizeof(double) * kPointsPerCell);
+                std::memcpy(block.S + c * kPointsPerCell, chunk.SPoints[first + c],
+                            sizeof(double) * kPointsPerCell);
+            }
+            const graph3d::BlockEvaluator::Output outputs[3] = {
+                {&input.Programs->X, block.X, block.ErrorX},
+                {&input.Programs->Y, block.Y, block.ErrorY},
+                {&input.Programs->Z, block.Z, block.ErrorZ}};
+            evaluator.EvaluateAll(outputs, 3, input.Vars, block.R, block.S, cells * kPointsPerCell);
+            for (std::size_t c = 0; c < cells; ++c)
+                chunk.CellFilled[first + c] =
+                    !CellHasError(block, c) && AssembleCell(input, *work.Light, block, c,
+                                                            chunk.CellStart[first + c],
+                                                            work.FirstRecord[first + c]);
         }
     }
 }
