@@ -52,7 +52,7 @@ struct Chunk {
 //   back exactly, so most cells start where the cell before started.
 // - s: every column starts at s's minimum and moves s by the same sums, so its cells' s
 //   positions, where each cell leaves s and how many cells it has are those of the first
-//   column: recorded there, copied for the others.
+//   column: recorded there, pointed to for the others.
 constexpr std::size_t kColumnCells = 1024;  // longer columns make every move of s
 struct PlanMemory {
     // r
@@ -188,7 +188,8 @@ double PlanMovesOfS(const WalkInput& input, PlanMemory& memory, PlanTables& tabl
     return s;
 }
 
-// Runs the walk's moves from cursor for up to a chunk of cells, recording every point.
+// Runs the walk's moves from cursor for up to a chunk of cells, noting where every cell's
+// points' r and s lie.
 // walked counts the cells walked before (records and cells left out); a cell past the
 // mesh's capacity ends the plan, to be walked again and fail there. columnCell is where in
 // its column the first cell stands, -1 when not known. A move that faults ends the plan at
