@@ -167,12 +167,11 @@ double PlanMovesOfS(const WalkInput& input, PlanMemory& memory, PlanTables& tabl
         ss = memory.S + k * kPointsPerCell;
         return memory.SEnd[k];
     }
-    // The first column, cell by cell from its start, is recorded.
-    const bool record = columnCell >= 0 && k == memory.SRecorded && memory.SCells == 0 &&
-                        !memory.SUnusable && k < kColumnCells;
-    if (columnCell >= 0 && k == memory.SRecorded && memory.SCells == 0 && !memory.SUnusable &&
-        k >= kColumnCells)
-        memory.SUnusable = true;
+    // The first column, cell by cell from its start, is recorded, as far as there is room.
+    const bool recording = columnCell >= 0 && k == memory.SRecorded && memory.SCells == 0 &&
+                           !memory.SUnusable;
+    if (recording && k >= kColumnCells) memory.SUnusable = true;
+    const bool record = recording && k < kColumnCells;
     double* row = record ? memory.S + k * kPointsPerCell : tables.Rows->STable[tables.SRows++];
     double unused = 0;
     walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(
