@@ -40,6 +40,8 @@ struct RenderOptions {
     bool LightFollows = false;    // the light turns with the view
     std::optional<std::array<double, 2>> TRange;  // t from, to across the frames
     std::string ExportPath;       // the walked surface as OBJ, STL or PLY; empty: none
+
+    bool operator==(const RenderOptions&) const = default;
 };
 
 // What --out names.
@@ -61,11 +63,8 @@ struct EvalOptions {
     double S = 0;
 };
 
-// Reads the arguments after the program's name. False with a short reason in problem when
-// they do not fit the usage.
-// The options that are flags and those that take a value, with "--" (aliases included).
-bool IsFlagOption(const std::string& name);
-
+// Reads the arguments after the program's name through the option table (OptionTable.h).
+// False with a short reason in problem when they do not fit the usage.
 bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
                         std::string& problem);
 bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options,
@@ -92,9 +91,6 @@ Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneT
 
 // The scene file of a scene, its texts and its texture.
 SceneFile SceneFileOf(const Scene& scene, const SceneTexts& texts, const std::string& texturePath);
-
-extern const char* const kRenderUsage;
-extern const char* const kRenderHelp;
 
 // Limits of the picture options.
 inline constexpr int kMinSize = 16;

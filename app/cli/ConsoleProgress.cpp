@@ -1,6 +1,7 @@
 #include "app/cli/ConsoleProgress.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace app {
 
@@ -27,14 +28,14 @@ void ConsoleProgress::Draw() {
     const int filled = shown * kWidth / 100;
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kWidth] = '\0';
-    std::fprintf(out_, "\r[%s] %3d%%", bar, static_cast<int>(shown));
-    std::fflush(out_);
+    char percent[8];
+    std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(shown));
+    out_ << "\r[" << bar << "] " << percent << std::flush;
 }
 
 void ConsoleProgress::Finish() {
     if (drawn_ < 0) return;
-    std::fputc('\n', out_);
-    std::fflush(out_);
+    out_ << '\n' << std::flush;
     drawn_ = -1;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The render's progress as a text bar on a terminal.
 #include <cstdint>
-#include <cstdio>
+#include <ostream>
 
 #include "app/pipeline/RenderObserver.h"
 
@@ -10,7 +10,7 @@ namespace app {
 class ConsoleProgress final : public RenderObserver {
 public:
     // The bar is written to out.
-    explicit ConsoleProgress(std::FILE* out) : out_(out) {}
+    explicit ConsoleProgress(std::ostream& out) : out_(out) {}
 
     void ShowProgress(bool visible) override;
     void Progress(int32_t percent) override;
@@ -21,7 +21,7 @@ public:
 private:
     void Draw();
 
-    std::FILE* out_;
+    std::ostream& out_;
     bool visible_ = false;
     int32_t percent_ = 0;
     int32_t drawn_ = -1;  // the percentage on the terminal, -1 when no bar is showing

@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "app/pipeline/Antialias.h"
-#include "app/pipeline/Render.h"
+#include "app/pipeline/ErrorDescription.h"
+#include "app/pipeline/RenderPicture.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
 #include "platform/io/Picture.h"
@@ -31,23 +31,12 @@ std::string DrawPictureFile(const Scene& scene, const platform::Bitmap24& textur
                             PictureSize size, const std::string& path,
                             const std::atomic<bool>& stop) {
     // As quorvane-render draws: at Antialias times the size, then each block averaged.
-    const int32_t drawnSize = size.Size * size.Antialias;
-    platform::Bitmap24 drawn(drawnSize, drawnSize);
-    Renderer renderer;
     StopObserver observer(stop);
-    const RenderResult result = renderer.Render(scene, texture, drawn, observer);
-    if (result.Stopped || stop.load()) return {};
-    if (result.Error != RenderError::None) {
-        const std::string text = result.Error == RenderError::Fault
-                                     ? platform::ErrorBoxText(result.ErrorText)
-                                     : result.ErrorText;
-        throw platform::Error(result.Explanation.empty() ? text
-                                                         : text + "\n" + result.Explanation);
-    }
-    if (size.Antialias == 1) return platform::EncodePicture(drawn, path);
-    platform::Bitmap24 smooth(size.Size, size.Size);
-    DownsampleBlocks(drawn, size.Antialias, smooth);
-    return platform::EncodePicture(smooth, path);
+    const RenderedPicture done = RenderPicture(scene, texture, {size.Size, size.Antialias}, observer);
+    if (done.Result.Stopped || stop.load()) return {};
+    const ErrorDescription error = DescribeError(done.Result);
+    if (!error.Empty()) throw platform::Error(error.Lines());
+    return platform::EncodePicture(done.Picture, path);
 }
 
 PictureSaveThread::PictureSaveThread(platform::Ui& ui) : ui_(ui) {}

@@ -1,7 +1,7 @@
 // The text bar the command line draws while a render walks the surface.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "app/cli/ConsoleProgress.h"
@@ -10,13 +10,6 @@
 
 namespace rendertest {
 namespace {
-
-std::string Contents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-    return text;
-}
 
 size_t Lines(const std::string& text) {
     size_t lines = 0;
@@ -32,16 +25,14 @@ app::Scene SmallScene() {
 }
 
 TEST(ConsoleProgressTest, BarFollowsTheWalkAndEndsItsLineWhenTheGaugeGoes) {
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
+    std::ostringstream out;
     app::ConsoleProgress progress(out);
     platform::Bitmap24 picture(500, 500);
     const app::RenderResult result =
         app::Render(SmallScene(), testsupport::CoordinatePicture(30, 30), picture, progress);
     ASSERT_TRUE(result.Finished);
 
-    const std::string text = Contents(out);
-    std::fclose(out);
+    const std::string text = out.str();
     // One redraw per shown percentage, rising, and the line ended when the gauge hid.
     EXPECT_EQ(text.rfind("\r[" + std::string(40, '.') + "]   0%", 0), 0u) << text;
     EXPECT_NE(text.find("\r[" + std::string(40, '#') + "] 100%\n"), std::string::npos) << text;
@@ -53,8 +44,7 @@ TEST(ConsoleProgressTest, BarFollowsTheWalkAndEndsItsLineWhenTheGaugeGoes) {
 }
 
 TEST(ConsoleProgressTest, FailedRenderLeavesTheLineForFinishToEndOnce) {
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
+    std::ostringstream out;
     app::ConsoleProgress progress(out);
     app::Scene scene = SmallScene();
     scene.X = "sqrt(r)";  // fails in the first cell, after the bar has appeared
@@ -62,11 +52,10 @@ TEST(ConsoleProgressTest, FailedRenderLeavesTheLineForFinishToEndOnce) {
     const app::RenderResult result =
         app::Render(scene, testsupport::CoordinatePicture(30, 30), picture, progress);
     ASSERT_EQ(result.Error, app::RenderError::Message);
-    EXPECT_EQ(Lines(Contents(out)), 0u);
+    EXPECT_EQ(Lines(out.str()), 0u);
     progress.Finish();
     progress.Finish();
-    const std::string text = Contents(out);
-    std::fclose(out);
+    const std::string text = out.str();
     EXPECT_EQ(text, "\r[" + std::string(40, '.') + "]   0%\n");
 }
 

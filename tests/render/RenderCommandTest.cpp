@@ -1,6 +1,7 @@
 // quorvane-render against the core's Render called in this process: the same texts give
 // the same records and the same picture; each error gives the panel's text and exit code 1;
-// a command line that does not fit gives exit code 2.
+// a command line that does not fit gives exit code 2. The texts alone (eval, usage, help)
+// are checked through the command called in this process, the drawings by the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "app/pipeline/Render.h"
 #include "app/pipeline/Scene.h"
 #include "platform/io/Picture.h"
+#include "render/CommandInProcess.h"
 #include "render/RenderProcess.h"
 
 namespace rendertest {
@@ -301,7 +303,7 @@ TEST_F(RenderCommandTest, EvalPrintsTheValueOrTheErrorThere) {
         SCOPED_TRACE(c.args[0]);
         std::vector<std::string> args{"eval"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const ProcessResult run = Run(args);
+        const CommandRun run = RunCommand(args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
@@ -325,18 +327,18 @@ TEST_F(RenderCommandTest, CommandLinesThatDoNotFitExitWithTwo) {
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
-        const ProcessResult run = Run(args);
+        const CommandRun run = RunCommand(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("quorvane-render: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find("usage:"), std::string::npos);
     }
     // An option's value may start with "-" or follow "=".
-    EXPECT_EQ(Run({"--r-min", "-1", "--r-max=1", "--texture-window=20x20"}).exitCode, 0);
+    EXPECT_EQ(RunCommand({"--r-min", "-1", "--r-max=1", "--texture-window=20x20"}).exitCode, 0);
 }
 
 TEST_F(RenderCommandTest, HelpNamesEveryOption) {
-    const ProcessResult run = Run({"--help"});
+    const CommandRun run = RunCommand({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     for (const app::SceneFieldInfo& field : app::kSceneFields)
@@ -376,6 +378,29 @@ TEST_F(RenderCommandTest, ASavedSceneDrawsTheSamePictureAgain) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "quorvane-render: cannot read the scene file " + broken +
                            ": \"background\" must be a list of 3 whole numbers\n");
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// The command called in this process writes what the program writes: the picture on
+// standard output is the file the program writes, and the report goes to standard error.
+TEST_F(RenderCommandTest, CommandInThisProcessWritesWhatTheProgramWrites) {
+    const std::string file = scratch.File("program.png");
+    ASSERT_EQ(Run({"--texture-window", "40x30", "--size", "90", "--out", file}).exitCode, 0);
+    const CommandRun piped = RunCommand({"--texture-window", "40x30", "--size", "90", "--out", "-", "--stats"});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, ReadWholeFile(file));
+    EXPECT_EQ(piped.err.rfind("{\"records\": ", 0), 0u) << piped.err;
+
+    const CommandRun failed = RunCommand({"--texture-window", "40x30", "--z", "sqrt(r-10)", "--out", scratch.File("never.png")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err, "quorvane-render: Záporný argument odmocniny (z(r,s): square root of a "
+                          "negative number at r = -3.14, s = -3.14)\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("never.png")));
 }
 
 }  // namespace

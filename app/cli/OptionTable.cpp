@@ -1,0 +1,321 @@
+#include "app/cli/OptionTable.h"
+
+#include <array>
+#include <cmath>
+
+#include "app/cli/ColourNames.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/OptionValues.h"
+#include "app/pipeline/Examples.h"
+
+namespace app {
+
+std::string_view OptionGroupTitle(OptionGroup group) {
+    switch (group) {
+        case OptionGroup::Surface: return "Surface and view";
+        case OptionGroup::Pictures: return "Pictures";
+        case OptionGroup::Animations: return "Animations";
+        case OptionGroup::Meshes: return "Meshes";
+        case OptionGroup::Scenes: return "Examples, scenes and options";
+        case OptionGroup::Reports: return "Reports";
+    }
+    return {};
+}
+
+namespace {
+
+// The handlers, one per option (the scene fields share one by template).
+
+template <SceneField kField>
+bool SetField(const std::string& value, RenderOptions& options, std::string&) {
+    options.FieldTexts[kField] = value;
+    return true;
+}
+
+bool SetWindow(const std::string& value, RenderOptions& options, std::string& problem) {
+    std::array<std::string, 4> bounds;
+    size_t start = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        const size_t comma = value.find(',', start);
+        if ((k < 3) == (comma == std::string::npos))
+            return problem = "--window takes X1,X2,Y1,Y2, four numbers", false;
+        bounds[k] = value.substr(start, k < 3 ? comma - start : std::string::npos);
+        start = comma + 1;
+    }
+    const SceneField fields[4] = {kFieldX1, kFieldX2, kFieldY1, kFieldY2};
+    for (size_t k = 0; k < 4; ++k) options.FieldTexts[fields[k]] = bounds[k];
+    return true;
+}
+
+bool SetTexture(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (value.empty()) return problem = "--texture needs a file", false;
+    options.TexturePath = value;
+    return true;
+}
+
+bool SetTextureWindow(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (!ReadSize(value, options.TextureWidth, options.TextureHeight))
+        return problem = "--texture-window takes WxH, two whole numbers up to 100000", false;
+    options.TextureWindowGiven = true;
+    return true;
+}
+
+bool SetBackground(const std::string& value, RenderOptions& options, std::string& problem) {
+    Colour colour;
+    if (!ReadColourText(value, colour))
+        return problem = "--background takes R,G,B (0 to 255 each), #rrggbb or an SVG colour "
+                         "name, not \"" + value + "\"",
+               false;
+    options.Background = colour;
+    return true;
+}
+
+bool SetSize(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (!ReadCount(value, kMaxSize, options.Size) || options.Size < kMinSize)
+        return problem = "--size takes a whole number from 16 to 8000", false;
+    return true;
+}
+
+bool SetAntialias(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (!ReadCount(value, 4, options.Antialias) || options.Antialias < 1)
+        return problem = "--antialias takes a whole number from 1 to 4", false;
+    return true;
+}
+
+bool SetThreads(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (!ReadCount(value, kMaxThreads, options.Threads) || options.Threads < 1)
+        return problem = "--threads takes a whole number from 1 to 64", false;
+    return true;
+}
+
+bool SetOut(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (value.empty()) return problem = "--out needs a file", false;
+    options.OutPath = value;
+    return true;
+}
+
+bool SetFrames(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (!ReadCount(value, kMaxFrames, options.Frames) || options.Frames < 1)
+        return problem = "--frames takes a whole number from 1 to 3600", false;
+    return true;
+}
+
+bool SetAngleStep(const std::string& value, RenderOptions& options, std::string& problem) {
+    double step = 0;
+    if (!ReadNumber(value, step) || std::fabs(step) > 360)
+        return problem = "--angle-step takes a number of degrees from -360 to 360", false;
+    options.AngleStep = step;
+    return true;
+}
+
+bool SetLightFollows(const std::string&, RenderOptions& options, std::string&) {
+    options.LightFollows = true;
+    return true;
+}
+
+bool SetT(const std::string& value, RenderOptions& options, std::string& problem) {
+    // The colon is looked for after the first character, so FROM may be negative.
+    const size_t colon = value.find(':', 1);
+    std::array<double, 2> range{};
+    if (colon == std::string::npos || !ReadNumber(value.substr(0, colon), range[0]) ||
+        !ReadNumber(value.substr(colon + 1), range[1]))
+        return problem = "--t takes FROM:TO, two numbers", false;
+    options.TRange = range;
+    return true;
+}
+
+bool SetExport(const std::string& value, RenderOptions& options, std::string& problem) {
+    const std::string extension = LowerExtension(value);
+    if (extension != "obj" && extension != "stl" && extension != "ply")
+        return problem = "--export takes a file ending in .obj, .stl or .ply", false;
+    options.ExportPath = value;
+    return true;
+}
+
+bool SetExample(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (FindExample(value) == nullptr)
+        return problem = "no example is called \"" + value + "\" (--list-examples lists them)",
+               false;
+    options.Example = value;
+    return true;
+}
+
+bool SetListExamples(const std::string&, RenderOptions& options, std::string&) {
+    options.ListExamples = true;
+    return true;
+}
+
+bool SetScene(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (value.empty()) return problem = "--scene needs a file", false;
+    options.ScenePath = value;
+    return true;
+}
+
+bool SetSaveScene(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (value.empty()) return problem = "--save-scene needs a file", false;
+    options.SaveScenePath = value;
+    return true;
+}
+
+bool SetTwoSided(const std::string&, RenderOptions& options, std::string&) {
+    options.LightBothSides = true;
+    return true;
+}
+
+bool SetSkipUndefined(const std::string&, RenderOptions& options, std::string&) {
+    options.SkipUndefined = true;
+    return true;
+}
+
+bool SetStats(const std::string&, RenderOptions& options, std::string&) {
+    options.Stats = true;
+    return true;
+}
+
+bool SetQuiet(const std::string&, RenderOptions& options, std::string&) {
+    options.Quiet = true;
+    return true;
+}
+
+bool SetHelp(const std::string&, RenderOptions& options, std::string&) {
+    options.Help = true;
+    return true;
+}
+
+bool SetVersion(const std::string&, RenderOptions& options, std::string&) {
+    options.Version = true;
+    return true;
+}
+
+using enum OptionGroup;
+
+constexpr OptionSpec kOptions[] = {
+    {"x", "", "EXPR", Surface,
+     "x(r,s) ({default}). The expressions use r and s, and t, which is 0 unless --t sweeps "
+     "it; the functions abs, sin, sqr, sqrt, cos, arctan, arcsin, arccos, exp, ln, tan and "
+     "fa; the constant pi; the operators + - * / ^.",
+     SetField<kFieldX>},
+    {"y", "", "EXPR", Surface, "y(r,s) ({default})", SetField<kFieldY>},
+    {"z", "", "EXPR", Surface, "z(r,s) ({default})", SetField<kFieldZ>},
+    {"r-min", "", "N", Surface, "lower limit of r ({default})", SetField<kFieldRMin>},
+    {"r-max", "", "N", Surface, "upper limit of r ({default})", SetField<kFieldRMax>},
+    {"s-min", "", "N", Surface, "lower limit of s ({default})", SetField<kFieldSMin>},
+    {"s-max", "", "N", Surface, "upper limit of s ({default})", SetField<kFieldSMax>},
+    {"x1", "", "N", Surface, "picture window, left edge ({default})", SetField<kFieldX1>},
+    {"x2", "", "N", Surface, "picture window, right edge ({default})", SetField<kFieldX2>},
+    {"y1", "", "N", Surface, "picture window, bottom edge ({default})", SetField<kFieldY1>},
+    {"y2", "", "N", Surface,
+     "picture window, top edge. Without it the top is recomputed from x1, x2 and y1 as the "
+     "panel does when the user leaves the left bound, so that the window's aspect matches "
+     "the picture's; an example's or a scene file's window is its own.",
+     SetField<kFieldY2>},
+    {"window", "", "X1,X2,Y1,Y2", Surface,
+     "the four bounds of the picture window at once (decimal points, not commas)", SetWindow},
+    {"alfa-view", "view-angle", "N", Surface, "horizontal view angle in degrees ({default})",
+     SetField<kFieldAlfaView>},
+    {"beta-view", "view-elevation", "N", Surface, "vertical view angle in degrees ({default})",
+     SetField<kFieldBetaView>},
+    {"dist", "distance", "N", Surface, "the eye's distance from the origin ({default})",
+     SetField<kFieldDist>},
+    {"alfa-light", "light-angle", "N", Surface, "horizontal light angle in degrees ({default})",
+     SetField<kFieldAlfaLight>},
+    {"beta-light", "light-elevation", "N", Surface,
+     "vertical light angle in degrees ({default})", SetField<kFieldBetaLight>},
+    {"texture", "", "FILE", Surface,
+     "picture wrapped onto the surface: bmp, ico, png, jpg, gif, wmf or emf; default "
+     "TEXTURE.bmp beside this program",
+     SetTexture},
+    {"texture-window", "", "WxH", Surface,
+     "size of the texture window's image, which sets the grid: W by H cells, give or take "
+     "one (461x304)",
+     SetTextureWindow},
+    {"background", "", "COLOUR", Surface,
+     "colour the picture is filled with first: R,G,B (0 to 255 each), #rrggbb or an SVG "
+     "colour name such as navy (255,255,255)",
+     SetBackground},
+
+    {"size", "", "N", Pictures, "the picture is N by N pixels, 16 to 8000 (500)", SetSize},
+    {"antialias", "", "K", Pictures,
+     "smooth edges: drawn at K times the size and each K by K block averaged (as light, not "
+     "as bytes), K from 1 to 4 (1); size times K at most 8000",
+     SetAntialias},
+    {"threads", "", "N", Pictures,
+     "draws on N threads, 1 to 64 (every core the machine has); the picture is the same "
+     "whatever the number",
+     SetThreads},
+    {"out", "", "FILE", Pictures,
+     "writes the picture, PNG or BMP by the extension; - writes PNG to standard output. With "
+     "--frames: a pattern such as frame_%03d.png (one file per frame, numbered from 0), or "
+     "FILE.webp or FILE.gif (one animated file). Every file is written under a temporary "
+     "name and renamed when complete; its folder is checked before the drawing starts.",
+     SetOut},
+
+    {"frames", "", "F", Animations,
+     "draws F frames, 1 to 3600: a turntable turning the view by 360/F degrees each (the "
+     "walk is reused), or with --t a morph",
+     SetFrames},
+    {"angle-step", "", "DEG", Animations,
+     "degrees the view turns between frames (360/F; 0 with --t)", SetAngleStep},
+    {"light-follows", "", "", Animations,
+     "the light turns with the view (each frame is walked afresh)", SetLightFollows},
+    {"t", "", "FROM:TO", Animations,
+     "the expressions' t runs from FROM on the first frame to TO on the last (each frame is "
+     "walked afresh)",
+     SetT},
+
+    {"export", "", "FILE", Meshes,
+     "writes the walked surface as a mesh, one vertex per grid position and two triangles "
+     "per cell: .obj with texture coordinates and normals (with an .mtl file and the "
+     "texture as FILE_texture.png beside it), .stl (binary) or .ply (binary, with normals "
+     "and shaded colours per vertex)",
+     SetExport},
+
+    {"example", "", "NAME", Scenes,
+     "starts from one of the example surfaces (its fields, texture window and lighting); "
+     "the other options change it",
+     SetExample},
+    {"list-examples", "", "", Scenes, "lists the examples' names and titles", SetListExamples},
+    {"scene", "", "FILE", Scenes,
+     "starts from a scene file (its fields, texture, texture window, background and "
+     "options); the other options change it",
+     SetScene},
+    {"save-scene", "", "FILE", Scenes,
+     "writes the scene the command line describes to FILE, a small JSON document",
+     SetSaveScene},
+    {"two-sided", "", "", Scenes,
+     "lights the side of the surface facing away from the light too", SetTwoSided},
+    {"skip-undefined", "", "", Scenes,
+     "leaves out the cells where x, y or z is undefined (or overflows) instead of stopping "
+     "there",
+     SetSkipUndefined},
+
+    {"stats", "", "", Reports,
+     "prints a JSON object on standard output (on standard error when the picture goes to "
+     "standard output): records, triangles, repaints, error (text or null), walk_ms, "
+     "sort_ms, paint_ms, size, antialias, frames, out, export (of the last frame), skipped "
+     "(cells left out)",
+     SetStats},
+    {"quiet", "", "", Reports,
+     "no progress bar; the bar is drawn on standard error when it is a terminal", SetQuiet},
+    {"help", "", "", Reports, "this list of options", SetHelp, 'h'},
+    {"version", "", "", Reports, "the program's name and version", SetVersion},
+};
+
+}  // namespace
+
+std::span<const OptionSpec> RenderOptionTable() { return kOptions; }
+
+const OptionSpec* FindOption(std::string_view name) {
+    if (name.empty()) return nullptr;
+    for (const OptionSpec& option : kOptions)
+        if (option.Name == name || option.Alias == name) return &option;
+    return nullptr;
+}
+
+const OptionSpec* FindShortOption(char letter) {
+    for (const OptionSpec& option : kOptions)
+        if (letter != 0 && option.Short == letter) return &option;
+    return nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,377 @@
+// The command line read into a scene, the texture loaded, the scene rendered by the core's
+// pipeline without any window, and the pictures, the animation or the mesh written. Every
+// file is checked for a folder before the render starts and is written under a temporary
+// name first.
+#include "app/cli/RenderCommand.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "app/cli/AnimationFile.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/ConsoleProgress.h"
+#include "app/cli/OptionDocs.h"
+#include "app/pipeline/ErrorDescription.h"
+#include "app/pipeline/Examples.h"
+#include "app/pipeline/MeshExport.h"
+#include "app/pipeline/Render.h"
+#include "app/pipeline/RenderPicture.h"
+#include "graph3d/expression/Expression.h"
+#include "platform/base/Error.h"
+#include "platform/base/FileWrite.h"
+#include "platform/io/Picture.h"
+#include "platform/io/ProgramPath.h"
+#include "quorvane/Version.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kProgram[] = "quorvane-render";
+
+// A text as a JSON string: quotes, backslashes and control characters escaped; the other
+// bytes, UTF-8 included, as they are.
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonPathOrNull(const std::string& path) {
+    return path.empty() ? std::string("null") : JsonString(path);
+}
+
+std::string Milliseconds(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", ms);
+    return text;
+}
+
+// The report, one JSON object on one line.
+std::string StatsText(const RenderResult& last, const std::string* error,
+                      const RenderOptions& options) {
+    return "{\"records\": " + std::to_string(last.Records) +
+           ", \"triangles\": " + std::to_string(last.Triangles) +
+           ", \"repaints\": " + std::to_string(last.Repaints) +
+           ", \"error\": " + (error ? JsonString(*error) : std::string("null")) +
+           ", \"walk_ms\": " + Milliseconds(last.WalkMs) +
+           ", \"sort_ms\": " + Milliseconds(last.SortMs) +
+           ", \"paint_ms\": " + Milliseconds(last.PaintMs) +
+           ", \"size\": " + std::to_string(options.Size) +
+           ", \"antialias\": " + std::to_string(options.Antialias) +
+           ", \"frames\": " + std::to_string(std::max(options.Frames, 1)) +
+           ", \"out\": " + JsonPathOrNull(options.OutPath) +
+           ", \"export\": " + JsonPathOrNull(options.ExportPath) +
+           ", \"skipped\": " + std::to_string(last.SkippedCells) + "}\n";
+}
+
+// quorvane-render eval EXPR R S: the value, or the error the expression gives there.
+int Evaluate(const EvalOptions& options, std::ostream& out, std::ostream& err) {
+    try {
+        graph3d::PostfixProgram program;
+        graph3d::ErrorText error;
+        graph3d::CompileExpression(graph3d::RemoveBlanks(options.Expression), program, error);
+        if (!error.Empty()) {
+            err << error.CStr() << '\n';
+            return kExitFailed;
+        }
+        graph3d::Variables vars;
+        vars.R = options.R;
+        vars.S = options.S;
+        const double value = graph3d::EvaluateExpression(program, vars, error);
+        if (!error.Empty()) {
+            err << error.CStr() << '\n';
+            return kExitFailed;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g\n", value);
+        out << text;
+        return kExitDone;
+    } catch (const std::exception& e) {
+        // As the program's error box would show it.
+        err << platform::ErrorBoxText(e.what()) << '\n';
+        return kExitFailed;
+    }
+}
+
+// The default texture where the desktop program keeps it: beside this program when run
+// from its build folder, else in the user's data folder, where the bundled texture is
+// copied on first use.
+std::string DefaultTexturePath() {
+    const std::string programFolder = platform::FolderOf(platform::ExecutablePath());
+    const std::string workFolder = platform::WorkFolder(programFolder, platform::UserDataFolder());
+    platform::ProvideDefaultTexture(programFolder, workFolder);
+    return workFolder + "TEXTURE.bmp";
+}
+
+// The view window's client area, whose aspect the picture window takes when no top is given.
+constexpr int32_t kViewClientSize = 500;
+
+// A failure of the run: the text for --stats and the line for standard error, which adds
+// the explanation in English where an expression caused it.
+struct Failure {
+    std::string Text;
+    std::string Explanation = {};
+};
+
+// Standard error pointed at /dev/null while a decoder runs: some (libpng's default error
+// handler) print their complaints themselves, and the run reports the failure in one line
+// of its own.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// The texture, or the failure "PATH: REASON" with the system's reason when the file
+// cannot be opened.
+platform::Bitmap24 LoadTexture(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw Failure{path + ": " + std::strerror(errno)};
+    close(fd);
+    try {
+        const QuietStandardError quiet;
+        return platform::LoadPicture(path);
+    } catch (const std::exception& e) {
+        throw Failure{path + ": " + e.what()};
+    }
+}
+
+// Every file the run will write must have a folder it can write to before the render starts.
+void CheckOutputFolders(const RenderOptions& options) {
+    std::vector<std::string> paths;
+    switch (OutKindOf(options)) {
+        case OutKind::None:
+        case OutKind::Stdout: break;
+        case OutKind::FramePattern: paths.push_back(FramePath(options.OutPath, 0)); break;
+        default: paths.push_back(options.OutPath);
+    }
+    if (!options.ExportPath.empty()) paths.push_back(options.ExportPath);
+    for (const std::string& path : paths) {
+        const std::string problem = platform::FolderProblem(path);
+        if (!problem.empty()) throw Failure{path + ": " + problem};
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    try {
+        platform::WriteFileAtomically(path, bytes);
+    } catch (const std::exception& e) {
+        throw Failure{e.what()};
+    }
+}
+
+// A render's error as the failure the run reports.
+void ThrowIfFailed(const RenderResult& result) {
+    const ErrorDescription error = DescribeError(result);
+    if (!error.Empty()) throw Failure{error.Text, error.Explanation};
+}
+
+// One render run: the scene, the texture, the frames and the files.
+class RenderRun {
+public:
+    RenderRun(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
+        : options_(options), out_(out), err_(err), errIsTerminal_(errIsTerminal),
+          renderer_(options.Threads), bar_(err) {}
+
+    int Go() {
+        std::optional<std::string> error;
+        std::string explanation;
+        try {
+            Draw();
+        } catch (const Failure& f) {
+            error = f.Text;
+            explanation = f.Explanation.empty() ? "" : " (" + f.Explanation + ")";
+        } catch (const FieldError& e) {
+            error = e.what();
+        } catch (const SceneFileError& e) {
+            error = std::string("cannot read the scene file ") + e.what();
+        } catch (const std::exception& e) {
+            error = platform::ErrorBoxText(e.what());
+        }
+        if (progress_) progress_->Finish();
+        if (options_.Stats)
+            (options_.OutPath == "-" ? err_ : out_) << StatsText(last_, error ? &*error : nullptr, options_);
+        if (error) err_ << kProgram << ": " << *error << explanation << '\n';
+        err_.flush();
+        return error ? kExitFailed : kExitDone;
+    }
+
+private:
+    void Draw() {
+        // The top of the picture window follows the left and right bounds and the bottom,
+        // as on the panel, unless it is given.
+        const SceneFile start = StartingScene(options_);
+        const SceneTexts texts = SceneTextsOf(options_, start, kViewClientSize);
+        CheckOutputFolders(options_);
+        const std::string texturePath = !options_.TexturePath.empty() ? options_.TexturePath
+                                        : !start.TexturePath.empty()  ? start.TexturePath
+                                                                      : DefaultTexturePath();
+        const platform::Bitmap24 texture = LoadTexture(texturePath);
+        const Scene scene = SceneOf(options_, start, texts);
+        if (!options_.SaveScenePath.empty())
+            WriteSceneFile(options_.SaveScenePath, SceneFileOf(scene, texts, texturePath));
+
+        const int frames = std::max(options_.Frames, 1);
+        // On a terminal the progress is drawn as a text bar on standard error.
+        const bool showBar = !options_.Quiet && errIsTerminal_;
+        progress_.emplace(showBar ? &bar_ : nullptr, frames,
+                          static_cast<int64_t>(scene.TextureWidth) * scene.TextureHeight);
+
+        PictureDrawing drawing({options_.Size, options_.Antialias});
+        const platform::Bitmap24& picture = drawing.Picture();
+
+        const OutKind out = OutKindOf(options_);
+        std::unique_ptr<AnimationEncoder> animation;
+        if (out == OutKind::Webp || out == OutKind::Gif)
+            animation = MakeAnimationEncoder(options_.OutPath, options_.Size, options_.Size, kFrameMs);
+
+        // A frame that differs from the one before only in its view is drawn from the kept
+        // walk: new depth keys, the sort and the paint.
+        const double step = AngleStepOf(options_);
+        const bool walkEachFrame = options_.TRange.has_value() || options_.LightFollows;
+        renderer_.KeepWalk = (frames > 1 && !walkEachFrame) || !options_.ExportPath.empty();
+        for (int frame = 0; frame < frames; ++frame) {
+            Scene frameScene = scene;
+            frameScene.AlfaView = scene.AlfaView + frame * step;
+            if (options_.LightFollows) frameScene.AlfaLight = scene.AlfaLight + frame * step;
+            frameScene.T = TOfFrame(options_, frame);
+            const bool walks = frame == 0 || walkEachFrame;
+            progress_->StartFrame(frame, walks);
+            last_ = drawing.Draw(renderer_, frameScene, texture, *progress_,
+                                 walks ? PictureDrawing::Walk::Afresh : PictureDrawing::Walk::Kept);
+            ThrowIfFailed(last_);
+
+            if (out == OutKind::Picture)
+                WriteFile(options_.OutPath, platform::EncodePicture(picture, options_.OutPath));
+            else if (out == OutKind::Stdout)
+                WriteStdout(platform::EncodePicture(picture, "out.png"));
+            else if (out == OutKind::FramePattern) {
+                const std::string path = FramePath(options_.OutPath, frame);
+                WriteFile(path, platform::EncodePicture(picture, path));
+            } else if (animation) {
+                animation->AddFrame(picture);
+            }
+        }
+        if (animation) WriteFile(options_.OutPath, animation->Finish());
+        if (!options_.ExportPath.empty()) Export(scene, texture);
+    }
+
+    void WriteStdout(const std::string& bytes) {
+        errno = 0;
+        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out_.flush();
+        if (!out_)
+            throw Failure{std::string("standard output: ") +
+                          (errno != 0 ? std::strerror(errno) : "cannot be written")};
+    }
+
+    void Export(const Scene& scene, const platform::Bitmap24& texture) {
+        try {
+            const MeshFiles files = ExportMesh(options_.ExportPath, MeshSourceOf(renderer_, scene, texture));
+            if (!files.TexturePath.empty())
+                platform::WriteFileAtomically(files.TexturePath,
+                                              platform::EncodePicture(texture, files.TexturePath));
+        } catch (const std::exception& e) {
+            throw Failure{e.what()};
+        }
+    }
+
+    // An animation's frame time: 25 frames a second.
+    static constexpr int kFrameMs = 40;
+
+    const RenderOptions& options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool errIsTerminal_;
+    Renderer renderer_;
+    RenderResult last_;
+    ConsoleProgress bar_;
+    std::optional<DrawingProgress> progress_;
+};
+
+}  // namespace
+
+int RenderCommand::Run(const std::vector<std::string>& args) {
+    const auto usageError = [&](const std::string& problem) {
+        err_ << kProgram << ": " << problem << '\n' << RenderUsageText() << std::flush;
+        return kExitUsage;
+    };
+    try {
+        if (args.empty()) {
+            err_ << RenderUsageText() << std::flush;
+            return kExitUsage;
+        }
+        std::string problem;
+        if (args[0] == "eval") {
+            EvalOptions options;
+            if (!ParseEvalOptions({args.begin() + 1, args.end()}, options, problem))
+                return usageError(problem);
+            const int status = Evaluate(options, out_, err_);
+            out_.flush();
+            return status;
+        }
+        RenderOptions options;
+        if (!ParseRenderOptions(args, options, problem)) return usageError(problem);
+        if (options.Help) {
+            out_ << RenderHelpText() << std::flush;
+            return kExitDone;
+        }
+        if (options.Version) {
+            out_ << kProgram << ' ' << quorvane::kVersion << '\n' << std::flush;
+            return kExitDone;
+        }
+        if (options.ListExamples) {
+            for (const Example& example : Examples()) {
+                char line[160];
+                std::snprintf(line, sizeof line, "%-10s %s\n", example.Name, example.Title);
+                out_ << line;
+            }
+            out_.flush();
+            return kExitDone;
+        }
+        const int status = RenderRun(options, out_, err_, ErrIsTerminal).Go();
+        out_.flush();
+        return status;
+    } catch (const std::exception& e) {
+        // What the run itself does not report, such as running out of memory.
+        err_ << kProgram << ": " << platform::ErrorBoxText(e.what()) << '\n' << std::flush;
+        return kExitFailed;
+    }
+}
+
+}  // namespace app
