@@ -168,6 +168,17 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
     return CheckTogether(options, problem);
 }
 
+std::string OutputRefusal(const RenderOptions& options, bool outIsTerminal) {
+    if (options.OutPath.empty() && options.ExportPath.empty() && options.SaveScenePath.empty() &&
+        !options.Stats)
+        return "nothing to write: give --out, --export or --save-scene (or --stats for the "
+               "counts alone)";
+    if (OutKindOf(options) == OutKind::Stdout && outIsTerminal)
+        return "--out - would write a PNG picture to the terminal: redirect standard output to "
+               "a file or a pipe";
+    return {};
+}
+
 SceneFile StartingScene(const RenderOptions& options) {
     if (!options.ScenePath.empty()) return ReadSceneFile(options.ScenePath);
     SceneFile start;

@@ -70,6 +70,11 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
 bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options,
                       std::string& problem);
 
+// Why the run the options describe is refused before any work, or empty: it would write
+// nothing (no --out, --export, --save-scene or --stats), or it would write a picture's
+// bytes on standard output while that is a terminal.
+std::string OutputRefusal(const RenderOptions& options, bool outIsTerminal);
+
 // The SceneField of the option with this name (without "--"), or -1.
 int FieldOptionIndex(const char* name);
 

@@ -83,9 +83,9 @@ void DrawingProgress::Show(double shareOfFrame) {
     bar_->Progress(std::min(99, static_cast<int32_t>(share * 100)));
 }
 
-void DrawingProgress::Finish() {
+void DrawingProgress::Finish(bool complete) {
     if (bar_ == nullptr) return;
-    bar_->Progress(100);
+    if (complete) bar_->Progress(100);
     bar_->Finish();
 }
 

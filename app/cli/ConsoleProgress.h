@@ -42,8 +42,8 @@ public:
     void Repaint(PictureRect changed) override;
     // The bar counts repaints; the picture is written once the render has returned.
     bool WatchesPicture() const override { return false; }
-    // Ends the bar's line.
-    void Finish();
+    // Ends the bar's line: at 100 when the drawing is complete, else where it stood.
+    void Finish(bool complete);
 
 private:
     void Show(double shareOfFrame);

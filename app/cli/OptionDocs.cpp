@@ -133,7 +133,8 @@ std::string RenderHelpText() {
         "An option's value may follow as the next argument or after \"=\".\n"
         "Errors are one line on standard error: quorvane-render: WHAT: REASON.\n"
         "Exit status: 0 done; 1 the render or a file failed (nothing half-written is left);\n"
-        "2 the command line does not fit this usage (also when it is empty).\n";
+        "2 the command line does not fit this usage (also when it is empty, or when it\n"
+        "would write nothing: give --out, --export, --save-scene or --stats).\n";
     return help;
 }
 

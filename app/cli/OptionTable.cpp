@@ -244,7 +244,8 @@ constexpr OptionSpec kOptions[] = {
      "whatever the number",
      SetThreads},
     {"out", "", "FILE", Pictures,
-     "writes the picture, PNG or BMP by the extension; - writes PNG to standard output. With "
+     "writes the picture, PNG or BMP by the extension; - writes PNG to standard output "
+     "(refused when that is a terminal). With "
      "--frames: a pattern such as frame_%03d.png (one file per frame, numbered from 0), or "
      "FILE.webp or FILE.gif (one animated file). Every file is written under a temporary "
      "name and renamed when complete; its folder is checked before the drawing starts.",

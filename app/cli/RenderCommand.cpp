@@ -223,7 +223,8 @@ public:
         } catch (const std::exception& e) {
             error = platform::ErrorBoxText(e.what());
         }
-        if (progress_) progress_->Finish();
+        // The bar's line is ended before the report and the error's line.
+        if (progress_) progress_->Finish(!error);
         if (options_.Stats)
             (options_.OutPath == "-" ? err_ : out_) << StatsText(last_, error ? &*error : nullptr, options_);
         if (error) err_ << kProgram << ": " << *error << explanation << '\n';
@@ -364,6 +365,8 @@ int RenderCommand::Run(const std::vector<std::string>& args) {
             out_.flush();
             return kExitDone;
         }
+        if (const std::string refusal = OutputRefusal(options, OutIsTerminal); !refusal.empty())
+            return usageError(refusal);
         const int status = RenderRun(options, out_, err_, ErrIsTerminal).Go();
         out_.flush();
         return status;

@@ -6,6 +6,7 @@
 
 #include "app/cli/ConsoleProgress.h"
 #include "app/pipeline/Render.h"
+#include "render/CommandInProcess.h"
 #include "support/RenderRig.h"
 
 namespace rendertest {
@@ -57,6 +58,35 @@ TEST(ConsoleProgressTest, FailedRenderLeavesTheLineForFinishToEndOnce) {
     progress.Finish();
     const std::string text = out.str();
     EXPECT_EQ(text, "\r[" + std::string(40, '.') + "]   0%\n");
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// The command's bar on a terminal: a finished run ends it at 100 % with its line ended; a
+// failed one ends the line where the bar stood, before the error's line.
+TEST(ConsoleProgressTest, CommandEndsTheBarsLineBeforeAnythingElse) {
+    const CommandRun done = RunCommand({"--texture-window", "30x30", "--size", "50", "--stats"}, false, true);
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(done.err.rfind("\r[", 0), 0u) << done.err;
+    EXPECT_EQ(done.err.substr(done.err.size() - 7), "] 100%\n") << done.err;
+    EXPECT_EQ(Lines(done.err), 1u);
+
+    const CommandRun failed = RunCommand({"--texture-window", "30x30", "--size", "50", "--z", "sqrt(r-10)", "--stats"},
+                                         false, true);
+    ASSERT_EQ(failed.exitCode, 1);
+    const size_t message = failed.err.find("quorvane-render: ");
+    ASSERT_NE(message, std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err.substr(message - 2, 2), "%\n") << failed.err;
+    EXPECT_EQ(failed.err.find("100%"), std::string::npos) << failed.err;
+    EXPECT_EQ(Lines(failed.err), 2u);
+
+    // Not on a terminal, or with --quiet: no bar.
+    EXPECT_EQ(RunCommand({"--texture-window", "30x30", "--size", "50", "--stats"}).err, "");
+    EXPECT_EQ(RunCommand({"--texture-window", "30x30", "--size", "50", "--stats", "--quiet"}, false, true).err, "");
 }
 
 }  // namespace

@@ -60,8 +60,16 @@ TEST_F(OutputCommandTest, ConventionsTable) {
          "quorvane-render: " + File("no/m.obj") + ": No such file or directory\n", ""},
         {{"--frames", "2", "--out", File("none/f_%d.png")}, 1,
          "quorvane-render: " + File("none/f_0.png") + ": No such file or directory\n", ""},
-        {{"--r-max", "abc"}, 1, "quorvane-render: Upper limit of r: \"abc\" is not a number\n", ""},
-        {{"--r-max", "-3.14"}, 1, "quorvane-render: The lower and upper limits of r must differ\n", ""},
+        {{"--r-max", "abc", "--out", File("x.png")}, 1,
+         "quorvane-render: Upper limit of r: \"abc\" is not a number\n", ""},
+        {{"--r-max", "-3.14", "--out", File("x.png")}, 1,
+         "quorvane-render: The lower and upper limits of r must differ\n", ""},
+        // Nothing to write: refused before any work (the texture is not even opened).
+        {{"--example", "torus"}, 2,
+         "quorvane-render: nothing to write: give --out, --export or --save-scene \\(or --stats "
+         "for the counts alone\\)\n[^]*usage:[^]*",
+         ""},
+        {{"--texture", missing, "--quiet"}, 2, "quorvane-render: nothing to write: [^]*", ""},
         // Command lines that do not fit: exit 2 with the reason and the usage.
         {{"--size", "15"}, 2, "quorvane-render: --size takes [^]*usage:[^]*", ""},
         {{"--size", "8001"}, 2, "quorvane-render: --size takes [^]*", ""},
@@ -96,6 +104,23 @@ TEST_F(OutputCommandTest, ConventionsTable) {
         EXPECT_EQ(run.err.find("libpng"), std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(File("x.png")));
+}
+
+// A picture is never written to a terminal: the command is refused before any work.
+TEST_F(OutputCommandTest, PictureIsNotWrittenToATerminal) {
+    const ProcessResult run = RunRendererOnTerminal({"--size", "16", "--texture-window", "20x20", "--out", "-"},
+                                                    scratch.Path() / "run");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("quorvane-render: --out - would write a PNG picture to the terminal: "
+                            "redirect standard output to a file or a pipe\n",
+                            0),
+              0u)
+        << run.err;
+    // The help and the version still go there.
+    const ProcessResult version = RunRendererOnTerminal({"--version"}, scratch.Path() / "run");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("quorvane-render ", 0), 0u) << version.out;
 }
 
 TEST_F(OutputCommandTest, OutputFolderIsCheckedBeforeTheRender) {

@@ -334,7 +334,7 @@ TEST_F(RenderCommandTest, CommandLinesThatDoNotFitExitWithTwo) {
         EXPECT_NE(run.err.find("usage:"), std::string::npos);
     }
     // An option's value may start with "-" or follow "=".
-    EXPECT_EQ(RunCommand({"--r-min", "-1", "--r-max=1", "--texture-window=20x20"}).exitCode, 0);
+    EXPECT_EQ(RunCommand({"--r-min", "-1", "--r-max=1", "--texture-window=20x20", "--stats"}).exitCode, 0);
 }
 
 TEST_F(RenderCommandTest, HelpNamesEveryOption) {
