@@ -18,8 +18,9 @@ build=(
   libcurl4-openssl-dev
   # PNG pictures written by the programs' own code: compressed by libdeflate.
   libdeflate-dev
-  # quorvane-render's animated WebP and GIF files.
-  libwebp-dev libgif-dev
+  # quorvane-render's animated WebP and GIF files; libimagequant chooses and dithers each
+  # GIF frame's palette.
+  libwebp-dev libgif-dev libimagequant-dev
   # Scene files are JSON.
   nlohmann-json3-dev
 )

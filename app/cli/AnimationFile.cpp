@@ -1,6 +1,7 @@
 #include "app/cli/AnimationFile.h"
 
 #include <gif_lib.h>
+#include <libimagequant.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -80,11 +81,22 @@ private:
     int timestamp_ = 0;
 };
 
-// GIF frames, each with its own 256-colour palette from giflib's median-cut quantizer,
-// written into memory.
+// libimagequant's objects, freed when they go.
+struct LiqDeleter {
+    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+    void operator()(liq_image* image) const { liq_image_destroy(image); }
+    void operator()(liq_result* result) const { liq_result_destroy(result); }
+};
+template <typename T>
+using LiqPointer = std::unique_ptr<T, LiqDeleter>;
+
+// GIF frames, each with its own palette of up to 256 colours chosen by libimagequant,
+// which holds the background exactly and dithers the rest (the shading's gradients would
+// otherwise show as bands), written into memory.
 class GifEncoder final : public AnimationEncoder {
 public:
-    GifEncoder(int width, int height, int frameMs) : width_(width), height_(height), frameMs_(frameMs) {
+    GifEncoder(int width, int height, int frameMs, ExactColour background)
+        : width_(width), height_(height), frameMs_(frameMs), background_(background) {
         int error = 0;
         gif_ = EGifOpen(&bytes_, &GifEncoder::Write, &error);
         if (gif_ == nullptr) throw platform::Error(std::string("GIF: ") + GifErrorString(error));
@@ -104,21 +116,31 @@ public:
     void AddFrame(const platform::Bitmap24& frame) override {
         CheckSize(frame, width_, height_);
         const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-        std::vector<GifByteType> red(count), green(count), blue(count), indices(count);
+        std::vector<liq_color> pixels(count);
         for (int y = 0; y < height_; ++y) {
             const uint8_t* row = frame.ScanLine(y);
-            for (int x = 0; x < width_; ++x) {
-                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-                blue[i] = row[3 * x];
-                green[i] = row[3 * x + 1];
-                red[i] = row[3 * x + 2];
-            }
+            for (int x = 0; x < width_; ++x)
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
+                    liq_color{row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
         }
-        GifColorType palette[256];
-        int paletteSize = 256;
-        if (GifQuantizeBuffer(static_cast<unsigned>(width_), static_cast<unsigned>(height_), &paletteSize,
-                              red.data(), green.data(), blue.data(), indices.data(), palette) == GIF_ERROR)
+        const LiqPointer<liq_attr> attr(liq_attr_create());
+        if (!attr) throw platform::Error("Out of memory for a GIF frame");
+        liq_set_max_colors(attr.get(), 256);
+        const LiqPointer<liq_image> image(liq_image_create_rgba(attr.get(), pixels.data(), width_, height_, 0));
+        if (!image) throw platform::Error("Out of memory for a GIF frame");
+        liq_image_add_fixed_color(image.get(), liq_color{background_.Red, background_.Green, background_.Blue, 255});
+        liq_result* quantized = nullptr;
+        if (liq_image_quantize(image.get(), attr.get(), &quantized) != LIQ_OK)
             throw platform::Error("GIF: the frame's colours cannot be reduced to a palette");
+        const LiqPointer<liq_result> result(quantized);
+        liq_set_dithering_level(result.get(), 1.0f);
+        std::vector<GifByteType> indices(count);
+        if (liq_write_remapped_image(result.get(), image.get(), indices.data(), count) != LIQ_OK)
+            throw platform::Error("GIF: the frame's colours cannot be reduced to a palette");
+        const liq_palette* chosen = liq_get_palette(result.get());
+        GifColorType palette[256] = {};
+        for (unsigned i = 0; i < chosen->count && i < 256; ++i)
+            palette[i] = GifColorType{chosen->entries[i].r, chosen->entries[i].g, chosen->entries[i].b};
         ColorMapObject* map = GifMakeMapObject(256, palette);
         if (map == nullptr) throw platform::Error("Out of memory for a GIF frame");
 
@@ -160,15 +182,17 @@ private:
     int width_;
     int height_;
     int frameMs_;
+    ExactColour background_;
 };
 
 }  // namespace
 
 std::unique_ptr<AnimationEncoder> MakeAnimationEncoder(const std::string& path, int width,
-                                                       int height, int frameMs) {
+                                                       int height, int frameMs,
+                                                       ExactColour background) {
     const std::string extension = LowerExtension(path);
     if (extension == "webp") return std::make_unique<WebpEncoder>(width, height, frameMs);
-    if (extension == "gif") return std::make_unique<GifEncoder>(width, height, frameMs);
+    if (extension == "gif") return std::make_unique<GifEncoder>(width, height, frameMs, background);
     return nullptr;
 }
 

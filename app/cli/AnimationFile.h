@@ -1,7 +1,9 @@
 #pragma once
 // Animated pictures: the frames of a turntable or a morph gathered into one file, WebP
 // through libwebp's animation encoder (lossless) or GIF through giflib (one 256-colour
-// palette per frame). Kept out of the core, which links no picture library.
+// palette per frame, chosen and dithered by libimagequant). Kept out of the core, which
+// links no picture library.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,9 +20,18 @@ public:
     virtual std::string Finish() = 0;
 };
 
+// A colour that a GIF frame's palette holds exactly: the background, so that the picture's
+// flat ground comes out as drawn.
+struct ExactColour {
+    uint8_t Red = 255;
+    uint8_t Green = 255;
+    uint8_t Blue = 255;
+};
+
 // An encoder for the extension of path (webp or gif, any case), showing each frame for
 // frameMs milliseconds and looping forever; null for any other extension.
 std::unique_ptr<AnimationEncoder> MakeAnimationEncoder(const std::string& path, int width,
-                                                       int height, int frameMs);
+                                                       int height, int frameMs,
+                                                       ExactColour background = {});
 
 }  // namespace app

@@ -259,7 +259,9 @@ private:
         const OutKind out = OutKindOf(options_);
         std::unique_ptr<AnimationEncoder> animation;
         if (out == OutKind::Webp || out == OutKind::Gif)
-            animation = MakeAnimationEncoder(options_.OutPath, options_.Size, options_.Size, kFrameMs);
+            animation = MakeAnimationEncoder(options_.OutPath, options_.Size, options_.Size, kFrameMs,
+                                             {scene.Background.Red, scene.Background.Green,
+                                              scene.Background.Blue});
 
         // A frame that differs from the one before only in its view is drawn from the kept
         // walk: new depth keys, the sort and the paint.

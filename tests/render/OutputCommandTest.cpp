@@ -4,6 +4,11 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "app/AppHarness.h"
+#include "platform/io/Picture.h"
 #include "render/RenderProcess.h"
 
 namespace rendertest {
@@ -233,6 +239,109 @@ TEST_F(OutputCommandTest, AnimationsHoldEveryFrame) {
     // Nothing is left under a temporary name.
     for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".gif."), std::string::npos);
+}
+
+// The first frame of a GIF file as a raster (blue, green, red), or an empty one.
+platform::Bitmap24 FirstGifFrame(const std::string& path) {
+    platform::Bitmap24 frame;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) return frame;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        const SavedImage& image = gif->SavedImages[0];
+        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        frame.SetSize(image.ImageDesc.Width, image.ImageDesc.Height);
+        for (int y = 0; y < frame.Height() && map != nullptr; ++y) {
+            uint8_t* row = frame.ScanLine(y);
+            for (int x = 0; x < frame.Width(); ++x) {
+                const GifColorType c = map->Colors[image.RasterBits[y * frame.Width() + x] % map->ColorCount];
+                row[3 * x] = c.Blue;
+                row[3 * x + 1] = c.Green;
+                row[3 * x + 2] = c.Red;
+            }
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return frame;
+}
+
+// A GIF frame against the picture it stands for: the background stays exactly its colour,
+// and the palette of 256 colours, dithered, keeps the light of every 4 by 4 block near the
+// picture's, also over a smooth gradient of many thousand colours.
+TEST_F(OutputCommandTest, GifFramesKeepTheBackgroundAndDitherTheirPalette) {
+    // A texture whose colours all differ, shading smoothly across it.
+    platform::Bitmap24 gradient(200, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            uint8_t* p = gradient.ScanLine(y) + 3 * x;
+            p[0] = static_cast<uint8_t>(40 + y / 2);
+            p[1] = static_cast<uint8_t>(60 + y * 2 / 3);
+            p[2] = static_cast<uint8_t>(x * 255 / 199);
+        }
+    platform::SavePicture(gradient, File("gradient.bmp"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<std::array<uint8_t, 3>> background;  // blue, green, red
+    };
+    const Case cases[] = {
+        {"white ground", {"--texture-window", "120x90"}, std::array<uint8_t, 3>{255, 255, 255}},
+        {"dark ground", {"--texture-window", "120x90", "--background", "10,20,30"},
+         std::array<uint8_t, 3>{30, 20, 10}},
+        // A plane seen from above that fills the picture with the gradient.
+        {"gradient",
+         {"--texture", File("gradient.bmp"), "--texture-window", "200x200", "--x", "r", "--y", "s",
+          "--z", "0", "--r-min", "-8", "--r-max", "8", "--s-min", "-8", "--s-max", "8", "--window",
+          "-8,8,-8,8", "--beta-view", "90", "--two-sided"},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--size", "160"});
+        std::vector<std::string> gifArgs = args;
+        gifArgs.insert(gifArgs.end(), {"--frames", "2", "--angle-step", "0", "--out", File("anim.gif")});
+        args.insert(args.end(), {"--out", File("still.png")});
+        ASSERT_EQ(Run(gifArgs, false).exitCode, 0);
+        ASSERT_EQ(Run(args, false).exitCode, 0);
+        const platform::Bitmap24 frame = FirstGifFrame(File("anim.gif"));
+        const platform::Bitmap24 still = platform::LoadPicture(File("still.png"));
+        ASSERT_EQ(frame.Width(), 160);
+        ASSERT_EQ(still.Width(), 160);
+
+        if (c.background) {
+            const std::array<uint8_t, 3> ground = *c.background;
+            int background = 0;
+            int kept = 0;
+            for (int y = 0; y < 160; ++y)
+                for (int x = 0; x < 160; ++x) {
+                    const uint8_t* p = still.ScanLine(y) + 3 * x;
+                    const uint8_t* q = frame.ScanLine(y) + 3 * x;
+                    if (!std::equal(p, p + 3, ground.begin())) continue;
+                    ++background;
+                    kept += std::equal(q, q + 3, ground.begin());
+                }
+            ASSERT_GT(background, 1000);
+            EXPECT_GE(kept, background * 99 / 100) << kept << " of " << background;
+        }
+
+        // The differences of the 4 by 4 blocks' means, channel by channel: their average.
+        double total = 0;
+        int blocks = 0;
+        for (int by = 0; by < 160; by += 4)
+            for (int bx = 0; bx < 160; bx += 4)
+                for (int channel = 0; channel < 3; ++channel) {
+                    double sum = 0;
+                    for (int y = by; y < by + 4; ++y)
+                        for (int x = bx; x < bx + 4; ++x)
+                            sum += frame.ScanLine(y)[3 * x + channel] - still.ScanLine(y)[3 * x + channel];
+                    total += std::fabs(sum / 16);
+                    ++blocks;
+                }
+        // Dithered, the blocks differ by about 0.2 to 0.35 on average; the same palette
+        // undithered leaves 0.6 over the gradient, a palette of 5 bits per channel 5 and more.
+        EXPECT_LT(total / blocks, 0.45);
+    }
 }
 
 TEST_F(OutputCommandTest, MeshFilesAreWrittenWithTheirCompanions) {
