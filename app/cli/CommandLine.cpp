@@ -130,6 +130,7 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             const OptionSpec* option = FindShortOption(arg[1]);
             if (option != nullptr && option->IsFlag()) {
                 if (!option->Apply({}, options, problem)) return false;
+                if (option->Role == OptionRole::Output) ++options.Outputs;
                 continue;
             }
         }
@@ -163,14 +164,14 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             return false;
         }
         if (!option->Apply(value, options, problem)) return false;
+        if (option->Role == OptionRole::Output) ++options.Outputs;
     }
     if (options.Help || options.Version || options.ListExamples) return true;
     return CheckTogether(options, problem);
 }
 
 std::string OutputRefusal(const RenderOptions& options, bool outIsTerminal) {
-    if (options.OutPath.empty() && options.ExportPath.empty() && options.SaveScenePath.empty() &&
-        !options.Stats)
+    if (options.Outputs == 0)
         return "nothing to write: give --out, --export or --save-scene (or --stats for the "
                "counts alone)";
     if (OutKindOf(options) == OutKind::Stdout && outIsTerminal)
@@ -210,8 +211,9 @@ Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneT
     scene.TextureWidth = options.TextureWindowGiven ? options.TextureWidth : start.TextureWidth;
     scene.TextureHeight = options.TextureWindowGiven ? options.TextureHeight : start.TextureHeight;
     scene.Background = options.Background ? *options.Background : start.Background;
-    scene.LightBothSides = start.LightBothSides || options.LightBothSides;
-    scene.SkipUndefinedCells = start.SkipUndefinedCells || options.SkipUndefined;
+    scene.LightBothSides = start.LightBothSides;
+    scene.SkipUndefinedCells = start.SkipUndefinedCells;
+    for (const SceneEdit& edit : options.SceneEdits) edit.Apply(scene, edit.Value);
     return scene;
 }
 

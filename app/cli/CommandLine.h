@@ -11,6 +11,15 @@
 
 namespace app {
 
+// A change of the scene that an option asks for, applied once the scene has been read
+// from its start and the field texts: Apply(scene, Value). Options that only set something
+// in the scene need no field of their own in RenderOptions: their handler adds an edit.
+struct SceneEdit {
+    void (*Apply)(Scene& scene, const std::string& value) = nullptr;
+    std::string Value;  // the option's value as typed; empty for a flag
+    bool operator==(const SceneEdit&) const = default;
+};
+
 struct RenderOptions {
     // Texts for the scene's fields, by SceneField; unset keeps the panel's initial text.
     std::array<std::optional<std::string>, kSceneFieldCount> FieldTexts;
@@ -23,8 +32,10 @@ struct RenderOptions {
     std::string Example;
     std::string ScenePath;      // --scene: a scene file to start from
     std::string SaveScenePath;  // --save-scene
-    bool LightBothSides = false;  // --two-sided
-    bool SkipUndefined = false;   // --skip-undefined
+    // The scene's changes, in the order of the command line (SceneOf applies them).
+    std::vector<SceneEdit> SceneEdits;
+    // How many options that write something (OptionRole::Output) were given.
+    int Outputs = 0;
     bool ListExamples = false;
     std::optional<Colour> Background;
     std::string OutPath;  // empty: no picture is written; "-": PNG on standard output
@@ -71,8 +82,9 @@ bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options
                       std::string& problem);
 
 // Why the run the options describe is refused before any work, or empty: it would write
-// nothing (no --out, --export, --save-scene or --stats), or it would write a picture's
-// bytes on standard output while that is a terminal.
+// nothing (no option of the table's Output role, such as --out, --export, --save-scene or
+// --stats), or it would write a picture's bytes on standard output while that is a
+// terminal.
 std::string OutputRefusal(const RenderOptions& options, bool outIsTerminal);
 
 // The SceneField of the option with this name (without "--"), or -1.
@@ -91,7 +103,8 @@ SceneFile StartingScene(const RenderOptions& options);
 SceneTexts SceneTextsOf(const RenderOptions& options, const SceneFile& start, int32_t clientSize);
 
 // The scene the options describe: the texts read as Start reads them, the texture window,
-// the background and the options. Raises as ReadSceneTexts does.
+// the background and the options, then the options' scene edits in order. Raises as
+// ReadSceneTexts does.
 Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneTexts& texts);
 
 // The scene file of a scene, its texts and its texture.

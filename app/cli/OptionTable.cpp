@@ -157,13 +157,14 @@ bool SetSaveScene(const std::string& value, RenderOptions& options, std::string&
     return true;
 }
 
-bool SetTwoSided(const std::string&, RenderOptions& options, std::string&) {
-    options.LightBothSides = true;
+bool SetTwoSided(const std::string& value, RenderOptions& options, std::string&) {
+    options.SceneEdits.push_back({[](Scene& scene, const std::string&) { scene.LightBothSides = true; }, value});
     return true;
 }
 
-bool SetSkipUndefined(const std::string&, RenderOptions& options, std::string&) {
-    options.SkipUndefined = true;
+bool SetSkipUndefined(const std::string& value, RenderOptions& options, std::string&) {
+    options.SceneEdits.push_back(
+        {[](Scene& scene, const std::string&) { scene.SkipUndefinedCells = true; }, value});
     return true;
 }
 
@@ -249,7 +250,7 @@ constexpr OptionSpec kOptions[] = {
      "--frames: a pattern such as frame_%03d.png (one file per frame, numbered from 0), or "
      "FILE.webp or FILE.gif (one animated file). Every file is written under a temporary "
      "name and renamed when complete; its folder is checked before the drawing starts.",
-     SetOut},
+     SetOut, OptionRole::Output},
 
     {"frames", "", "F", Animations,
      "draws F frames, 1 to 3600: a turntable turning the view by 360/F degrees each (the "
@@ -269,7 +270,7 @@ constexpr OptionSpec kOptions[] = {
      "per cell: .obj with texture coordinates and normals (with an .mtl file and the "
      "texture as FILE_texture.png beside it), .stl (binary) or .ply (binary, with normals "
      "and shaded colours per vertex)",
-     SetExport},
+     SetExport, OptionRole::Output},
 
     {"example", "", "NAME", Scenes,
      "starts from one of the example surfaces (its fields, texture window and lighting); "
@@ -282,7 +283,7 @@ constexpr OptionSpec kOptions[] = {
      SetScene},
     {"save-scene", "", "FILE", Scenes,
      "writes the scene the command line describes to FILE, a small JSON document",
-     SetSaveScene},
+     SetSaveScene, OptionRole::Output},
     {"two-sided", "", "", Scenes,
      "lights the side of the surface facing away from the light too", SetTwoSided},
     {"skip-undefined", "", "", Scenes,
@@ -295,10 +296,10 @@ constexpr OptionSpec kOptions[] = {
      "standard output): records, triangles, repaints, error (text or null), walk_ms, "
      "sort_ms, paint_ms, size, antialias, frames, out, export (of the last frame), skipped "
      "(cells left out)",
-     SetStats},
+     SetStats, OptionRole::Output},
     {"quiet", "", "", Reports,
      "no progress bar; the bar is drawn on standard error when it is a terminal", SetQuiet},
-    {"help", "", "", Reports, "this list of options", SetHelp, 'h'},
+    {"help", "", "", Reports, "this list of options", SetHelp, OptionRole::Setting, 'h'},
     {"version", "", "", Reports, "the program's name and version", SetVersion},
 };
 

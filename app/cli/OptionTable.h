@@ -3,9 +3,18 @@
 // listed under, its description and its handler. The parser, --help and the manual page
 // are all made from this table, so an option that is not in it does not exist.
 //
-// Adding an option: a field in RenderOptions (CommandLine.h), one entry in kOptions
-// (OptionTable.cpp) with a handler that reads the value into that field, and whatever the
-// run does with it (RenderCommand.cpp). The help and the manual page follow by themselves.
+// Adding an option: one entry in kOptions (OptionTable.cpp) and its handler. An option
+// that sets something in the scene needs nothing more: its handler checks the value and
+// adds a SceneEdit (CommandLine.h) that sets it, e.g.
+//     {"depth-test", "", "", Scenes, "...", SetDepthTest},
+//     bool SetDepthTest(const std::string& value, RenderOptions& options, std::string&) {
+//         options.SceneEdits.push_back({[](Scene& scene, const std::string&) { ... }, value});
+//         return true;
+//     }
+// An option that writes a file of its own takes OptionRole::Output (so that a command
+// line giving only it is not refused as writing nothing), a field in RenderOptions and its
+// writer in RenderCommand.cpp. The parser, the help and the manual page follow by
+// themselves; the value readers of OptionValues.h serve the handlers.
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +37,11 @@ std::string_view OptionGroupTitle(OptionGroup group);
 using OptionHandler = bool (*)(const std::string& value, RenderOptions& options,
                                std::string& problem);
 
+enum class OptionRole {
+    Setting,  // changes what is drawn or how
+    Output,   // names something the run writes: a command line needs one of these
+};
+
 struct OptionSpec {
     std::string_view Name;   // without "--"
     std::string_view Alias;  // another name for it, without "--"; empty when none
@@ -37,6 +51,7 @@ struct OptionSpec {
     // initial text of the scene field the option sets.
     std::string_view Text;
     OptionHandler Apply;
+    OptionRole Role = OptionRole::Setting;
     char Short = 0;  // a one-letter name used with a single "-", or 0
 
     bool IsFlag() const { return Value.empty(); }

@@ -116,5 +116,51 @@ TEST(OptionTableTest, HelpAndManualPageListTheTable) {
     EXPECT_EQ(page.find("{default}"), std::string::npos);
 }
 
+// Options that set something in the scene do it through their edits, over the scene the
+// command line starts from.
+TEST(OptionTableTest, SceneEditsApplyOverTheStartingScene) {
+    const auto sceneOf = [](const std::vector<std::string>& args) {
+        app::RenderOptions options;
+        std::string problem;
+        EXPECT_TRUE(app::ParseRenderOptions(args, options, problem)) << problem;
+        const app::SceneFile start = app::StartingScene(options);
+        return app::SceneOf(options, start, app::SceneTextsOf(options, start, 500));
+    };
+    const app::Scene plain = sceneOf({});
+    EXPECT_FALSE(plain.LightBothSides);
+    EXPECT_FALSE(plain.SkipUndefinedCells);
+    const app::Scene both = sceneOf({"--skip-undefined", "--x", "r", "--two-sided"});
+    EXPECT_TRUE(both.LightBothSides);
+    EXPECT_TRUE(both.SkipUndefinedCells);
+    EXPECT_EQ(both.X, "r");
+}
+
+// A command line is refused before any work when it writes nothing, or when its picture
+// would go to a terminal.
+TEST(OptionTableTest, OutputRefusals) {
+    struct Case {
+        std::vector<std::string> args;
+        bool outIsTerminal;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"--example", "torus"}, false, true},
+        {{"--two-sided", "--quiet", "--size", "64"}, false, true},
+        {{"--out", "a.png"}, true, false},
+        {{"--export", "m.obj"}, false, false},
+        {{"--save-scene", "s.json"}, false, false},
+        {{"--stats"}, false, false},
+        {{"--out", "-"}, false, false},
+        {{"--out", "-"}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.outIsTerminal ? " on a terminal" : ""));
+        app::RenderOptions options;
+        std::string problem;
+        ASSERT_TRUE(app::ParseRenderOptions(c.args, options, problem)) << problem;
+        EXPECT_EQ(!app::OutputRefusal(options, c.outIsTerminal).empty(), c.refused);
+    }
+}
+
 }  // namespace
 }  // namespace rendertest
