@@ -1,15 +1,10 @@
 #include "app/cli/CommandLine.h"
 
-#include "app/pipeline/Examples.h"
-
-#include <array>
-#include <cctype>
-#include <cmath>
 #include <cstring>
-#include <exception>
 
 #include "app/cli/OptionTable.h"
 #include "app/cli/OptionValues.h"
+#include "app/pipeline/Examples.h"
 
 namespace app {
 
