@@ -360,9 +360,9 @@ int RenderCommand::Run(const std::vector<std::string>& args) {
         }
         if (options.ListExamples) {
             for (const Example& example : Examples()) {
-                char line[160];
-                std::snprintf(line, sizeof line, "%-10s %s\n", example.Name, example.Title);
-                out_ << line;
+                std::string name = example.Name;
+                if (name.size() < 10) name.resize(10, ' ');
+                out_ << name << ' ' << example.Title << '\n';
             }
             out_.flush();
             return kExitDone;
