@@ -1,0 +1,244 @@
+#include "app/solid/Sheet.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <numeric>
+
+#include "app/solid/Geometry.h"
+
+namespace app::solid {
+
+using graph3d::Point3;
+
+namespace {
+
+// How close two border corners must be to join: this share of the shorter of their edges
+// into the grid. A seam whose limits fall short of a whole period by a part of a cell
+// still closes.
+constexpr double kJoinShare = 0.75;
+// A border whose corners all lie within this share of its mean edge into the grid of their
+// centre is a pole.
+constexpr double kPoleShare = 0.5;
+
+struct UnionFind {
+    std::vector<int32_t> parent;
+    explicit UnionFind(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+    int32_t Find(int32_t a) {
+        while (parent[static_cast<size_t>(a)] != a) {
+            parent[static_cast<size_t>(a)] = parent[static_cast<size_t>(parent[static_cast<size_t>(a)])];
+            a = parent[static_cast<size_t>(a)];
+        }
+        return a;
+    }
+    void Join(int32_t a, int32_t b) {
+        a = Find(a);
+        b = Find(b);
+        if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    }
+};
+
+// One border of the grid: its corners in order, and the corner one step inside for each.
+struct Border {
+    std::vector<size_t> Corners;
+    std::vector<size_t> Inside;
+};
+
+std::array<Border, 4> BordersOf(const SurfaceGrid& g) {
+    std::array<Border, 4> borders;
+    for (int32_t j = 0; j <= g.Rows; ++j) {
+        borders[0].Corners.push_back(g.Index(0, j));
+        borders[0].Inside.push_back(g.Index(1, j));
+        borders[1].Corners.push_back(g.Index(g.Columns, j));
+        borders[1].Inside.push_back(g.Index(g.Columns - 1, j));
+    }
+    for (int32_t i = 0; i <= g.Columns; ++i) {
+        borders[2].Corners.push_back(g.Index(i, 0));
+        borders[2].Inside.push_back(g.Index(i, 1));
+        borders[3].Corners.push_back(g.Index(i, g.Rows));
+        borders[3].Inside.push_back(g.Index(i, g.Rows - 1));
+    }
+    return borders;
+}
+
+}  // namespace
+
+double Sheet::Extent() const { return BoxOf(Points).LongestSide(); }
+
+TriangleMesh SheetMesh(const Sheet& sheet) {
+    TriangleMesh mesh;
+    mesh.Points = sheet.Points;
+    mesh.Triangles.reserve(sheet.Corners.size());
+    for (size_t t = 0; t < sheet.Corners.size(); ++t) mesh.Triangles.push_back(sheet.Triangle(t));
+    // The volume the faces enclose, about the box's centre: negative when they face in.
+    const Box box = BoxOf(mesh.Points);
+    const Point3 centre = Scale(Add(box.Min, box.Max), 0.5);
+    double volume = 0;
+    for (const auto& t : mesh.Triangles)
+        volume += DotOf(Sub(mesh.Points[static_cast<size_t>(t[0])], centre),
+                        CrossOf(Sub(mesh.Points[static_cast<size_t>(t[1])], centre),
+                                Sub(mesh.Points[static_cast<size_t>(t[2])], centre)));
+    if (volume < 0)
+        for (auto& t : mesh.Triangles) std::swap(t[1], t[2]);
+    return mesh;
+}
+
+Sheet WeldSheet(const SurfaceGrid& grid) {
+    const size_t count = grid.Points.size();
+    const std::vector<Point3>& p = grid.Points;
+    UnionFind joins(count);
+    const int32_t columns = grid.Columns;
+    const int32_t rows = grid.Rows;
+
+    // Poles: a border whose corners gather round their centre.
+    const std::array<Border, 4> borders = BordersOf(grid);
+    for (const Border& border : borders) {
+        Point3 centre{};
+        double inward = 0;
+        for (size_t k = 0; k < border.Corners.size(); ++k) {
+            centre = Add(centre, p[border.Corners[k]]);
+            inward += Distance(p[border.Corners[k]], p[border.Inside[k]]);
+        }
+        const double n = static_cast<double>(border.Corners.size());
+        centre = Scale(centre, 1.0 / n);
+        inward /= n;
+        bool pole = inward > 0;
+        for (size_t corner : border.Corners)
+            pole = pole && Distance(p[corner], centre) <= kPoleShare * inward;
+        if (!pole) continue;
+        for (size_t corner : border.Corners)
+            joins.Join(static_cast<int32_t>(border.Corners[0]), static_cast<int32_t>(corner));
+    }
+
+    // Each border corner's reach across the seam: a share of its edge into the grid (the
+    // longer one at a corner of the grid, which lies on two borders). Along its own border
+    // a corner reaches only a share of its shortest edge, so that where cells are long and
+    // thin it never joins a corner a few cells along.
+    std::vector<size_t> corners;
+    std::vector<double> reach;
+    std::vector<double> reachAlong;
+    std::vector<uint8_t> bordersOf;  // bit k: on border k (i = 0, i = last, j = 0, j = last)
+    for (int32_t i = 0; i <= columns; ++i)
+        for (int32_t j = 0; j <= rows; ++j) {
+            const uint8_t on = static_cast<uint8_t>((i == 0 ? 1 : 0) | (i == columns ? 2 : 0) | (j == 0 ? 4 : 0) |
+                                                    (j == rows ? 8 : 0));
+            if (on == 0) continue;
+            const size_t c = grid.Index(i, j);
+            double across = 0;
+            if (on & 1) across = std::max(across, Distance(p[c], p[grid.Index(1, j)]));
+            if (on & 2) across = std::max(across, Distance(p[c], p[grid.Index(columns - 1, j)]));
+            if (on & 4) across = std::max(across, Distance(p[c], p[grid.Index(i, 1)]));
+            if (on & 8) across = std::max(across, Distance(p[c], p[grid.Index(i, rows - 1)]));
+            double shortest = across;
+            if (i > 0) shortest = std::min(shortest, Distance(p[c], p[grid.Index(i - 1, j)]));
+            if (i < columns) shortest = std::min(shortest, Distance(p[c], p[grid.Index(i + 1, j)]));
+            if (j > 0) shortest = std::min(shortest, Distance(p[c], p[grid.Index(i, j - 1)]));
+            if (j < rows) shortest = std::min(shortest, Distance(p[c], p[grid.Index(i, j + 1)]));
+            corners.push_back(c);
+            reach.push_back(kJoinShare * across);
+            reachAlong.push_back(kJoinShare * shortest);
+            bordersOf.push_back(on);
+        }
+
+    // Seams: each border corner joins the nearest corner of each border within reach of
+    // both (never a corner within one step of it on the grid), found by a sweep along x.
+    // The nearest alone, so that where cells are long and thin a corner does not join the
+    // next one's partner as well.
+    std::vector<size_t> order(corners.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return p[corners[a]].x < p[corners[b]].x; });
+    std::vector<size_t> rank(corners.size());
+    for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
+    const double widest = corners.empty() ? 0.0 : *std::max_element(reach.begin(), reach.end());
+    auto gridDistance = [&](size_t a, size_t b) {
+        const int64_t ia = static_cast<int64_t>(a / static_cast<size_t>(rows + 1));
+        const int64_t ja = static_cast<int64_t>(a % static_cast<size_t>(rows + 1));
+        const int64_t ib = static_cast<int64_t>(b / static_cast<size_t>(rows + 1));
+        const int64_t jb = static_cast<int64_t>(b % static_cast<size_t>(rows + 1));
+        return std::max(std::llabs(ia - ib), std::llabs(ja - jb));
+    };
+    for (size_t a = 0; a < corners.size(); ++a) {
+        size_t nearest[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+        double nearestDistance[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
+        const double x = p[corners[a]].x;
+        auto consider = [&](size_t b) {
+            if (gridDistance(corners[a], corners[b]) < 2) return;
+            const double d = Distance(p[corners[a]], p[corners[b]]);
+            const bool sameBorder = (bordersOf[a] & bordersOf[b]) != 0;
+            if (d > (sameBorder ? std::min(reachAlong[a], reachAlong[b]) : std::min(reach[a], reach[b]))) return;
+            for (int k = 0; k < 4; ++k)
+                if ((bordersOf[b] >> k & 1) && d < nearestDistance[k]) nearestDistance[k] = d, nearest[k] = b;
+        };
+        for (size_t k = rank[a] + 1; k < order.size() && p[corners[order[k]]].x - x <= widest; ++k) consider(order[k]);
+        for (size_t k = rank[a]; k-- > 0 && x - p[corners[order[k]]].x <= widest;) consider(order[k]);
+        for (size_t b : nearest)
+            if (b != SIZE_MAX) joins.Join(static_cast<int32_t>(corners[a]), static_cast<int32_t>(corners[b]));
+    }
+
+    Sheet sheet;
+    sheet.Grid = &grid;
+    sheet.VertexOf.assign(count, -1);
+    std::vector<int32_t> members;  // per vertex, how many corners it joins
+    for (size_t c = 0; c < count; ++c) {
+        const size_t root = static_cast<size_t>(joins.Find(static_cast<int32_t>(c)));
+        if (sheet.VertexOf[root] < 0) {
+            sheet.VertexOf[root] = static_cast<int32_t>(sheet.Points.size());
+            sheet.Points.push_back({});
+            members.push_back(0);
+        }
+        const int32_t v = sheet.VertexOf[root];
+        sheet.VertexOf[c] = v;
+        sheet.Points[static_cast<size_t>(v)] = Add(sheet.Points[static_cast<size_t>(v)], p[c]);
+        ++members[static_cast<size_t>(v)];
+    }
+    for (size_t v = 0; v < sheet.Points.size(); ++v)
+        sheet.Points[v] = Scale(sheet.Points[v], 1.0 / members[v]);
+
+    // Triangles, and each corner's normal from the triangles it is a corner of, weighted
+    // by their areas.
+    std::vector<Point3> cornerNormal(count);
+    sheet.Corners.reserve(2 * static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    sheet.CellOf.reserve(sheet.Corners.capacity());
+    for (int32_t i = 0; i < columns; ++i)
+        for (int32_t j = 0; j < rows; ++j) {
+            const int32_t c[4] = {static_cast<int32_t>(grid.Index(i, j)), static_cast<int32_t>(grid.Index(i, j + 1)),
+                                  static_cast<int32_t>(grid.Index(i + 1, j + 1)),
+                                  static_cast<int32_t>(grid.Index(i + 1, j))};
+            static constexpr int kHalves[2][3] = {{0, 3, 2}, {0, 2, 1}};
+            for (const auto& half : kHalves) {
+                const std::array<int32_t, 3> t{c[half[0]], c[half[1]], c[half[2]]};
+                const int32_t a = sheet.VertexOf[static_cast<size_t>(t[0])];
+                const int32_t b = sheet.VertexOf[static_cast<size_t>(t[1])];
+                const int32_t d = sheet.VertexOf[static_cast<size_t>(t[2])];
+                if (a == b || b == d || a == d) continue;
+                sheet.Corners.push_back(t);
+                sheet.CellOf.push_back(i * rows + j);
+                const Point3 pa = sheet.Points[static_cast<size_t>(a)];
+                const Point3 n = CrossOf(Sub(sheet.Points[static_cast<size_t>(b)], pa),
+                                       Sub(sheet.Points[static_cast<size_t>(d)], pa));
+                for (int32_t corner : t)
+                    cornerNormal[static_cast<size_t>(corner)] = Add(cornerNormal[static_cast<size_t>(corner)], n);
+            }
+        }
+
+    // A vertex's normal: its corners' normals summed, each turned to agree with the
+    // strongest one's, which decides the vertex's side.
+    std::vector<int32_t> strongest(sheet.Points.size(), -1);
+    for (size_t c = 0; c < count; ++c) {
+        int32_t& s = strongest[static_cast<size_t>(sheet.VertexOf[c])];
+        if (s < 0 || LengthOf(cornerNormal[c]) > LengthOf(cornerNormal[static_cast<size_t>(s)]))
+            s = static_cast<int32_t>(c);
+    }
+    sheet.Side.assign(count, 1);
+    sheet.Normals.assign(sheet.Points.size(), {});
+    for (size_t c = 0; c < count; ++c) {
+        const size_t v = static_cast<size_t>(sheet.VertexOf[c]);
+        const Point3 reference = cornerNormal[static_cast<size_t>(strongest[v])];
+        if (DotOf(cornerNormal[c], reference) < 0) sheet.Side[c] = -1;
+        sheet.Normals[v] = Add(sheet.Normals[v], Scale(cornerNormal[c], sheet.Side[c]));
+    }
+    for (Point3& n : sheet.Normals) n = UnitOf(n);
+    return sheet;
+}
+
+}  // namespace app::solid

@@ -1,0 +1,17 @@
+#pragma once
+// A mesh of points and triangles, wound so that each triangle's normal (b - a) x (c - a)
+// points out of the solid.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "graph3d/view/Vec3.h"
+
+namespace app::solid {
+
+struct TriangleMesh {
+    std::vector<graph3d::Point3> Points;
+    std::vector<std::array<int32_t, 3>> Triangles;
+};
+
+}  // namespace app::solid
