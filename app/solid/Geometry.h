@@ -27,6 +27,21 @@ inline Point3 UnitOf(Point3 a) {
     return Scale(a, 1.0 / length);
 }
 
+// x as a 32-bit float holds it. Through a volatile float: g++ compiles C++ with fast excess
+// precision, which lets it drop a cast to float whose result goes straight back into a
+// double, and the point is the rounding.
+inline double AsFloat(double x) {
+    volatile float rounded = static_cast<float>(x);
+    return rounded;
+}
+inline Point3 AsFloat(Point3 p) {
+    Point3 rounded;
+    rounded.x = AsFloat(p.x);
+    rounded.y = AsFloat(p.y);
+    rounded.z = AsFloat(p.z);
+    return rounded;
+}
+
 struct Box {
     Point3 Min{INFINITY, INFINITY, INFINITY};
     Point3 Max{-INFINITY, -INFINITY, -INFINITY};

@@ -10,10 +10,6 @@ namespace app::solid {
 
 namespace {
 
-Point3 AsFloat(Point3 p) {
-    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
-}
-
 void Say(std::string& text, int64_t count, const char* one, const char* many) {
     if (count == 0) return;
     if (!text.empty()) text += ", ";

@@ -92,7 +92,9 @@ Sheet WeldSheet(const SurfaceGrid& grid) {
 
     // Poles: a border whose corners gather round their centre.
     const std::array<Border, 4> borders = BordersOf(grid);
-    for (const Border& border : borders) {
+    std::array<bool, 4> pole{};
+    for (size_t which = 0; which < borders.size(); ++which) {
+        const Border& border = borders[which];
         Point3 centre{};
         double inward = 0;
         for (size_t k = 0; k < border.Corners.size(); ++k) {
@@ -102,78 +104,42 @@ Sheet WeldSheet(const SurfaceGrid& grid) {
         const double n = static_cast<double>(border.Corners.size());
         centre = Scale(centre, 1.0 / n);
         inward /= n;
-        bool pole = inward > 0;
+        bool gathered = inward > 0;
         for (size_t corner : border.Corners)
-            pole = pole && Distance(p[corner], centre) <= kPoleShare * inward;
-        if (!pole) continue;
+            gathered = gathered && Distance(p[corner], centre) <= kPoleShare * inward;
+        if (!gathered) continue;
+        pole[which] = true;
         for (size_t corner : border.Corners)
             joins.Join(static_cast<int32_t>(border.Corners[0]), static_cast<int32_t>(corner));
     }
 
-    // Each border corner's reach across the seam: a share of its edge into the grid (the
-    // longer one at a corner of the grid, which lies on two borders). Along its own border
-    // a corner reaches only a share of its shortest edge, so that where cells are long and
-    // thin it never joins a corner a few cells along.
-    std::vector<size_t> corners;
-    std::vector<double> reach;
-    std::vector<double> reachAlong;
-    std::vector<uint8_t> bordersOf;  // bit k: on border k (i = 0, i = last, j = 0, j = last)
-    for (int32_t i = 0; i <= columns; ++i)
-        for (int32_t j = 0; j <= rows; ++j) {
-            const uint8_t on = static_cast<uint8_t>((i == 0 ? 1 : 0) | (i == columns ? 2 : 0) | (j == 0 ? 4 : 0) |
-                                                    (j == rows ? 8 : 0));
-            if (on == 0) continue;
-            const size_t c = grid.Index(i, j);
-            double across = 0;
-            if (on & 1) across = std::max(across, Distance(p[c], p[grid.Index(1, j)]));
-            if (on & 2) across = std::max(across, Distance(p[c], p[grid.Index(columns - 1, j)]));
-            if (on & 4) across = std::max(across, Distance(p[c], p[grid.Index(i, 1)]));
-            if (on & 8) across = std::max(across, Distance(p[c], p[grid.Index(i, rows - 1)]));
-            double shortest = across;
-            if (i > 0) shortest = std::min(shortest, Distance(p[c], p[grid.Index(i - 1, j)]));
-            if (i < columns) shortest = std::min(shortest, Distance(p[c], p[grid.Index(i + 1, j)]));
-            if (j > 0) shortest = std::min(shortest, Distance(p[c], p[grid.Index(i, j - 1)]));
-            if (j < rows) shortest = std::min(shortest, Distance(p[c], p[grid.Index(i, j + 1)]));
-            corners.push_back(c);
-            reach.push_back(kJoinShare * across);
-            reachAlong.push_back(kJoinShare * shortest);
-            bordersOf.push_back(on);
+    // Seams: two borders (of as many corners, not poles) that lie on each other corner by
+    // corner, in the same order or in the opposite one, are joined corner by corner. Each
+    // pair of corners must lie within a share of the shorter of their edges into the grid.
+    // Matched whole, a border never joins a corner a cell further along, however long and
+    // thin the cells are.
+    for (size_t a = 0; a < borders.size(); ++a)
+        for (size_t b = a + 1; b < borders.size(); ++b) {
+            const Border& first = borders[a];
+            const Border& second = borders[b];
+            const size_t n = first.Corners.size();
+            if (pole[a] || pole[b] || second.Corners.size() != n) continue;
+            for (bool reversed : {false, true}) {
+                bool lies = true;
+                for (size_t k = 0; k < n && lies; ++k) {
+                    const size_t other = reversed ? n - 1 - k : k;
+                    const size_t c = first.Corners[k], d = second.Corners[other];
+                    const double reach = kJoinShare * std::min(Distance(p[c], p[first.Inside[k]]),
+                                                               Distance(p[d], p[second.Inside[other]]));
+                    lies = Distance(p[c], p[d]) <= reach;
+                }
+                if (!lies) continue;
+                for (size_t k = 0; k < n; ++k)
+                    joins.Join(static_cast<int32_t>(first.Corners[k]),
+                               static_cast<int32_t>(second.Corners[reversed ? n - 1 - k : k]));
+                break;
+            }
         }
-
-    // Seams: each border corner joins the nearest corner of each border within reach of
-    // both (never a corner within one step of it on the grid), found by a sweep along x.
-    // The nearest alone, so that where cells are long and thin a corner does not join the
-    // next one's partner as well.
-    std::vector<size_t> order(corners.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return p[corners[a]].x < p[corners[b]].x; });
-    std::vector<size_t> rank(corners.size());
-    for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
-    const double widest = corners.empty() ? 0.0 : *std::max_element(reach.begin(), reach.end());
-    auto gridDistance = [&](size_t a, size_t b) {
-        const int64_t ia = static_cast<int64_t>(a / static_cast<size_t>(rows + 1));
-        const int64_t ja = static_cast<int64_t>(a % static_cast<size_t>(rows + 1));
-        const int64_t ib = static_cast<int64_t>(b / static_cast<size_t>(rows + 1));
-        const int64_t jb = static_cast<int64_t>(b % static_cast<size_t>(rows + 1));
-        return std::max(std::llabs(ia - ib), std::llabs(ja - jb));
-    };
-    for (size_t a = 0; a < corners.size(); ++a) {
-        size_t nearest[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
-        double nearestDistance[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
-        const double x = p[corners[a]].x;
-        auto consider = [&](size_t b) {
-            if (gridDistance(corners[a], corners[b]) < 2) return;
-            const double d = Distance(p[corners[a]], p[corners[b]]);
-            const bool sameBorder = (bordersOf[a] & bordersOf[b]) != 0;
-            if (d > (sameBorder ? std::min(reachAlong[a], reachAlong[b]) : std::min(reach[a], reach[b]))) return;
-            for (int k = 0; k < 4; ++k)
-                if ((bordersOf[b] >> k & 1) && d < nearestDistance[k]) nearestDistance[k] = d, nearest[k] = b;
-        };
-        for (size_t k = rank[a] + 1; k < order.size() && p[corners[order[k]]].x - x <= widest; ++k) consider(order[k]);
-        for (size_t k = rank[a]; k-- > 0 && x - p[corners[order[k]]].x <= widest;) consider(order[k]);
-        for (size_t b : nearest)
-            if (b != SIZE_MAX) joins.Join(static_cast<int32_t>(corners[a]), static_cast<int32_t>(corners[b]));
-    }
 
     Sheet sheet;
     sheet.Grid = &grid;

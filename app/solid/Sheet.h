@@ -37,10 +37,10 @@ struct Sheet {
     double Extent() const;
 };
 
-// Joins the grid's border corners that coincide: each with the nearest corner of each
-// border within a share of its edge into the grid (so a seam whose limits fall a little
-// short of a whole period is closed, and no two corners a cell apart are), and a whole
-// border row or column that lies within half a cell of its centre into one pole.
+// Joins the grid's borders where they coincide: two borders that lie on each other corner
+// by corner (in either order), each pair within a share of their edges into the grid, so
+// a seam whose limits fall a little short of a whole period is closed; and a whole border
+// row or column that lies within half a cell of its centre into one pole.
 Sheet WeldSheet(const SurfaceGrid& grid);
 
 // The sheet's own triangles on its joined vertices: for a closed surface a closed mesh,

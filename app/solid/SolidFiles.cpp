@@ -100,9 +100,7 @@ std::string ObjText(const TriangleMesh& mesh) {
     char line[128];
     for (const Point3& p : mesh.Points) {
         // The same 32-bit values the other formats hold, written so they read back exactly.
-        const int n = std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", static_cast<double>(static_cast<float>(p.x)),
-                                    static_cast<double>(static_cast<float>(p.y)),
-                                    static_cast<double>(static_cast<float>(p.z)));
+        const int n = std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", AsFloat(p.x), AsFloat(p.y), AsFloat(p.z));
         out.append(line, static_cast<size_t>(n));
     }
     for (const auto& t : mesh.Triangles) {
