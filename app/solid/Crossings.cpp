@@ -38,17 +38,28 @@ Weights Blend(const Weights& a, const Weights& b, double u) {
     return {a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u};
 }
 
-// One triangle of a sheet as the search uses it.
+// One triangle of a sheet as the search uses it, made when it is needed (kept for every
+// triangle, they would take 60 bytes each).
 struct Face {
     std::array<int32_t, 3> Vertices;
     Box Bounds;
 };
+
+Face FaceOf(const Sheet& sheet, int32_t t) {
+    Face face{sheet.Triangle(static_cast<size_t>(t)), Box{}};
+    for (int32_t v : face.Vertices) face.Bounds.Extend(sheet.Points[static_cast<size_t>(v)]);
+    return face;
+}
 
 struct Node {
     Box Bounds;
     int32_t Left = -1, Right = -1;  // children; -1 in a leaf
     int32_t I0, I1, J0, J1;         // the cells [I0, I1) x [J0, J1)
 };
+
+// Leaves hold at most this many cells, two triangles each.
+constexpr int32_t kLeafCells = 4;
+constexpr int32_t kLeafFaces = 2 * kLeafCells;
 
 // A bounding-volume hierarchy over a sheet's cells: each node a rectangle of cells, split
 // across its longer side, so it is built without sorting anything.
@@ -61,17 +72,12 @@ public:
         firstFace_.assign(cells + 1, 0);
         for (int32_t cell : sheet.CellOf) ++firstFace_[static_cast<size_t>(cell) + 1];
         for (size_t c = 0; c < cells; ++c) firstFace_[c + 1] += firstFace_[c];
-        faces_.resize(sheet.Corners.size());
-        for (size_t t = 0; t < faces_.size(); ++t) {
-            faces_[t].Vertices = sheet.Triangle(t);
-            for (int32_t v : faces_[t].Vertices) faces_[t].Bounds.Extend(sheet.Points[static_cast<size_t>(v)]);
-        }
         nodes_.reserve(cells / 2 + 16);
         Build(0, grid.Columns, 0, grid.Rows);
     }
 
     const Node& At(int32_t n) const { return nodes_[static_cast<size_t>(n)]; }
-    const Face& FaceAt(int32_t f) const { return faces_[static_cast<size_t>(f)]; }
+    Face FaceAt(int32_t f) const { return FaceOf(sheet_, f); }
     const Sheet& Of() const { return sheet_; }
 
     // Calls visit(face) for every face in node's cells.
@@ -86,15 +92,13 @@ public:
     }
 
 private:
-    // Leaves hold at most this many cells.
-    static constexpr int32_t kLeafCells = 4;
 
     int32_t Build(int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
         const int32_t index = static_cast<int32_t>(nodes_.size());
         nodes_.push_back(Node{Box{}, -1, -1, i0, i1, j0, j1});
         Box bounds;
         if ((i1 - i0) * (j1 - j0) <= kLeafCells) {
-            Faces(nodes_.back(), [&](int32_t f) { bounds.Extend(faces_[static_cast<size_t>(f)].Bounds); });
+            Faces(nodes_.back(), [&](int32_t f) { bounds.Extend(FaceOf(sheet_, f).Bounds); });
         } else {
             int32_t left, right;
             if (i1 - i0 >= j1 - j0) {
@@ -118,7 +122,6 @@ private:
     const Sheet& sheet_;
     int32_t rows_ = 0;
     std::vector<size_t> firstFace_;  // per cell, its first face; faces are in cell order
-    std::vector<Face> faces_;
     std::vector<Node> nodes_;
 };
 
@@ -143,7 +146,7 @@ public:
         if (node.Left < 0) {
             a_.Faces(node, [&](int32_t f) {
                 a_.Faces(node, [&](int32_t g) {
-                    if (f < g) TestFaces(f, g);
+                    if (f < g) TestFaces(a_.FaceAt(f), f, a_.FaceAt(g), g);
                 });
             });
             return;
@@ -160,10 +163,18 @@ public:
         if (!x.Bounds.Overlaps(y.Bounds)) return;
         const bool xLeaf = x.Left < 0, yLeaf = y.Left < 0;
         if (xLeaf && yLeaf) {
+            // The second leaf's faces, made once for all of the first's.
+            Face second[kLeafFaces];
+            int32_t secondIndex[kLeafFaces];
+            int n = 0;
+            b_.Faces(y, [&](int32_t g) {
+                second[n] = b_.FaceAt(g);
+                secondIndex[n++] = g;
+            });
             a_.Faces(x, [&](int32_t f) {
-                const Box& box = a_.FaceAt(f).Bounds;
-                if (!box.Overlaps(y.Bounds)) return;
-                b_.Faces(y, [&](int32_t g) { TestFaces(f, g); });
+                const Face p = a_.FaceAt(f);
+                if (!p.Bounds.Overlaps(y.Bounds)) return;
+                for (int k = 0; k < n; ++k) TestFaces(p, f, second[k], secondIndex[k]);
             });
             return;
         }
@@ -178,9 +189,7 @@ public:
     }
 
 private:
-    void TestFaces(int32_t f, int32_t g) {
-        const Face& p = a_.FaceAt(f);
-        const Face& q = b_.FaceAt(g);
+    void TestFaces(const Face& p, int32_t f, const Face& q, int32_t g) {
         if (!p.Bounds.Overlaps(q.Bounds)) return;
         if (same_)
             for (int32_t v : p.Vertices)

@@ -32,9 +32,10 @@ void MapSize(const SurfaceGrid& grid, int32_t& width, int32_t& height) {
     height = std::clamp(static_cast<int32_t>(600.0 * grid.Rows / grid.Columns), 100, 1200);
 }
 
-CrossingMap MapOf(const Sheet& sheet, int32_t width, int32_t height) {
+CrossingMap MapOf(const Sheet& sheet, int32_t width, int32_t height, bool drawClean = true) {
     CrossingMap map;
     map.Report = FindCrossings(sheet);
+    if (!drawClean && !map.Report.Crosses() && map.Report.Pinches.empty()) return map;
     MapSize(*sheet.Grid, width, height);
     map.Map.SetSize(width, height);
     DrawDomainMap(map.Report, *sheet.Grid, true, map.Map);
@@ -58,19 +59,25 @@ CrossingMap MapOf(const Sheet& sheet, int32_t width, int32_t height) {
 
 // The scale that makes the solid's longest side size millimetres when its thickness is
 // given in millimetres: the solid's box grows with the thickness, which in the surface's
-// units shrinks as the scale grows, so the scale is found by halving an interval.
+// units shrinks as the scale grows. The box grows by at most the thickness, a small part
+// of the size, so taking the scale again from the box it gives settles in a few rounds.
 double ScaleForSize(const Sheet& sheet, double size, double thicknessMm) {
     // However small the surface is made, the solid is as wide as it is thick.
     if (thicknessMm >= size)
         throw platform::Error("Print size: " + Short(size) + " mm leaves no room inside a thickness of " +
                               Short(thicknessMm) + " mm");
-    double low = 0, high = size / std::max(sheet.Extent(), 1e-300);
-    for (int step = 0; step < 60; ++step) {
-        const double mid = (low + high) / 2;
-        if (mid * SolidExtent(sheet, thicknessMm / mid) < size) low = mid;
-        else high = mid;
+    double scale = size / std::max(sheet.Extent(), 1e-300);
+    for (int round = 0; round < 100; ++round) {
+        const double next = size / SolidExtent(sheet, thicknessMm / scale);
+        const bool settled = std::fabs(next - scale) <= 1e-12 * scale;
+        scale = next;
+        if (settled) break;
     }
-    return high;
+    if (!(scale > 0) || !std::isfinite(scale) ||
+        std::fabs(scale * SolidExtent(sheet, thicknessMm / scale) - size) > 1e-6 * size)
+        throw platform::Error("Print size: " + Short(size) + " mm leaves no room inside a thickness of " +
+                              Short(thicknessMm) + " mm");
+    return scale;
 }
 
 }  // namespace
@@ -96,7 +103,7 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
     const Sheet sheet = WeldSheet(grid);
     if (!(sheet.Extent() > 0)) throw platform::Error("The surface is a single point: it has no size to print");
 
-    CrossingMap crossings = MapOf(sheet, 0, 0);
+    CrossingMap crossings = MapOf(sheet, 0, 0, false);
     if (crossings.Report.Crosses() || !crossings.Report.Pinches.empty()) {
         const std::string text = crossings.Summary + ": a solid made of it would not be sound";
         throw SurfaceCrossesItself(text, std::move(crossings));

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Model/COM/NMR_DLLInterfaces.h"
@@ -69,17 +71,21 @@ std::optional<SolidFormat> SolidFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
-std::string StlBytes(const TriangleMesh& mesh) {
-    std::string out;
-    out.reserve(84 + 50 * mesh.Triangles.size());
+size_t StlSize(const TriangleMesh& mesh) { return 84 + 50 * mesh.Triangles.size(); }
+
+// The STL file into out, StlSize(mesh) bytes, every one of them written (the buffer of a
+// default grid's solid is about 28 MB and is not cleared first).
+void FillStl(const TriangleMesh& mesh, char* out) {
     char header[80] = {};
     std::snprintf(header, sizeof header, "binary STL: a printable solid, millimetres");
-    out.append(header, sizeof header);
-    AppendValue(out, static_cast<uint32_t>(mesh.Triangles.size()));
+    std::memcpy(out, header, sizeof header);
+    const uint32_t count = static_cast<uint32_t>(mesh.Triangles.size());
+    std::memcpy(out + 80, &count, 4);
+    char* at = out + 84;
     for (const auto& t : mesh.Triangles) {
         const Point3 a = mesh.Points[static_cast<size_t>(t[0])];
         const Point3 n = UnitOf(CrossOf(Sub(mesh.Points[static_cast<size_t>(t[1])], a),
-                                    Sub(mesh.Points[static_cast<size_t>(t[2])], a)));
+                                        Sub(mesh.Points[static_cast<size_t>(t[2])], a)));
         float record[12] = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
         for (size_t k = 0; k < 3; ++k) {
             const Point3 p = mesh.Points[static_cast<size_t>(t[k])];
@@ -87,9 +93,16 @@ std::string StlBytes(const TriangleMesh& mesh) {
             record[4 + 3 * k] = static_cast<float>(p.y);
             record[5 + 3 * k] = static_cast<float>(p.z);
         }
-        out.append(reinterpret_cast<const char*>(record), sizeof record);
-        AppendValue(out, uint16_t{0});
+        std::memcpy(at, record, sizeof record);
+        const uint16_t attributes = 0;
+        std::memcpy(at + 48, &attributes, 2);
+        at += 50;
     }
+}
+
+std::string StlBytes(const TriangleMesh& mesh) {
+    std::string out(StlSize(mesh), '\0');
+    FillStl(mesh, out.data());
     return out;
 }
 
@@ -143,10 +156,17 @@ std::string ThreeMfBytes(const TriangleMesh& mesh) {
 void WriteSolid(const std::string& path, const TriangleMesh& mesh) {
     const std::optional<SolidFormat> format = SolidFormatOf(path);
     if (!format) throw platform::Error(path + ": a solid's file ends in .stl, .3mf or .obj");
+    if (*format == SolidFormat::Stl) {
+        const size_t size = StlSize(mesh);
+        const std::unique_ptr<char[]> bytes(new char[size]);
+        FillStl(mesh, bytes.get());
+        platform::WriteFileDurably(path, std::string_view(bytes.get(), size));
+        return;
+    }
     std::string bytes;
     try {
         switch (*format) {
-            case SolidFormat::Stl: bytes = StlBytes(mesh); break;
+            case SolidFormat::Stl: break;
             case SolidFormat::ThreeMf: bytes = ThreeMfBytes(mesh); break;
             case SolidFormat::Obj: bytes = ObjText(mesh); break;
         }
