@@ -10,12 +10,14 @@
 //       platform::SavePicture(refusal.Map(), "where.png");   // and show refusal.what()
 //   }
 //
-//   CrossingMap crossings = MapCrossings(scene, 600, 400);   // --domain-map, Show Crossings
+//   CrossingMap crossings = MapCrossings(scene, 600, 400);   // --domain-map: crossings.Map
+//   DrawCrossingsOver(scene, crossings.Report, picture);      // --show-crossings, over a render
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/pipeline/Scene.h"
+#include "app/solid/CrossingOverlay.h"
 #include "app/solid/Crossings.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/base/Error.h"

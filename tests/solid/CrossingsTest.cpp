@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "app/solid/CrossingOverlay.h"
 #include "app/solid/Crossings.h"
+#include "graph3d/view/Camera.h"
+#include "graph3d/view/PixelMap.h"
 #include "app/solid/DomainMap.h"
 #include "app/solid/Geometry.h"
 #include "solid/SolidFixtures.h"
@@ -144,6 +147,45 @@ TEST(DrawDomainMap, CrossingsInRedWhereTheyAre) {
     for (int32_t y = 0; y < 101; ++y)
         for (int32_t x = 0; x < 101; ++x) redElsewhere += (y < 34 || y > 37) && red(x, y);
     EXPECT_EQ(redElsewhere, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawCrossingsOver, RedWhereTheCircleProjects) {
+    const app::Scene scene = solidtest::ExampleScene("klein");
+    const SurfaceGrid grid = SampleSurface(scene, 120, 120);
+    const CrossingReport report = FindCrossings(WeldSheet(grid));
+    platform::Bitmap24 picture(300, 300);
+    DrawCrossingsOver(scene, report, picture);
+    // The circle of crossing, projected with the same camera: its pixels, widened by two.
+    graph3d::Camera camera;
+    graph3d::PixelMap map;
+    graph3d::SetWindow(map, 300, 300, scene.WinX1, scene.WinX2, scene.WinY1, scene.WinY2);
+    graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
+    std::vector<char> nearCircle(300 * 300, 0);
+    for (int k = 0; k < 3600; ++k) {
+        const double angle = 2 * kPi * k / 3600;
+        Point3 onPlane;
+        graph3d::CentralProjection(camera, Point3{3.9 * std::cos(angle), 3.9 * std::sin(angle), 0}, onPlane);
+        double across = 0, up = 0;
+        graph3d::ProjectPlane(camera, onPlane, across, up);
+        const int32_t x = graph3d::PixelX(map, across), y = graph3d::PixelY(map, up);
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            for (int32_t dx = -3; dx <= 3; ++dx)
+                if (x + dx >= 0 && y + dy >= 0 && x + dx < 300 && y + dy < 300) nearCircle[(y + dy) * 300 + x + dx] = 1;
+    }
+    int32_t red = 0, astray = 0;
+    for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 300; ++x) {
+            const uint8_t* pixel = picture.ScanLine(y) + 3 * x;
+            if (!(pixel[2] > 200 && pixel[1] < 60 && pixel[0] < 60)) continue;
+            ++red;
+            astray += !nearCircle[y * 300 + x];
+        }
+    EXPECT_GT(red, 300) << "the circle is drawn round";
+    EXPECT_EQ(astray, 0);
 }
 
 }  // namespace
