@@ -1,3 +1,4 @@
+#include "app/solid/BigVector.h"
 #include "app/solid/Crossings.h"
 
 #include <algorithm>
@@ -34,6 +35,12 @@ int CutByPlane(const std::array<Point3, 3>& t, const double d[3], Point3 points[
     return found;
 }
 
+// The angle between two unit vectors; a right angle and more where either is 0.
+double AngleBetween(Point3 a, Point3 b) {
+    if (DotOf(a, a) == 0 || DotOf(b, b) == 0) return 4;
+    return std::acos(std::clamp(DotOf(a, b), -1.0, 1.0));
+}
+
 Weights Blend(const Weights& a, const Weights& b, double u) {
     return {a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u, a[2] + (b[2] - a[2]) * u};
 }
@@ -55,7 +62,19 @@ struct Node {
     Box Bounds;
     int32_t Left = -1, Right = -1;  // children; -1 in a leaf
     int32_t I0, I1, J0, J1;         // the cells [I0, I1) x [J0, J1)
+    // The cone of the faces' normals: its axis and half its angle (radians; above a right
+    // angle where the faces turn further, or a face has no normal).
+    Point3 Axis;
+    double Spread = 0;
 };
+
+// A patch of a surface whose normals all lie within less than a right angle of one axis
+// cannot cross itself, as long as it is a disc: seen along the axis it is a single-valued
+// sheet. A rectangle of cells is a disc unless it spans the grid from border to border,
+// where the two borders may be joined into a band. A margin under the right angle keeps
+// the rounding of the normals on the safe side.
+constexpr double kFlatSpread = 1.48;  // about 85 degrees
+
 
 // Leaves hold at most this many cells, two triangles each.
 constexpr int32_t kLeafCells = 4;
@@ -68,6 +87,7 @@ public:
     explicit CellTree(const Sheet& sheet) : sheet_(sheet) {
         const SurfaceGrid& grid = *sheet.Grid;
         rows_ = grid.Rows;
+        columns_ = grid.Columns;
         const size_t cells = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
         firstFace_.assign(cells + 1, 0);
         for (int32_t cell : sheet.CellOf) ++firstFace_[static_cast<size_t>(cell) + 1];
@@ -77,6 +97,22 @@ public:
     }
 
     const Node& At(int32_t n) const { return nodes_[static_cast<size_t>(n)]; }
+    // Whether two patches side by side (sharing a stretch of a side, so together a disc)
+    // cannot cross each other: their normals together lie within the flat cone.
+    bool FlatTogether(const Node& a, const Node& b) const {
+        const bool acrossI = (a.I1 == b.I0 || b.I1 == a.I0) && std::min(a.J1, b.J1) > std::max(a.J0, b.J0);
+        const bool acrossJ = (a.J1 == b.J0 || b.J1 == a.J0) && std::min(a.I1, b.I1) > std::max(a.I0, b.I0);
+        if (!acrossI && !acrossJ) return false;
+        if (std::min(a.I0, b.I0) == 0 && std::max(a.I1, b.I1) == columns_) return false;
+        if (std::min(a.J0, b.J0) == 0 && std::max(a.J1, b.J1) == rows_) return false;
+        const Point3 axis = UnitOf(Add(a.Axis, b.Axis));
+        return std::max(AngleBetween(axis, a.Axis) + a.Spread, AngleBetween(axis, b.Axis) + b.Spread) < kFlatSpread;
+    }
+    // Whether node's patch cannot cross itself (see kFlatSpread).
+    bool Flat(const Node& node) const {
+        const bool band = (node.I0 == 0 && node.I1 == columns_) || (node.J0 == 0 && node.J1 == rows_);
+        return !band && node.Spread < kFlatSpread;
+    }
     Face FaceAt(int32_t f) const { return FaceOf(sheet_, f); }
     const Sheet& Of() const { return sheet_; }
 
@@ -95,10 +131,26 @@ private:
 
     int32_t Build(int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
         const int32_t index = static_cast<int32_t>(nodes_.size());
-        nodes_.push_back(Node{Box{}, -1, -1, i0, i1, j0, j1});
+        nodes_.push_back(Node{Box{}, -1, -1, i0, i1, j0, j1, Point3{}, 0.0});
         Box bounds;
+        Point3 axis{};
+        double spread = 0;
         if ((i1 - i0) * (j1 - j0) <= kLeafCells) {
-            Faces(nodes_.back(), [&](int32_t f) { bounds.Extend(FaceOf(sheet_, f).Bounds); });
+            Point3 normals[kLeafFaces];
+            int n = 0;
+            Faces(nodes_.back(), [&](int32_t f) {
+                const Face face = FaceOf(sheet_, f);
+                bounds.Extend(face.Bounds);
+                const Point3 a = sheet_.Points[static_cast<size_t>(face.Vertices[0])];
+                normals[n] = UnitOf(CrossOf(Sub(sheet_.Points[static_cast<size_t>(face.Vertices[1])], a),
+                                            Sub(sheet_.Points[static_cast<size_t>(face.Vertices[2])], a)));
+                axis = Add(axis, normals[n++]);
+            });
+            axis = UnitOf(axis);
+            // The widest face: the least cosine, turned into an angle once.
+            double least = 1;
+            for (int k = 0; k < n; ++k) least = DotOf(normals[k], normals[k]) == 0 ? -2 : std::min(least, DotOf(axis, normals[k]));
+            spread = least < -1 || DotOf(axis, axis) == 0 ? 4 : std::acos(std::clamp(least, -1.0, 1.0));
         } else {
             int32_t left, right;
             if (i1 - i0 >= j1 - j0) {
@@ -112,17 +164,25 @@ private:
             }
             nodes_[static_cast<size_t>(index)].Left = left;
             nodes_[static_cast<size_t>(index)].Right = right;
-            bounds = nodes_[static_cast<size_t>(left)].Bounds;
-            bounds.Extend(nodes_[static_cast<size_t>(right)].Bounds);
+            const Node& l = nodes_[static_cast<size_t>(left)];
+            const Node& r = nodes_[static_cast<size_t>(right)];
+            bounds = l.Bounds;
+            bounds.Extend(r.Bounds);
+            axis = UnitOf(Add(l.Axis, r.Axis));
+            spread = std::max(AngleBetween(axis, l.Axis) + l.Spread, AngleBetween(axis, r.Axis) + r.Spread);
         }
-        nodes_[static_cast<size_t>(index)].Bounds = bounds;
+        Node& node = nodes_[static_cast<size_t>(index)];
+        node.Bounds = bounds;
+        node.Axis = axis;
+        node.Spread = spread;
         return index;
     }
 
     const Sheet& sheet_;
     int32_t rows_ = 0;
-    std::vector<size_t> firstFace_;  // per cell, its first face; faces are in cell order
-    std::vector<Node> nodes_;
+    int32_t columns_ = 0;
+    BigVector<size_t> firstFace_;  // per cell, its first face; faces are in cell order
+    BigVector<Node> nodes_;
 };
 
 DomainPoint PlaceOf(const Sheet& sheet, int32_t face, const Weights& w) {
@@ -143,6 +203,7 @@ public:
 
     void Self(int32_t n) {
         const Node& node = a_.At(n);
+        if (a_.Flat(node)) return;
         if (node.Left < 0) {
             a_.Faces(node, [&](int32_t f) {
                 a_.Faces(node, [&](int32_t g) {
@@ -161,6 +222,7 @@ public:
         const Node& x = a_.At(m);
         const Node& y = b_.At(n);
         if (!x.Bounds.Overlaps(y.Bounds)) return;
+        if (same_ && a_.FlatTogether(x, y)) return;
         const bool xLeaf = x.Left < 0, yLeaf = y.Left < 0;
         if (xLeaf && yLeaf) {
             // The second leaf's faces, made once for all of the first's.
@@ -255,14 +317,15 @@ bool CrossTriangles(const std::array<Point3, 3>& p, const std::array<Point3, 3>&
 std::vector<PinchPoint> FindPinchPoints(const Sheet& sheet) {
     const SurfaceGrid& grid = *sheet.Grid;
     const int32_t columns = grid.Columns, rows = grid.Rows;
-    // Each cell's normal along dX/dr x dX/ds, from its diagonals.
-    std::vector<Point3> cellNormal(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    // Each cell's normal along dX/dr x dX/ds, from its diagonals; only the signs of their
+    // dot products are wanted, so they keep their lengths.
+    BigVector<Point3> cellNormal(static_cast<size_t>(columns) * static_cast<size_t>(rows));
     for (int32_t i = 0; i < columns; ++i)
         for (int32_t j = 0; j < rows; ++j) {
             const Point3 p0 = grid.Points[grid.Index(i, j)], p1 = grid.Points[grid.Index(i, j + 1)];
             const Point3 p2 = grid.Points[grid.Index(i + 1, j + 1)], p3 = grid.Points[grid.Index(i + 1, j)];
             cellNormal[static_cast<size_t>(i) * static_cast<size_t>(rows) + static_cast<size_t>(j)] =
-                UnitOf(CrossOf(Sub(p2, p0), Sub(p1, p3)));
+                CrossOf(Sub(p2, p0), Sub(p1, p3));
         }
     // Corners round which two of the (up to four) cells face opposite ways.
     std::vector<char> marked(grid.Points.size(), 0);

@@ -64,7 +64,8 @@ struct Box {
     }
 };
 
-inline Box BoxOf(const std::vector<Point3>& points) {
+template <class Points>
+inline Box BoxOf(const Points& points) {
     Box box;
     for (const Point3& p : points) box.Extend(p);
     return box;

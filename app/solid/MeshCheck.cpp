@@ -1,8 +1,12 @@
+#include "app/solid/BigVector.h"
 #include "app/solid/MeshCheck.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numeric>
+#include <utility>
 
 #include "app/solid/Geometry.h"
 
@@ -16,7 +20,7 @@ void Say(std::string& text, int64_t count, const char* one, const char* many) {
     text += std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-int32_t Root(std::vector<int32_t>& parent, int32_t a) {
+int32_t Root(BigVector<int32_t>& parent, int32_t a) {
     while (parent[static_cast<size_t>(a)] != a) {
         parent[static_cast<size_t>(a)] = parent[static_cast<size_t>(parent[static_cast<size_t>(a)])];
         a = parent[static_cast<size_t>(a)];
@@ -48,31 +52,45 @@ MeshCheck CheckSolidMesh(const TriangleMesh& mesh) {
     check.Triangles = static_cast<int64_t>(triangles);
     if (triangles == 0) return check;
 
-    std::vector<Point3> points(vertices);
+    BigVector<Point3> points(vertices);
     for (size_t v = 0; v < vertices; ++v) points[v] = AsFloat(mesh.Points[v]);
 
-    // Vertices a 32-bit file would make one.
+    // Vertices a 32-bit file would make one: sorted by a hash of their floats' bits, then
+    // compared where the hashes agree.
     {
-        std::vector<uint32_t> order(vertices);
-        std::iota(order.begin(), order.end(), 0u);
-        auto less = [&](uint32_t a, uint32_t b) {
-            const Point3 p = points[a], q = points[b];
-            return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
-        };
-        std::sort(order.begin(), order.end(), less);
-        for (size_t k = 1; k < vertices; ++k)
-            if (points[order[k]] == points[order[k - 1]]) ++check.MergedVertices;
+        BigVector<std::pair<uint64_t, uint32_t>> keys(vertices);
+        for (size_t v = 0; v < vertices; ++v) {
+            const Point3 p = points[v];
+            uint64_t hash = 1469598103934665603ull;
+            for (double c : {p.x, p.y, p.z}) {
+                const float f = static_cast<float>(c);
+                uint32_t bits = 0;
+                std::memcpy(&bits, &f, 4);
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+            keys[v] = {hash, static_cast<uint32_t>(v)};
+        }
+        std::sort(keys.begin(), keys.end());
+        for (size_t k = 1; k < vertices; ++k) {
+            if (keys[k].first != keys[k - 1].first) continue;
+            // Equal hashes: count each vertex whose point an earlier one of the run holds.
+            for (size_t l = k; l-- > 0 && keys[l].first == keys[k].first;)
+                if (points[keys[l].second] == points[keys[k].second]) {
+                    ++check.MergedVertices;
+                    break;
+                }
+        }
     }
 
     // Edges, each filed under its lower vertex: a vertex's list is short, so the faces of
     // each edge are matched by a small sort there.
-    std::vector<uint32_t> start(vertices + 1, 0);
+    BigVector<uint32_t> start(vertices + 1, 0);
     for (const auto& t : mesh.Triangles)
         for (size_t k = 0; k < 3; ++k) ++start[static_cast<size_t>(std::min(t[k], t[(k + 1) % 3])) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
     // Each entry: the higher vertex, shifted left, with the direction in the lowest bit.
-    std::vector<uint64_t> entries(3 * triangles);
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    BigVector<uint64_t> entries(3 * triangles);
+    BigVector<uint32_t> fill(start.begin(), start.end() - 1);
     for (const auto& t : mesh.Triangles)
         for (size_t k = 0; k < 3; ++k) {
             const int32_t a = t[k], b = t[(k + 1) % 3];
@@ -96,7 +114,7 @@ MeshCheck CheckSolidMesh(const TriangleMesh& mesh) {
     }
 
     // Faces without area, shells and their volumes.
-    std::vector<int32_t> parent(vertices);
+    BigVector<int32_t> parent(vertices);
     std::iota(parent.begin(), parent.end(), 0);
     for (const auto& t : mesh.Triangles) {
         const Point3 a = points[static_cast<size_t>(t[0])];
@@ -110,8 +128,8 @@ MeshCheck CheckSolidMesh(const TriangleMesh& mesh) {
     }
     const Box box = BoxOf(points);
     const Point3 centre = Scale(Add(box.Min, box.Max), 0.5);
-    std::vector<double> shellVolume(vertices, 0);
-    std::vector<int64_t> shellFaces(vertices, 0);
+    BigVector<double> shellVolume(vertices, 0);
+    BigVector<int64_t> shellFaces(vertices, 0);
     for (const auto& t : mesh.Triangles) {
         const Point3 a = Sub(points[static_cast<size_t>(t[0])], centre);
         const Point3 b = Sub(points[static_cast<size_t>(t[1])], centre);

@@ -1,3 +1,4 @@
+#include "app/solid/BigVector.h"
 #include "app/solid/Sheet.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ constexpr double kJoinShare = 0.75;
 constexpr double kPoleShare = 0.5;
 
 struct UnionFind {
-    std::vector<int32_t> parent;
+    BigVector<int32_t> parent;
     explicit UnionFind(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
     int32_t Find(int32_t a) {
         while (parent[static_cast<size_t>(a)] != a) {
@@ -85,7 +86,7 @@ TriangleMesh SheetMesh(const Sheet& sheet) {
 
 Sheet WeldSheet(const SurfaceGrid& grid) {
     const size_t count = grid.Points.size();
-    const std::vector<Point3>& p = grid.Points;
+    const BigVector<Point3>& p = grid.Points;
     UnionFind joins(count);
     const int32_t columns = grid.Columns;
     const int32_t rows = grid.Rows;
@@ -144,7 +145,7 @@ Sheet WeldSheet(const SurfaceGrid& grid) {
     Sheet sheet;
     sheet.Grid = &grid;
     sheet.VertexOf.assign(count, -1);
-    std::vector<int32_t> members;  // per vertex, how many corners it joins
+    BigVector<int32_t> members;  // per vertex, how many corners it joins
     for (size_t c = 0; c < count; ++c) {
         const size_t root = static_cast<size_t>(joins.Find(static_cast<int32_t>(c)));
         if (sheet.VertexOf[root] < 0) {
@@ -162,7 +163,7 @@ Sheet WeldSheet(const SurfaceGrid& grid) {
 
     // Triangles, and each corner's normal from the triangles it is a corner of, weighted
     // by their areas.
-    std::vector<Point3> cornerNormal(count);
+    BigVector<Point3> cornerNormal(count);
     sheet.Corners.reserve(2 * static_cast<size_t>(columns) * static_cast<size_t>(rows));
     sheet.CellOf.reserve(sheet.Corners.capacity());
     for (int32_t i = 0; i < columns; ++i)
@@ -189,7 +190,7 @@ Sheet WeldSheet(const SurfaceGrid& grid) {
 
     // A vertex's normal: its corners' normals summed, each turned to agree with the
     // strongest one's, which decides the vertex's side.
-    std::vector<int32_t> strongest(sheet.Points.size(), -1);
+    BigVector<int32_t> strongest(sheet.Points.size(), -1);
     for (size_t c = 0; c < count; ++c) {
         int32_t& s = strongest[static_cast<size_t>(sheet.VertexOf[c])];
         if (s < 0 || LengthOf(cornerNormal[c]) > LengthOf(cornerNormal[static_cast<size_t>(s)]))

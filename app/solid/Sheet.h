@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/solid/BigVector.h"
 #include "app/solid/SurfaceGrid.h"
 #include "app/solid/TriangleMesh.h"
 #include "graph3d/view/Vec3.h"
@@ -17,17 +18,17 @@ namespace app::solid {
 struct Sheet {
     const SurfaceGrid* Grid = nullptr;
     // Grid corner -> the vertex it became.
-    std::vector<int32_t> VertexOf;
+    BigVector<int32_t> VertexOf;
     // Grid corner -> +1 where the corner's own normal (along dX/dr x dX/ds of its cells)
     // points along its vertex's normal, -1 where it points against it: across a seam that
     // turns the surface over (the Möbius strip's) the corners on both sides disagree.
-    std::vector<int8_t> Side;
-    std::vector<graph3d::Point3> Points;   // per vertex
-    std::vector<graph3d::Point3> Normals;  // per vertex: unit, or 0 where no triangle has area
+    BigVector<int8_t> Side;
+    BigVector<graph3d::Point3> Points;   // per vertex
+    BigVector<graph3d::Point3> Normals;  // per vertex: unit, or 0 where no triangle has area
     // Two triangles per cell, (P0, P3, P2) and (P0, P2, P1) in grid corners, wound along
     // dX/dr x dX/ds; those that a join collapses are left out.
-    std::vector<std::array<int32_t, 3>> Corners;
-    std::vector<int32_t> CellOf;  // triangle -> i x Rows + j of its cell
+    BigVector<std::array<int32_t, 3>> Corners;
+    BigVector<int32_t> CellOf;  // triangle -> i x Rows + j of its cell
 
     std::array<int32_t, 3> Triangle(size_t t) const {
         return {VertexOf[static_cast<size_t>(Corners[t][0])], VertexOf[static_cast<size_t>(Corners[t][1])],

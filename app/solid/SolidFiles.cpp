@@ -11,6 +11,7 @@
 #include "app/solid/Geometry.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
+#include "platform/base/LargePages.h"
 
 namespace app::solid {
 
@@ -158,9 +159,9 @@ void WriteSolid(const std::string& path, const TriangleMesh& mesh) {
     if (!format) throw platform::Error(path + ": a solid's file ends in .stl, .3mf or .obj");
     if (*format == SolidFormat::Stl) {
         const size_t size = StlSize(mesh);
-        const std::unique_ptr<char[]> bytes(new char[size]);
-        FillStl(mesh, bytes.get());
-        platform::WriteFileDurably(path, std::string_view(bytes.get(), size));
+        const platform::ZeroedArray<char> bytes(size);  // in 2 MB pages
+        FillStl(mesh, bytes.Data());
+        platform::WriteFileDurably(path, std::string_view(bytes.Data(), size));
         return;
     }
     std::string bytes;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/solid/BigVector.h"
 #include "app/pipeline/Scene.h"
 #include "graph3d/view/Vec3.h"
 
@@ -19,7 +20,7 @@ struct SurfaceGrid {
     double SMin = 0;
     double SMax = 0;
     // (Columns + 1) x (Rows + 1) corners, column by column: Index(i, j).
-    std::vector<graph3d::Point3> Points;
+    BigVector<graph3d::Point3> Points;
 
     size_t Index(int32_t i, int32_t j) const {
         return static_cast<size_t>(i) * static_cast<size_t>(Rows + 1) + static_cast<size_t>(j);

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/solid/BigVector.h"
 #include "graph3d/view/Vec3.h"
 
 namespace app::solid {
 
 struct TriangleMesh {
-    std::vector<graph3d::Point3> Points;
-    std::vector<std::array<int32_t, 3>> Triangles;
+    BigVector<graph3d::Point3> Points;
+    BigVector<std::array<int32_t, 3>> Triangles;
 };
 
 }  // namespace app::solid
