@@ -70,10 +70,14 @@ struct Node {
 
 // A patch of a surface whose normals all lie within less than a right angle of one axis
 // cannot cross itself, as long as it is a disc: seen along the axis it is a single-valued
-// sheet. A rectangle of cells is a disc unless it spans the grid from border to border,
-// where the two borders may be joined into a band. A margin under the right angle keeps
-// the rounding of the normals on the safe side.
+// sheet. A rectangle of cells is a disc unless it spans the grid from border to border
+// where the sheet joins those two borders into a band. A margin under the right angle keeps
+// the rounding of the normals on the safe side. The rule leaves out one case: a patch whose
+// outline, seen along the axis, overlaps itself (a strip coiled more than once round, at a
+// shallow slope). Only patches of a few hundred cells are taken as flat, which such a coil
+// cannot fit into unless a turn takes fewer than about twenty cells.
 constexpr double kFlatSpread = 1.48;  // about 85 degrees
+constexpr int32_t kFlatCells = 1024;
 
 
 // Leaves hold at most this many cells, two triangles each.
@@ -88,6 +92,13 @@ public:
         const SurfaceGrid& grid = *sheet.Grid;
         rows_ = grid.Rows;
         columns_ = grid.Columns;
+        // Whether the sheet joins its first and last column, or row, anywhere: only then
+        // does a patch from one to the other close into a band.
+        std::vector<char> onFirst(sheet.Points.size(), 0);
+        for (int32_t j = 0; j <= rows_; ++j) onFirst[static_cast<size_t>(sheet.VertexOf[grid.Index(0, j)])] |= 1;
+        for (int32_t i = 0; i <= columns_; ++i) onFirst[static_cast<size_t>(sheet.VertexOf[grid.Index(i, 0)])] |= 2;
+        for (int32_t j = 0; j <= rows_; ++j) bandI_ = bandI_ || (onFirst[static_cast<size_t>(sheet.VertexOf[grid.Index(columns_, j)])] & 1);
+        for (int32_t i = 0; i <= columns_; ++i) bandJ_ = bandJ_ || (onFirst[static_cast<size_t>(sheet.VertexOf[grid.Index(i, rows_)])] & 2);
         const size_t cells = static_cast<size_t>(grid.Columns) * static_cast<size_t>(grid.Rows);
         firstFace_.assign(cells + 1, 0);
         for (int32_t cell : sheet.CellOf) ++firstFace_[static_cast<size_t>(cell) + 1];
@@ -97,21 +108,23 @@ public:
     }
 
     const Node& At(int32_t n) const { return nodes_[static_cast<size_t>(n)]; }
+    static int32_t Cells(const Node& node) { return (node.I1 - node.I0) * (node.J1 - node.J0); }
     // Whether two patches side by side (sharing a stretch of a side, so together a disc)
     // cannot cross each other: their normals together lie within the flat cone.
     bool FlatTogether(const Node& a, const Node& b) const {
         const bool acrossI = (a.I1 == b.I0 || b.I1 == a.I0) && std::min(a.J1, b.J1) > std::max(a.J0, b.J0);
         const bool acrossJ = (a.J1 == b.J0 || b.J1 == a.J0) && std::min(a.I1, b.I1) > std::max(a.I0, b.I0);
         if (!acrossI && !acrossJ) return false;
-        if (std::min(a.I0, b.I0) == 0 && std::max(a.I1, b.I1) == columns_) return false;
-        if (std::min(a.J0, b.J0) == 0 && std::max(a.J1, b.J1) == rows_) return false;
+        if (Cells(a) + Cells(b) > kFlatCells) return false;
+        if (bandI_ && std::min(a.I0, b.I0) == 0 && std::max(a.I1, b.I1) == columns_) return false;
+        if (bandJ_ && std::min(a.J0, b.J0) == 0 && std::max(a.J1, b.J1) == rows_) return false;
         const Point3 axis = UnitOf(Add(a.Axis, b.Axis));
         return std::max(AngleBetween(axis, a.Axis) + a.Spread, AngleBetween(axis, b.Axis) + b.Spread) < kFlatSpread;
     }
     // Whether node's patch cannot cross itself (see kFlatSpread).
     bool Flat(const Node& node) const {
-        const bool band = (node.I0 == 0 && node.I1 == columns_) || (node.J0 == 0 && node.J1 == rows_);
-        return !band && node.Spread < kFlatSpread;
+        const bool band = (bandI_ && node.I0 == 0 && node.I1 == columns_) || (bandJ_ && node.J0 == 0 && node.J1 == rows_);
+        return !band && Cells(node) <= kFlatCells && node.Spread < kFlatSpread;
     }
     Face FaceAt(int32_t f) const { return FaceOf(sheet_, f); }
     const Sheet& Of() const { return sheet_; }
@@ -181,6 +194,8 @@ private:
     const Sheet& sheet_;
     int32_t rows_ = 0;
     int32_t columns_ = 0;
+    bool bandI_ = false;  // the first and the last column are joined somewhere
+    bool bandJ_ = false;  // the first and the last row are
     BigVector<size_t> firstFace_;  // per cell, its first face; faces are in cell order
     BigVector<Node> nodes_;
 };

@@ -102,6 +102,29 @@ TEST(FindCrossings, KleinBottleCrossesAlongItsCircle) {
     for (size_t k = 0; k < angles.size(); ++k) EXPECT_TRUE(angles[k]) << "no crossing at " << 4 * k << " degrees";
 }
 
+TEST(FindCrossings, ShallowCoilCrossesWhereItsTurnsMeet) {
+    // A strip coiled 2.5 turns round, nearly level everywhere, each turn at another slope
+    // across the strip: the turns that lie over each other cross along its middle, r = 0.
+    // Its normals stay within a narrow cone, so a search that took any patch with such
+    // normals as unable to cross itself would miss the crossings inside each half of the
+    // grid (each half holds 1.25 turns).
+    const SurfaceGrid grid = SampleSurface(
+        solidtest::SurfaceScene("(4+r)*cos(s)", "(4+r)*sin(s)", "0.1*r*(s-2.5*pi)", -1, 1, 0, 5 * kPi, 40, 200));
+    const CrossingReport report = FindCrossings(WeldSheet(grid));
+    ASSERT_TRUE(report.Crosses());
+    bool withinFirstHalf = false;
+    for (const CrossingSegment& segment : report.Segments) {
+        for (const DomainPoint& place : {segment.FirstFrom, segment.FirstTo, segment.SecondFrom, segment.SecondTo})
+            EXPECT_NEAR(place[0], 0, 1e-9);
+        // The two sides of a crossing lie whole turns apart.
+        const double turns = std::fabs(segment.FirstFrom[1] - segment.SecondFrom[1]) / (2 * kPi);
+        EXPECT_GE(std::round(turns), 1);
+        EXPECT_NEAR(turns, std::round(turns), 0.03);
+        withinFirstHalf = withinFirstHalf || std::max(segment.FirstFrom[1], segment.SecondFrom[1]) < 2.5 * kPi;
+    }
+    EXPECT_TRUE(withinFirstHalf);
+}
+
 TEST(FindCrossings, SmoothClosedSurfacesDoNotCross) {
     for (const char* name : {"torus", "sphere", "ellipsoid", "moebius"}) {
         SCOPED_TRACE(name);
