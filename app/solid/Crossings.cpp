@@ -366,6 +366,7 @@ std::vector<PinchPoint> FindPinchPoints(const Sheet& sheet) {
     for (size_t start = 0; start < marked.size(); ++start) {
         if (marked[start] != 1) continue;
         double sumI = 0, sumJ = 0;
+        int32_t lowI = columns, highI = 0, lowJ = rows, highJ = 0;
         int64_t members = 0;
         Point3 sum{};
         stack.push_back(start);
@@ -376,6 +377,7 @@ std::vector<PinchPoint> FindPinchPoints(const Sheet& sheet) {
             const int32_t i = static_cast<int32_t>(c / static_cast<size_t>(rows + 1));
             const int32_t j = static_cast<int32_t>(c % static_cast<size_t>(rows + 1));
             sumI += i, sumJ += j, ++members;
+            lowI = std::min(lowI, i), highI = std::max(highI, i), lowJ = std::min(lowJ, j), highJ = std::max(highJ, j);
             sum = Add(sum, grid.Points[c]);
             for (int32_t di = -1; di <= 1; ++di)
                 for (int32_t dj = -1; dj <= 1; ++dj) {
@@ -385,7 +387,10 @@ std::vector<PinchPoint> FindPinchPoints(const Sheet& sheet) {
                     if (marked[n] == 1) marked[n] = 2, stack.push_back(n);
                 }
         }
-        pinches.push_back({{grid.R(sumI / members), grid.S(sumJ / members)}, Scale(sum, 1.0 / members)});
+        pinches.push_back({{grid.R(sumI / members), grid.S(sumJ / members)},
+                           Scale(sum, 1.0 / members),
+                           {grid.R(lowI), grid.S(lowJ)},
+                           {grid.R(highI), grid.S(highJ)}});
     }
     return pinches;
 }

@@ -25,8 +25,11 @@ struct CrossingSegment {
 };
 
 struct PinchPoint {
-    DomainPoint Place;  // (r, s)
+    DomainPoint Place;  // (r, s): the middle of the corners where the normal vanishes
     graph3d::Point3 Point;
+    // The (r, s) box of those corners: a point for a pinch point, a stretch along a curve
+    // for an edge where the surface folds back sharply (Dini's surface's cusp).
+    DomainPoint Low, High;
 };
 
 struct CrossingReport {

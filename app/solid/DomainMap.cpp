@@ -50,6 +50,11 @@ void DrawDomainMap(const CrossingReport& report, const SurfaceGrid& domain, bool
         if (sameSurface) line(segment.SecondFrom, segment.SecondTo);
     }
     for (const PinchPoint& pinch : report.Pinches) {
+        // A stretch (a sharp fold along a curve) as a blue band over its box.
+        const graph3d::PixelPoint low = pixelOf(pinch.Low), high = pixelOf(pinch.High);
+        for (int32_t y = std::min(low.Y, high.Y) - 1; y <= std::max(low.Y, high.Y) + 1; ++y)
+            for (int32_t x = std::min(low.X, high.X) - 1; x <= std::max(low.X, high.X) + 1; ++x)
+                Put(picture, x, y, 30, 60, 220);
         const graph3d::PixelPoint centre = pixelOf(pinch.Place);
         for (int32_t dy = -5; dy <= 5; ++dy)
             for (int32_t dx = -5; dx <= 5; ++dx)

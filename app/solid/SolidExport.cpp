@@ -50,10 +50,15 @@ CrossingMap MapOf(const Sheet& sheet, int32_t width, int32_t height, bool drawCl
                       At(report.Segments.front().SecondFrom);
     else
         map.Summary = "The surface does not cross itself";
-    if (!report.Pinches.empty())
+    if (!report.Pinches.empty()) {
+        const PinchPoint& first = report.Pinches.front();
         map.Summary += "; its normal vanishes at " + std::to_string(report.Pinches.size()) +
-                       (report.Pinches.size() == 1 ? " pinch point, at " : " pinch points, first at ") +
-                       At(report.Pinches.front().Place);
+                       (report.Pinches.size() == 1 ? " place, " : " places, first ");
+        if (first.Low == first.High)
+            map.Summary += "at " + At(first.Place);
+        else
+            map.Summary += "from " + At(first.Low) + " to " + At(first.High);
+    }
     return map;
 }
 

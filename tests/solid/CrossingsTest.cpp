@@ -212,3 +212,17 @@ TEST(DrawCrossingsOver, RedWhereTheCircleProjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FindPinchPoints, DinisCuspIsOneStretchAcrossTheDomain) {
+    // Dini's surface folds back sharply along s = pi/2, for every r: one stretch.
+    const SurfaceGrid grid = SampleSurface(solidtest::ExampleScene("dini"), 100, 60);
+    const std::vector<PinchPoint> pinches = FindPinchPoints(WeldSheet(grid));
+    ASSERT_EQ(pinches.size(), 1u);
+    EXPECT_NEAR(pinches[0].Low[0], grid.RMin, 0.2);
+    EXPECT_NEAR(pinches[0].High[0], grid.RMax, 0.2);
+    EXPECT_NEAR(pinches[0].Place[1], kPi / 2, 0.05);
+}
+
+}  // namespace
