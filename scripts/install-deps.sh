@@ -23,6 +23,9 @@ build=(
   libwebp-dev libgif-dev libimagequant-dev
   # Scene files are JSON.
   nlohmann-json3-dev
+  # Solids for printing are written as 3MF (its shared library, lib3mf1, comes with it;
+  # the Debian package's dependency on it is found by dpkg-shlibdeps).
+  lib3mf-dev
 )
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
@@ -34,6 +37,8 @@ tests=(
   appstream desktop-file-utils
   # Exported meshes are read back by independent readers.
   python3-meshio assimp-utils
+  # Exported solids are checked as a slicer reads them.
+  admesh
 )
 # Needed at run time without a library depending on them; the Debian package depends on
 # the same ones (packaging/CMakeLists.txt).

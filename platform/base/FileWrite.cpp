@@ -48,7 +48,9 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+namespace {
+
+void WriteThroughTemporary(const std::string& path, std::string_view bytes, bool durable) {
     std::string name = path + ".XXXXXX";
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
@@ -68,12 +70,31 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         }
         done += static_cast<size_t>(written);
     }
+    if (durable && error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(name.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         unlink(name.c_str());
         RaiseFileError(path, error);
     }
+    if (durable) {
+        // The rename itself lives in the folder.
+        const int folder = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
+    }
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    WriteThroughTemporary(path, bytes, false);
+}
+
+void WriteFileDurably(const std::string& path, std::string_view bytes) {
+    WriteThroughTemporary(path, bytes, true);
 }
 
 std::string FolderProblem(const std::string& path) {

@@ -11,6 +11,11 @@ namespace platform {
 // for what failed (e.g. "No such file or directory").
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same, with the bytes flushed to the disk (fsync) before the rename and the rename
+// flushed after it: for files a user keeps, such as a solid sent to a printer, where a
+// crash just after the write must not leave an empty file under the name.
+void WriteFileDurably(const std::string& path, std::string_view bytes);
+
 // The folder of path ("." for a bare name); the reason text when it is no folder that can
 // be written to, else empty. Checked before long work whose result would go there.
 std::string FolderProblem(const std::string& path);

@@ -1,0 +1,156 @@
+#include "app/solid/SolidExport.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/solid/DomainMap.h"
+#include "app/solid/Geometry.h"
+#include "app/solid/MeshCheck.h"
+#include "app/solid/Sheet.h"
+#include "app/solid/SolidFiles.h"
+#include "app/solid/SolidUnits.h"
+#include "app/solid/SurfaceGrid.h"
+#include "app/solid/Thicken.h"
+#include "platform/base/FileWrite.h"
+
+namespace app::solid {
+
+namespace {
+
+std::string Short(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+std::string At(const DomainPoint& place) { return "r = " + Short(place[0]) + ", s = " + Short(place[1]); }
+
+// The default map: the grid's own proportions, about 600 pixels across.
+void MapSize(const SurfaceGrid& grid, int32_t& width, int32_t& height) {
+    if (width > 0 && height > 0) return;
+    width = 600;
+    height = std::clamp(static_cast<int32_t>(600.0 * grid.Rows / grid.Columns), 100, 1200);
+}
+
+CrossingMap MapOf(const Sheet& sheet, int32_t width, int32_t height, bool drawClean = true) {
+    CrossingMap map;
+    map.Report = FindCrossings(sheet);
+    if (!drawClean && !map.Report.Crosses() && map.Report.Pinches.empty()) return map;
+    MapSize(*sheet.Grid, width, height);
+    map.Map.SetSize(width, height);
+    DrawDomainMap(map.Report, *sheet.Grid, true, map.Map);
+    const CrossingReport& report = map.Report;
+    if (report.Segments.empty() && report.Pinches.empty()) {
+        map.Summary = "The surface does not cross itself";
+        return map;
+    }
+    if (!report.Segments.empty())
+        map.Summary = "The surface crosses itself along " + std::to_string(report.Segments.size()) +
+                      " segments, first near " + At(report.Segments.front().FirstFrom) + " and " +
+                      At(report.Segments.front().SecondFrom);
+    else
+        map.Summary = "The surface does not cross itself";
+    if (!report.Pinches.empty()) {
+        const PinchPoint& first = report.Pinches.front();
+        map.Summary += "; its normal vanishes at " + std::to_string(report.Pinches.size()) +
+                       (report.Pinches.size() == 1 ? " place, " : " places, first ");
+        if (first.Low == first.High)
+            map.Summary += "at " + At(first.Place);
+        else
+            map.Summary += "from " + At(first.Low) + " to " + At(first.High);
+    }
+    return map;
+}
+
+// The scale that makes the solid's longest side size millimetres when its thickness is
+// given in millimetres: the solid's box grows with the thickness, which in the surface's
+// units shrinks as the scale grows. The box grows by at most the thickness, a small part
+// of the size, so taking the scale again from the box it gives settles in a few rounds.
+double ScaleForSize(const Sheet& sheet, double size, double thicknessMm) {
+    // However small the surface is made, the solid is as wide as it is thick.
+    if (thicknessMm >= size)
+        throw platform::Error("Print size: " + Short(size) + " mm leaves no room inside a thickness of " +
+                              Short(thicknessMm) + " mm");
+    double scale = size / std::max(sheet.Extent(), 1e-300);
+    for (int round = 0; round < 100; ++round) {
+        const double next = size / SolidExtent(sheet, thicknessMm / scale);
+        const bool settled = std::fabs(next - scale) <= 1e-12 * scale;
+        scale = next;
+        if (settled) break;
+    }
+    if (!(scale > 0) || !std::isfinite(scale) ||
+        std::fabs(scale * SolidExtent(sheet, thicknessMm / scale) - size) > 1e-6 * size)
+        throw platform::Error("Print size: " + Short(size) + " mm leaves no room inside a thickness of " +
+                              Short(thicknessMm) + " mm");
+    return scale;
+}
+
+}  // namespace
+
+CrossingMap MapCrossings(const Scene& scene, int32_t width, int32_t height) {
+    const SurfaceGrid grid = SampleSurface(scene);
+    const Sheet sheet = WeldSheet(grid);
+    return MapOf(sheet, width, height);
+}
+
+SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options) {
+    // Everything the user typed is checked before any work.
+    if (options.Thickness.empty())
+        throw platform::Error("Thickness: give the solid's thickness, e.g. 2mm or 0.1 (in the surface's units)");
+    const Thickness thickness = ReadThickness(options.Thickness);
+    const bool scaled = !options.PrintSize.empty();
+    const double printSize = scaled ? ReadPrintSize(options.PrintSize) : 0;
+    if (!SolidFormatOf(path)) throw platform::Error(path + ": a solid's file ends in .stl, .3mf or .obj");
+    if (const std::string problem = platform::FolderProblem(path); !problem.empty())
+        throw platform::Error(path + ": " + problem);
+
+    const SurfaceGrid grid = SampleSurface(scene);
+    const Sheet sheet = WeldSheet(grid);
+    if (!(sheet.Extent() > 0)) throw platform::Error("The surface is a single point: it has no size to print");
+
+    CrossingMap crossings = MapOf(sheet, 0, 0, false);
+    if (crossings.Report.Crosses() || !crossings.Report.Pinches.empty()) {
+        const std::string text = crossings.Summary + ": a solid made of it would not be sound";
+        throw SurfaceCrossesItself(text, std::move(crossings));
+    }
+
+    SolidResult result;
+    double surfaceThickness = thickness.Value;
+    if (scaled && thickness.Millimetres) {
+        result.Scale = ScaleForSize(sheet, printSize, thickness.Value);
+        surfaceThickness = thickness.Value / result.Scale;
+    } else if (scaled) {
+        result.Scale = printSize / SolidExtent(sheet, surfaceThickness);
+    }
+    result.ThicknessMillimetres = surfaceThickness * result.Scale;
+
+    const TightPlace tight = TightestPlace(sheet, surfaceThickness / 2);
+    if (tight.Count > 0)
+        result.Warnings.push_back(
+            "The solid crosses itself where the surface curves tighter than half the thickness: radius " +
+            Short(tight.Radius * result.Scale) + " mm near r = " + Short(tight.R) + ", s = " + Short(tight.S) + " (" +
+            std::to_string(tight.Count) + " places); a thickness below " + Short(2 * tight.Radius * result.Scale) +
+            " mm avoids it");
+
+    TriangleMesh mesh = ThickenSheet(sheet, surfaceThickness);
+    // Millimetres, standing on the build plate: the box's lowest corner at the origin.
+    const Box box = BoxOf(mesh.Points);
+    for (Point3& p : mesh.Points) p = Scale(Sub(p, box.Min), result.Scale);
+    const MeshCheck check = CheckSolidMesh(mesh);
+    if (!check.Sound())
+        throw platform::Error("The solid would not be sound (" + check.Problem() +
+                              "): try a smaller thickness or a finer grid");
+    WriteSolid(path, mesh);
+
+    result.Vertices = check.Vertices;
+    result.Triangles = check.Triangles;
+    result.Shells = check.Shells;
+    result.VolumeCubicMillimetres = check.Volume;
+    const Box written = BoxOf(mesh.Points);
+    result.Size[0] = written.Max.x - written.Min.x;
+    result.Size[1] = written.Max.y - written.Min.y;
+    result.Size[2] = written.Max.z - written.Min.z;
+    return result;
+}
+
+}  // namespace app::solid

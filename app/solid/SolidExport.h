@@ -1,0 +1,80 @@
+#pragma once
+// A surface made into a solid for a 3-D printer, and the map of where a surface crosses
+// itself: one call per command.
+//
+//   SolidOptions options{.Thickness = "2mm", .PrintSize = "80mm"};
+//   try {
+//       SolidResult result = ExportSolid(scene, "torus.stl", options);
+//       for (const std::string& warning : result.Warnings) ...;
+//   } catch (const SurfaceCrossesItself& refusal) {
+//       platform::SavePicture(refusal.Map(), "where.png");   // and show refusal.what()
+//   }
+//
+//   CrossingMap crossings = MapCrossings(scene, 600, 400);   // --domain-map: crossings.Map
+//   DrawCrossingsOver(scene, crossings.Report, picture);      // --show-crossings, over a render
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/pipeline/Scene.h"
+#include "app/solid/CrossingOverlay.h"
+#include "app/solid/Crossings.h"
+#include "platform/base/Bitmap24.h"
+#include "platform/base/Error.h"
+
+namespace app::solid {
+
+struct SolidOptions {
+    // "2mm", "0.2cm", "0.05in", or a number in the surface's units.
+    std::string Thickness;
+    // The longest side of the solid: "80mm", "8cm", "3in", or millimetres; empty keeps the
+    // surface's units, written as millimetres.
+    std::string PrintSize;
+};
+
+struct SolidResult {
+    int64_t Vertices = 0;
+    int64_t Triangles = 0;
+    int64_t Shells = 0;                   // a closed surface gives two: its outside and inside
+    double Scale = 1;                     // millimetres per surface unit
+    double ThicknessMillimetres = 0;
+    double Size[3] = {0, 0, 0};           // the solid's box in millimetres
+    double VolumeCubicMillimetres = 0;
+    std::vector<std::string> Warnings;    // e.g. where the surface curves tighter than the thickness
+};
+
+// The map a refusal or a crossing search draws, and what it found.
+struct CrossingMap {
+    CrossingReport Report;
+    platform::Bitmap24 Map;
+    // One line: "The surface crosses itself along 812 segments, first near r = 3.14, s =
+    // 0.02; 2 pinch points, first at r = ..." or that it does not.
+    std::string Summary;
+};
+
+// A solid refused because its surface crosses itself or has pinch points: what() says so
+// and where; Map() shows every place on the (r, s) domain.
+class SurfaceCrossesItself : public platform::Error {
+public:
+    SurfaceCrossesItself(const std::string& text, CrossingMap map)
+        : platform::Error(text), map_(std::move(map)) {}
+    const CrossingMap& Crossings() const { return map_; }
+    const platform::Bitmap24& Map() const { return map_.Map; }
+
+private:
+    CrossingMap map_;
+};
+
+// Samples scene over its grid (one cell per texture-window pixel), joins it where it meets
+// itself, offsets it to both sides, scales it to the print size, checks it as a slicer
+// would and writes it to path (.stl binary, .3mf in millimetres, .obj), flushed and renamed
+// into place. Raises platform::Error with a clear message for bad options (before any
+// work), for a surface without values, for a solid that would not be sound, and
+// SurfaceCrossesItself where the surface crosses itself.
+SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options);
+
+// Where scene's surface crosses itself and where its normal vanishes, on a width x height
+// picture of its domain.
+CrossingMap MapCrossings(const Scene& scene, int32_t width = 0, int32_t height = 0);
+
+}  // namespace app::solid
