@@ -19,8 +19,10 @@ namespace {
 // still closes.
 constexpr double kJoinShare = 0.75;
 // A border whose corners all lie within this share of its mean edge into the grid of their
-// centre is a pole.
-constexpr double kPoleShare = 0.5;
+// centre is a pole. (A sphere's pole ring, its limits 0.0008 short of the pole, lies within
+// a fifth of an edge at the finest grid; a border of a single cell's side spans a whole
+// edge and is no pole.)
+constexpr double kPoleShare = 0.25;
 
 struct UnionFind {
     BigVector<int32_t> parent;
@@ -65,6 +67,21 @@ std::array<Border, 4> BordersOf(const SurfaceGrid& g) {
 }  // namespace
 
 double Sheet::Extent() const { return BoxOf(Points).LongestSide(); }
+
+double Sheet::RelativeArea() const {
+    // The sides are divided by the extent before they are multiplied, so that a surface
+    // near the ends of the number range neither overflows nor underflows here.
+    const double extent = Extent();
+    if (!(extent > 0) || !std::isfinite(extent)) return 0;
+    double area = 0;
+    for (size_t t = 0; t < Corners.size(); ++t) {
+        const std::array<int32_t, 3> v = Triangle(t);
+        const Point3 a = Points[static_cast<size_t>(v[0])];
+        area += LengthOf(CrossOf(Scale(Sub(Points[static_cast<size_t>(v[1])], a), 1 / extent),
+                                 Scale(Sub(Points[static_cast<size_t>(v[2])], a), 1 / extent))) / 2;
+    }
+    return area;
+}
 
 TriangleMesh SheetMesh(const Sheet& sheet) {
     TriangleMesh mesh;

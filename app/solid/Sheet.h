@@ -36,12 +36,14 @@ struct Sheet {
     }
     // The longest side of the sheet's bounding box.
     double Extent() const;
+    // The sum of its triangles' areas over the square of Extent(): 0 for a point or a curve.
+    double RelativeArea() const;
 };
 
 // Joins the grid's borders where they coincide: two borders that lie on each other corner
 // by corner (in either order), each pair within a share of their edges into the grid, so
 // a seam whose limits fall a little short of a whole period is closed; and a whole border
-// row or column that lies within half a cell of its centre into one pole.
+// row or column that lies within a quarter of a cell of its centre into one pole.
 Sheet WeldSheet(const SurfaceGrid& grid);
 
 // The sheet's own triangles on its joined vertices: for a closed surface a closed mesh,

@@ -106,7 +106,10 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
 
     const SurfaceGrid grid = SampleSurface(scene);
     const Sheet sheet = WeldSheet(grid);
-    if (!(sheet.Extent() > 0)) throw platform::Error("The surface is a single point: it has no size to print");
+    // A point or a curve (every triangle without area, or next to none for its size) has
+    // no sides to offset.
+    if (!(sheet.RelativeArea() > 1e-12))
+        throw platform::Error("The surface has no area (it is a point or a curve): there is nothing to thicken");
 
     CrossingMap crossings = MapOf(sheet, 0, 0, false);
     if (crossings.Report.Crosses() || !crossings.Report.Pinches.empty()) {
@@ -123,6 +126,12 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
         result.Scale = printSize / SolidExtent(sheet, surfaceThickness);
     }
     result.ThicknessMillimetres = surfaceThickness * result.Scale;
+    // Thinner than this, its two sides fall on the same 32-bit coordinates.
+    if (surfaceThickness < 1e-5 * sheet.Extent())
+        throw platform::Error("Thickness: \"" + options.Thickness + "\" is less than a hundred-thousandth of the " +
+                              (scaled ? "solid's size (" + Short(result.ThicknessMillimetres) + " mm of " +
+                                            Short(sheet.Extent() * result.Scale) + " mm)"
+                                      : "surface's size (" + Short(sheet.Extent()) + ")"));
 
     const TightPlace tight = TightestPlace(sheet, surfaceThickness / 2);
     if (tight.Count > 0)

@@ -36,4 +36,22 @@ TEST(WriteFileAtomically, GivesThePermissionsTheMaskAllowsAndKeepsTheMask) {
     EXPECT_THROW(platform::WriteFileAtomically(folder.File("missing/out"), "x"), platform::Error);
 }
 
+// The flushed write: the bytes replace an earlier file, no temporary name is left, and a
+// folder that is not there is named in the error without touching anything.
+TEST(WriteFileDurably, ReplacesTheFileWholeAndLeavesNothingElse) {
+    testsupport::ScratchFolder folder;
+    const std::string path = folder.File("solid.stl");
+    platform::WriteFileDurably(path, "an earlier, longer file");
+    platform::WriteFileDurably(path, std::string("new\0bytes", 9));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("new\0bytes", 9));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    try {
+        platform::WriteFileDurably(folder.File("missing/solid.stl"), "x");
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(std::string(error.what()), folder.File("missing/solid.stl") + ": No such file or directory");
+    }
+}
+
 }  // namespace

@@ -188,3 +188,41 @@ TEST(ExportSolid, RefusesASurfaceThatCrossesItselfWithItsMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Surfaces that give no solid, or a strange one: each is written sound or refused with a
+// message, never crashes or leaves a file behind.
+TEST(ExportSolid, DegenerateSurfacesAreRefusedOrWrittenSound) {
+    testsupport::ScratchFolder folder;
+    struct Case {
+        const char* what;
+        app::Scene scene;
+    };
+    const Case cases[] = {
+        {"one cell", solidtest::SurfaceScene("r", "s", "0", 0, 1, 0, 1, 1, 1)},
+        {"one row", solidtest::SurfaceScene("r", "s", "r*s", 0, 1, 0, 1, 7, 1)},
+        {"a point", solidtest::SurfaceScene("1", "2", "3", 0, 1, 0, 1, 5, 5)},
+        {"a line", solidtest::SurfaceScene("r", "0", "0", 0, 1, 0, 1, 5, 5)},
+        {"folded flat", solidtest::SurfaceScene("abs(r)", "s", "0", -1, 1, 0, 1, 8, 8)},
+        {"vast", solidtest::SurfaceScene("r*10^300", "s*10^300", "r*s*10^300", 0, 1, 0, 1, 6, 6)},
+        {"tiny", solidtest::SurfaceScene("r/10^300", "s/10^300", "0", 0, 1, 0, 1, 6, 6)},
+        {"a cone's tip inside", solidtest::SurfaceScene("r*cos(s)", "r*sin(s)", "r", -1, 1, 0, 6.2832, 10, 24)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.File("solid.stl");
+        try {
+            ExportSolid(c.scene, path, {"0.1", "50mm"});
+            const MeshCheck check = CheckSolidMesh(ReadStl(ReadAll(path)));
+            EXPECT_TRUE(check.Sound()) << check.Problem();
+            std::filesystem::remove(path);
+        } catch (const platform::Error& error) {
+            EXPECT_GT(std::strlen(error.what()), 10u);
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+}  // namespace
