@@ -58,11 +58,12 @@ fi
 objectList=()
 for source in "${sources[@]}"; do objectList+=("$objects/$(echo "${source#$root/}" | tr / _).o"); done
 
-# One module for a worker (the page) and for node (the exactness checks); the memory grows
+# One module for the page (scene texts), its worker (the renders) and node (the exactness
+# checks); the memory grows
 # with the texture and the grid.
 em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
-    -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=worker,node \
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 \
+    -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker,node \
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
     -sEXPORTED_FUNCTIONS=_malloc,_free
 

@@ -8,6 +8,7 @@
 
 #include "app/pipeline/Examples.h"
 #include "app/pipeline/SceneFile.h"
+#include "platform/base/NumberText.h"
 #include "web/src/WebObserver.h"
 
 namespace web {
@@ -145,5 +146,20 @@ std::string TopOfWindowFor(const std::string& sceneText) {
         return json{{"error", e.what()}}.dump();
     }
 }
+
+std::string ViewNumbersOf(const std::string& sceneText) {
+    try {
+        const app::Scene scene = SceneOfFile(app::ParseSceneFile(sceneText, kSceneFolder));
+        return json{{"alfa_view", scene.AlfaView}, {"beta_view", scene.BetaView},
+                    {"dist", scene.Dist}, {"alfa_light", scene.AlfaLight},
+                    {"beta_light", scene.BetaLight}}.dump();
+    } catch (const app::FieldError& e) {
+        return json{{"error", ErrorBox(kErrorCaption, e.what())}}.dump();
+    } catch (const std::exception& e) {
+        return json{{"error", ErrorBox(kProgramTitle, platform::ErrorBoxText(e.what()))}}.dump();
+    }
+}
+
+std::string FieldText(double value) { return json{{"text", platform::NumberToText(value)}}.dump(); }
 
 }  // namespace web

@@ -48,5 +48,11 @@ std::string ExamplesJson();
 // The top of the picture window that follows x1, x2 and y1 on a square view, as the panel
 // writes it; empty where the three are not numbers.
 std::string TopOfWindowFor(const std::string& sceneText);
+// The view's and the light's numbers as Start reads them ("alfa_view", "beta_view", "dist",
+// "alfa_light", "beta_light"), or "error" as the desktop's box shows a field that is not a
+// number: what a drag or the wheel starts from.
+std::string ViewNumbersOf(const std::string& sceneText);
+// A number as the panel writes it after a drag, two decimals, as {"text": ...}.
+std::string FieldText(double value);
 
 }  // namespace web
