@@ -18,6 +18,12 @@ done
 # emscripten's linker runs its JavaScript tools on Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
+# Compilations are cached as the native build's are, where ccache is there: the test
+# command builds the page from nothing on every run.
+if command -v ccache >/dev/null && [[ -z "${EM_COMPILER_WRAPPER:-}" ]]; then
+    export EM_COMPILER_WRAPPER=ccache
+fi
+
 # The JSON library is header-only: its folder alone, so that no other system header of the
 # host is seen by the WebAssembly compiler.
 ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
