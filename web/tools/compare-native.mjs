@@ -34,6 +34,7 @@ const cases = [{ name: 'default', scene: defaultScene, args: [] },
 
 const scratch = mkdtempSync(join(tmpdir(), 'quorvane-compare-'));
 let differing = 0;
+const ratios = [];  // the module's render time over quorvane-render's, one thread each
 for (const c of cases) {
   const began = performance.now();
   const reply = JSON.parse(call('qv_render', 'string', ['number', 'string'],
@@ -42,8 +43,11 @@ for (const c of cases) {
   const size = call('qv_picture_size', 'number', ['number'], [session]);
   const rgba = module.HEAPU8.subarray(call('qv_picture_rgba', 'number', ['number'], [session]));
   const out = join(scratch, `${c.name}.bmp`);
-  execFileSync(renderer, [...c.args, '--texture', join(site, 'TEXTURE.bmp'), '--threads', '1',
-    '--quiet', '--out', out]);
+  const stats = JSON.parse(execFileSync(renderer, [...c.args, '--texture', join(site, 'TEXTURE.bmp'),
+    '--threads', '1', '--quiet', '--stats', '--out', out]));
+  const nativeMs = stats.walk_ms + stats.sort_ms + stats.paint_ms;
+  const wasmRenderMs = reply.walk_ms + reply.sort_ms + reply.paint_ms;
+  ratios.push(wasmRenderMs / nativeMs);
   const native = readBmp24(out);
   let pixels = 0;
   for (let i = 0; i < size * size; ++i) {
@@ -52,6 +56,8 @@ for (const c of cases) {
   }
   if (pixels > 0) ++differing;
   console.log(`${c.name.padEnd(12)} ${String(pixels).padStart(6)} pixels differ  ` +
-    `wasm ${webMs.toFixed(0)} ms  error ${JSON.stringify(reply.error)}`);
+    `render: wasm ${wasmRenderMs.toFixed(0)} ms (call ${webMs.toFixed(0)}), native ` +
+    `${nativeMs.toFixed(0)} ms  error ${JSON.stringify(reply.error)}`);
 }
-console.log(`${differing} of ${cases.length} pictures differ`);
+console.log(`${differing} of ${cases.length} pictures differ; wasm / native render time, median ` +
+  `${[...ratios].sort((a, b) => a - b)[Math.floor(ratios.length / 2)].toFixed(2)}`);
