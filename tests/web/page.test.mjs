@@ -175,3 +175,17 @@ test('a share link opens its scene and draws it', async () => {
   await assertSamePicture(page, nativePicture('shared', ['--example', 'sphere', '--alfa-view', '100']));
   await page.close();
 });
+
+test('a scene file saved by quorvane-render opens and is drawn as quorvane-render draws it', async () => {
+  const args = ['--example', 'dini', '--alfa-view', '45', '--background', '#203040'];
+  const sceneFile = join(scratch, 'dini.json');
+  const native = nativePicture('dini-file', [...args, '--save-scene', sceneFile]);
+  const { page } = await openPage();
+  const input = await page.$('#open-scene');
+  await input.uploadFile(sceneFile);
+  await waitForRenders(page, 2);
+  assert.equal(await field(page, 'alfa-view'), '45');
+  assert.equal(await page.$eval('#background', (colour) => colour.value), '#203040');
+  await assertSamePicture(page, native);
+  await page.close();
+});
