@@ -110,6 +110,19 @@ inline bool PointOnLine(double p, double e, double t, double& result) {
 // a b + c rounded to the nearest integer, halves to even, when that lies within 32 bits;
 // false for anything else (the caller raises what the extended formula raises).
 inline bool RoundedProductSum(double a, double b, double c, int32_t& result) {
+    // Mostly the 64-bit sum answers: its two roundings move it by less than 2^-51 of
+    // |ab| + |c|, so where it lies farther than that from every half, the exact value rounds
+    // to the same integer.
+    const double product = a * b;
+    const double sum = product + c;
+    if (std::fabs(sum) < 0x1p31) {
+        const double nearest = std::nearbyint(sum);
+        const double margin = 0x1p-49 * (std::fabs(product) + std::fabs(c));
+        if (std::fabs(std::fabs(sum - nearest) - 0.5) > margin) {
+            result = static_cast<int32_t>(nearest);
+            return true;
+        }
+    }
     if (!(SplitSafe(a) && SplitSafe(b)) || !std::isfinite(c)) return false;
     const Wide value = Add(TwoProduct(a, b), Wide{c, 0});
     if (!(std::fabs(value.Head) < 0x1p31)) return false;
