@@ -40,6 +40,14 @@ tests=(
   # Exported solids are checked as a slicer reads them.
   admesh
 )
+# The web page (scripts/web.sh) and its tests in a headless browser (scripts/web-test.sh):
+# the WebAssembly compiler, the browser and node for puppeteer-core (tests/web's lock file).
+web=(
+  emscripten chromium nodejs
+)
+# Debian's nodejs leaves npm to a package of its own; a node that brings its own npm (as
+# NodeSource's does) conflicts with that package, so it is asked for only where npm is missing.
+if ! command -v npm >/dev/null 2>&1; then web+=(npm); fi
 # Needed at run time without a library depending on them; the Debian package depends on
 # the same ones (packaging/CMakeLists.txt).
 runtime=(
@@ -64,14 +72,14 @@ not_needed=(
 )
 
 case "${1:-}" in
-  --list) printf '%s\n' "${build[@]}" "${tests[@]}" "${runtime[@]}"; exit 0 ;;
+  --list) printf '%s\n' "${build[@]}" "${tests[@]}" "${web[@]}" "${runtime[@]}"; exit 0 ;;
   --runtime) printf '%s\n' "${runtime[@]}"; exit 0 ;;
   --not-needed) printf '%s\n' "${not_needed[@]}"; exit 0 ;;
   "") ;;
   *) echo "usage: $0 [--list | --runtime | --not-needed]" >&2; exit 2 ;;
 esac
 
-packages=("${build[@]}" "${tests[@]}" "${runtime[@]}")
+packages=("${build[@]}" "${tests[@]}" "${web[@]}" "${runtime[@]}")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

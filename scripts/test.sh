@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in an optimised
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer; runs the threaded
+# build (and the web page built from it in a headless browser) and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer; runs the threaded
 # tests under ThreadSanitizer; checks the dependencies the install script declares and the
 # Debian package; runs the fuzzers briefly.
 set -euo pipefail
@@ -12,6 +13,9 @@ jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+
+# The web page in a headless browser, its pictures against the build's quorvane-render.
+bash scripts/web-test.sh build
 
 # Every library the programs load comes from a package the install script installs.
 bash scripts/check-deps.sh build

@@ -350,9 +350,24 @@ int32_t PiecesOf(const MappingWork& work) {
     return (work.RecordCount + kMappingBlock - 1) / kMappingBlock;
 }
 
+// A piece's flag is a plain word of the shared buffers, read and written atomically. A C++
+// library without std::atomic_ref (WebAssembly's) goes through the compiler's builtins.
+#if defined(__cpp_lib_atomic_ref)
+uint32_t LoadPieceFlag(uint32_t& flag) {
+    return std::atomic_ref<uint32_t>(flag).load(std::memory_order_acquire);
+}
+void StorePieceFlag(uint32_t& flag, uint32_t value) {
+    std::atomic_ref<uint32_t>(flag).store(value, std::memory_order_release);
+}
+#else
+uint32_t LoadPieceFlag(uint32_t& flag) { return __atomic_load_n(&flag, __ATOMIC_ACQUIRE); }
+void StorePieceFlag(uint32_t& flag, uint32_t value) {
+    __atomic_store_n(&flag, value, __ATOMIC_RELEASE);
+}
+#endif
+
 bool PieceMapped(const MappingWork& work, int32_t piece) {
-    return std::atomic_ref<uint32_t>(work.Buffers->PieceDone[piece])
-               .load(std::memory_order_acquire) == work.Pass;
+    return LoadPieceFlag(work.Buffers->PieceDone[piece]) == work.Pass;
 }
 
 // Maps records k .. k + N - 1: their corners and their shaded colours. The 4N corners go
@@ -441,7 +456,7 @@ bool MapNextPiece(MappingWork& work, bool askObserver) {
     }
     if (k == last) mapOne(k);
     if (faulted > 0) work.Faulted.fetch_add(faulted, std::memory_order_relaxed);
-    std::atomic_ref<uint32_t>(work.Buffers->PieceDone[piece]).store(work.Pass, std::memory_order_release);
+    StorePieceFlag(work.Buffers->PieceDone[piece], work.Pass);
     return true;
 }
 

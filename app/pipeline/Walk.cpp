@@ -42,6 +42,12 @@ float ShadeFactor(Point3 A, Point3 B, Point3 C, const ShadeLight& light) {
 }
 
 float DepthKeyOf(Point3 eye, Point3 p0) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    if (float key; platform::wide::SumOfSquaredSums(eye.x, p0.x, eye.y, p0.y, eye.z, p0.z, key)) {
+        if (!std::isfinite(key)) [[unlikely]] platform::RaiseOverflow();
+        return key;
+    }
+#endif
     const long double x = static_cast<long double>(eye.x) + p0.x;
     const long double y = static_cast<long double>(eye.y) + p0.y;
     const long double z = static_cast<long double>(eye.z) + p0.z;

@@ -11,6 +11,7 @@
 
 #include "app/pipeline/Walk.h"
 #include "platform/base/Error.h"
+#include "platform/base/WideFloat.h"
 
 namespace app::walk {
 
@@ -18,13 +19,27 @@ using graph3d::Point3;
 
 // The positions move by these sums alone, each formed in extended precision and stored
 // as a 64-bit float, so that rounding accumulates the same way on every run.
+// A sum of two 64-bit floats is exact in a wider long double short of an exponent gap of
+// 60 bits, so there the sum rounded once is the 64-bit addition.
 inline void MoveBy(double& position, double step) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    position = platform::Checked(position + step);
+    return;
+#endif
     position = platform::ToDouble(static_cast<long double>(position) + step);
 }
 inline void MoveBack(double& position, double step) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    position = platform::Checked(position - step);
+    return;
+#endif
     position = platform::ToDouble(static_cast<long double>(position) - step);
 }
 inline void MoveTwiceForward(double& position, double step) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    position = platform::Checked(2.0 * step + position);
+    return;
+#endif
     position = platform::ToDouble(2.0L * step + position);
 }
 

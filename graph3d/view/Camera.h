@@ -33,6 +33,19 @@ Point3 LightDirection(double alfaDegrees, double betaDegrees);
 
 // The point on the line from E through P at parameter t: (P − E)·t + E per axis.
 inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    // The parameter comes from RayParameter, a 64-bit float.
+    if (const double t64 = static_cast<double>(t); t64 == t) {
+        Point3 out;
+        if (platform::wide::PointOnLine(P.x, E.x, t64, out.x) &&
+            platform::wide::PointOnLine(P.y, E.y, t64, out.y) &&
+            platform::wide::PointOnLine(P.z, E.z, t64, out.z)) {
+            CheckComponents(out);
+            Q = out;
+            return;
+        }
+    }
+#endif
     Q.x = platform::ToDouble((static_cast<long double>(P.x) - E.x) * t + E.x);
     Q.y = platform::ToDouble((static_cast<long double>(P.y) - E.y) * t + E.y);
     Q.z = platform::ToDouble((static_cast<long double>(P.z) - E.z) * t + E.z);
@@ -49,6 +62,10 @@ inline double PlaneOffset(const Camera& camera) { return -Dot(camera.ViewNormal,
 inline double RayParameter(const Camera& camera, double n, Point3 P) {
     Point3 fromEye;
     VecSub(camera.Eye, P, fromEye);
+#if defined(QUORVANE_WIDE_EXTENDED)
+    // One division of two 64-bit floats rounded once: the 64-bit division, with its faults.
+    return platform::Divide(n, Dot(camera.ViewNormal, fromEye));
+#endif
     return platform::ToDouble(platform::Divide(
         static_cast<long double>(n), static_cast<long double>(Dot(camera.ViewNormal, fromEye))));
 }
@@ -64,6 +81,17 @@ inline void CentralProjection(const Camera& camera, Point3 P, Point3& Q) {
 // The coordinates of a point of the plane along ScreenRight and ScreenUp.
 inline void ProjectPlane(const Camera& camera, Point3 P, double& across, double& up) {
     const auto& ScreenBasis = camera.ScreenBasis;
+#if defined(QUORVANE_WIDE_EXTENDED)
+    if (double a, u;
+        platform::wide::SumOfProducts(ScreenBasis[0][0], P.x, ScreenBasis[1][0], P.y,
+                                      ScreenBasis[2][0], P.z, a) &&
+        platform::wide::SumOfProducts(ScreenBasis[0][1], P.x, ScreenBasis[1][1], P.y,
+                                      ScreenBasis[2][1], P.z, u)) {
+        across = a;
+        up = u;
+        return;
+    }
+#endif
     across = platform::ToDouble(static_cast<long double>(ScreenBasis[0][0]) * P.x +
                                 static_cast<long double>(ScreenBasis[1][0]) * P.y +
                                 static_cast<long double>(ScreenBasis[2][0]) * P.z);

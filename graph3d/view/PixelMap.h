@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/base/Error.h"
+#include "platform/base/WideFloat.h"
 
 namespace graph3d {
 
@@ -21,9 +22,17 @@ void SetWindow(PixelMap& map, int32_t width, int32_t height, double x1, double x
 // Nearest integer, halves to even, of the extended value; NaN, infinities and values
 // beyond 32 bits are invalid operations. Inline: the painter maps every corner of every cell.
 inline int32_t PixelX(const PixelMap& map, double x) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    if (int32_t pixel; platform::wide::RoundedProductSum(map.ScaleX, x, map.OffsetX, pixel))
+        return pixel;
+#endif
     return platform::RoundToInt32(static_cast<long double>(map.ScaleX) * x + map.OffsetX);
 }
 inline int32_t PixelY(const PixelMap& map, double y) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    if (int32_t pixel; platform::wide::RoundedProductSum(-map.ScaleY, y, map.OffsetY, pixel))
+        return pixel;
+#endif
     return platform::RoundToInt32(static_cast<long double>(map.OffsetY) -
                                   static_cast<long double>(map.ScaleY) * y);
 }

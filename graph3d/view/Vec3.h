@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/base/Error.h"
+#include "platform/base/WideFloat.h"
 
 namespace graph3d {
 
@@ -27,13 +28,25 @@ struct PixelPoint {
 // B - A, each component rounded once to a 64-bit float and not checked: a component beyond
 // the range is infinite. For a caller that checks what it builds from it.
 inline Point3 RoundedDifference(Point3 A, Point3 B) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    // The difference of two 64-bit floats is exact in the wider long double short of an
+    // exponent gap of 60 bits, so rounding it once is the 64-bit subtraction.
+    return Point3{B.x - A.x, B.y - A.y, B.z - A.z};
+#else
     return Point3{static_cast<double>(static_cast<long double>(B.x) - A.x),
                   static_cast<double>(static_cast<long double>(B.y) - A.y),
                   static_cast<double>(static_cast<long double>(B.z) - A.z)};
+#endif
 }
 
 // A x B, each component formed in extended precision and rounded once, not checked.
 inline Point3 RoundedCross(Point3 A, Point3 B) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    if (Point3 out; platform::wide::DifferenceOfProducts(A.y, B.z, A.z, B.y, out.x) &&
+                    platform::wide::DifferenceOfProducts(A.z, B.x, A.x, B.z, out.y) &&
+                    platform::wide::DifferenceOfProducts(A.x, B.y, A.y, B.x, out.z))
+        return out;
+#endif
     return Point3{static_cast<double>(static_cast<long double>(A.y) * B.z -
                                       static_cast<long double>(A.z) * B.y),
                   static_cast<double>(static_cast<long double>(A.z) * B.x -
@@ -56,6 +69,10 @@ inline void VecSub(Point3 A, Point3 B, Point3& out) {
 }
 
 inline double Dot(Point3 A, Point3 B) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    if (double sum; platform::wide::SumOfProducts(A.x, B.x, A.y, B.y, A.z, B.z, sum))
+        return platform::Checked(sum);
+#endif
     return platform::ToDouble(static_cast<long double>(A.x) * B.x +
                               static_cast<long double>(A.y) * B.y +
                               static_cast<long double>(A.z) * B.z);

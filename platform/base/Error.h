@@ -80,8 +80,11 @@ inline long double SquareRoot(long double x) {
 // every comparison). The library call saves and restores the floating-point environment
 // and costs several times the arithmetic; the painter rounds two values per corner.
 inline int32_t RoundToInt32(long double v) {
-    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
-    constexpr long double kShift = 0x1.8p63L;
+    // The shift is 1.5 x 2^(digits - 1) of the extended type: x87's 64-bit significand here,
+    // the 113-bit software float that long double is on WebAssembly.
+    constexpr int kDigits = std::numeric_limits<long double>::digits;
+    static_assert(kDigits == 64 || kDigits == 113, "extended precision");
+    constexpr long double kShift = kDigits == 64 ? 0x1.8p63L : 0x1.8p112L;
     const long double r = (v + kShift) - kShift;
     if (!(r >= -2147483648.0L && r <= 2147483647.0L)) [[unlikely]] RaiseInvalidOperation();
     // An integer of 32 bits is exact as a 64-bit float; converting from that takes one

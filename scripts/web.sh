@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the web page: the core compiled to WebAssembly by emscripten, with web/src's
+# binding, and web/page's files, into a folder of static files (build-web/site/ unless a
+# folder is given). Only changed sources are compiled again.
+#
+#   scripts/web.sh [OUT_FOLDER]
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$root/build-web}"
+site="$out/site"
+objects="$out/obj"
+mkdir -p "$site" "$objects" "$out/include"
+
+for tool in em++ g++; do
+    command -v "$tool" >/dev/null || { echo "web.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+# emscripten's linker runs its JavaScript tools on Debian's node modules.
+export NODE_PATH=/usr/share/nodejs
+
+# Compilations are cached as the native build's are, where ccache is there: the test
+# command builds the page from nothing on every run.
+if command -v ccache >/dev/null && [[ -z "${EM_COMPILER_WRAPPER:-}" ]]; then
+    export EM_COMPILER_WRAPPER=ccache
+fi
+
+# The JSON library is header-only: its folder alone, so that no other system header of the
+# host is seen by the WebAssembly compiler.
+ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
+
+sources=(
+    "$root"/graph3d/expression/*.cpp
+    "$root"/graph3d/view/*.cpp
+    "$root"/app/pipeline/*.cpp
+    "$root"/platform/base/Error.cpp "$root"/platform/base/Bitmap24.cpp
+    "$root"/platform/base/NumberText.cpp "$root"/platform/base/FileWrite.cpp
+    "$root"/web/src/*.cpp
+)
+# The same arithmetic rules as the native build: no contraction, no fast-math; exceptions on,
+# as the scene reader and the render raise them.
+flags=(-std=c++20 -O2 -DNDEBUG -fexceptions -ffp-contract=off -fno-fast-math -Wall -Wextra
+       -I"$root" -I"$out/include")
+
+# A source is compiled when its object is missing or older than it or any header it read.
+stale=()
+for source in "${sources[@]}"; do
+    object="$objects/$(echo "${source#$root/}" | tr / _).o"
+    if [[ ! -f "$object" || "$source" -nt "$object" ]]; then
+        stale+=("$source" "$object")
+        continue
+    fi
+    if [[ -f "$object.d" ]]; then
+        for header in $(sed -e 's/\\$//' -e 's/^[^:]*://' "$object.d"); do
+            if [[ "$header" -nt "$object" ]]; then stale+=("$source" "$object"); break; fi
+        done
+    fi
+done
+if (( ${#stale[@]} > 0 )); then
+    echo "web.sh: compiling $(( ${#stale[@]} / 2 )) sources"
+    printf '%s\n' "${stale[@]}" | xargs -n 2 -P "${WEB_JOBS:-2}" \
+        bash -c 'em++ '"${flags[*]}"' -MMD -MF "$1.d" -c "$0" -o "$1"'
+fi
+
+objectList=()
+for source in "${sources[@]}"; do objectList+=("$objects/$(echo "${source#$root/}" | tr / _).o"); done
+
+# One module for the page (scene texts), its worker (the renders) and node (the exactness
+# checks); the memory grows
+# with the texture and the grid.
+em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
+    -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker,node \
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
+    -sEXPORTED_FUNCTIONS=_malloc,_free
+
+# The bundled texture: the one the native build made, else made here.
+texture="$root/build/bin/TEXTURE.bmp"
+if [[ ! -f "$texture" ]]; then
+    g++ -std=c++20 -O2 "$root/tools/make_texture.cpp" -o "$out/make_texture"
+    "$out/make_texture" "$out/TEXTURE.bmp"
+    texture="$out/TEXTURE.bmp"
+fi
+cp "$texture" "$site/TEXTURE.bmp"
+cp -r "$root"/web/page/. "$site/"
+echo "web.sh: the page is in $site"
