@@ -101,7 +101,9 @@ TriangleMesh SheetMesh(const Sheet& sheet) {
     return mesh;
 }
 
-Sheet WeldSheet(const SurfaceGrid& grid) {
+Sheet WeldSheet(SurfaceGrid sampled) {
+    auto kept = std::make_shared<const SurfaceGrid>(std::move(sampled));
+    const SurfaceGrid& grid = *kept;
     const size_t count = grid.Points.size();
     const BigVector<Point3>& p = grid.Points;
     UnionFind joins(count);
@@ -160,7 +162,7 @@ Sheet WeldSheet(const SurfaceGrid& grid) {
         }
 
     Sheet sheet;
-    sheet.Grid = &grid;
+    sheet.Grid = std::move(kept);
     sheet.VertexOf.assign(count, -1);
     BigVector<int32_t> members;  // per vertex, how many corners it joins
     for (size_t c = 0; c < count; ++c) {

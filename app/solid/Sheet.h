@@ -6,6 +6,7 @@
 // construction, and only its borders can meet.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/solid/BigVector.h"
@@ -16,7 +17,8 @@
 namespace app::solid {
 
 struct Sheet {
-    const SurfaceGrid* Grid = nullptr;
+    // The grid it was made from, which it keeps.
+    std::shared_ptr<const SurfaceGrid> Grid;
     // Grid corner -> the vertex it became.
     BigVector<int32_t> VertexOf;
     // Grid corner -> +1 where the corner's own normal (along dX/dr x dX/ds of its cells)
@@ -44,7 +46,8 @@ struct Sheet {
 // by corner (in either order), each pair within a share of their edges into the grid, so
 // a seam whose limits fall a little short of a whole period is closed; and a whole border
 // row or column that lies within a quarter of a cell of its centre into one pole.
-Sheet WeldSheet(const SurfaceGrid& grid);
+// The sheet keeps the grid: pass a grid no longer needed with std::move.
+Sheet WeldSheet(SurfaceGrid grid);
 
 // The sheet's own triangles on its joined vertices: for a closed surface a closed mesh,
 // turned to face out when the grid's winding faces in.

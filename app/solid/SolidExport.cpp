@@ -88,8 +88,7 @@ double ScaleForSize(const Sheet& sheet, double size, double thicknessMm) {
 }  // namespace
 
 CrossingMap MapCrossings(const Scene& scene, int32_t width, int32_t height) {
-    const SurfaceGrid grid = SampleSurface(scene);
-    const Sheet sheet = WeldSheet(grid);
+    const Sheet sheet = WeldSheet(SampleSurface(scene));
     return MapOf(sheet, width, height);
 }
 
@@ -104,8 +103,7 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
     if (const std::string problem = platform::FolderProblem(path); !problem.empty())
         throw platform::Error(path + ": " + problem);
 
-    const SurfaceGrid grid = SampleSurface(scene);
-    const Sheet sheet = WeldSheet(grid);
+    const Sheet sheet = WeldSheet(SampleSurface(scene));
     // A point or a curve (every triangle without area, or next to none for its size) has
     // no sides to offset.
     if (!(sheet.RelativeArea() > 1e-12))
