@@ -332,7 +332,7 @@ constexpr OptionSpec kOptions[] = {
      "by walls; checked as a slicer reads it and written in millimetres as .stl (binary), "
      ".3mf or .obj. A surface that crosses itself, or whose normal vanishes somewhere, is "
      "refused with where (see --domain-map) and nothing is written; where the surface "
-     "curves tighter than the thickness a warning names the place (r, s)",
+     "curves tighter than half the thickness a warning names the place (r, s)",
      SetExportSolid, OptionRole::Output},
     {"thickness", "", "T", Meshes,
      "the solid's thickness, needed by --export-solid: a number in the surface's units, or "
