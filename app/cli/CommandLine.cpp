@@ -5,6 +5,7 @@
 #include "app/cli/OptionTable.h"
 #include "app/cli/OptionValues.h"
 #include "app/pipeline/Examples.h"
+#include "app/solid/SolidUnits.h"
 
 namespace app {
 
@@ -40,10 +41,31 @@ int FrameConversions(const std::string& pattern) {
 
 namespace {
 
+// A solid's thickness and size go with --export-solid, which needs a thickness; a
+// thickness in millimetres must leave room inside the print size.
+bool CheckSolidOptions(const RenderOptions& options, std::string& problem) {
+    if (options.SolidPath.empty()) {
+        if (!options.Thickness.empty() || !options.PrintSize.empty())
+            return problem = "--thickness and --print-size go with --export-solid", false;
+    } else if (options.Thickness.empty()) {
+        return problem = "--export-solid needs --thickness, such as 2mm or 0.1 (in the surface's units)", false;
+    } else if (!options.PrintSize.empty()) {
+        const solid::Thickness thickness = solid::ReadThickness(options.Thickness);
+        if (thickness.Millimetres && thickness.Value >= solid::ReadPrintSize(options.PrintSize))
+            return problem = "--thickness " + options.Thickness + " leaves no room inside --print-size " +
+                             options.PrintSize,
+                   false;
+    }
+    if (options.ShowCrossings && options.OutPath.empty())
+        return problem = "--show-crossings draws over the picture of --out: give --out", false;
+    return true;
+}
+
 // The checks that need the whole command line.
 bool CheckTogether(const RenderOptions& options, std::string& problem) {
     if (options.Size * options.Antialias > kMaxDrawnSize)
         return problem = "--size times --antialias may be at most 8000", false;
+    if (!CheckSolidOptions(options, problem)) return false;
     const OutKind out = OutKindOf(options);
     const std::string extension = LowerExtension(options.OutPath);
     const bool picture = extension == "png" || extension == "bmp";

@@ -51,6 +51,13 @@ struct RenderOptions {
     bool LightFollows = false;    // the light turns with the view
     std::optional<std::array<double, 2>> TRange;  // t from, to across the frames
     std::string ExportPath;       // the walked surface as OBJ, STL or PLY; empty: none
+    // A solid for printing: .stl, .3mf or .obj; empty: none. Its thickness and print size
+    // as typed (read by the solid's own length readers, checked when the option is read).
+    std::string SolidPath;
+    std::string Thickness;
+    std::string PrintSize;
+    std::string DomainMapPath;    // the (r, s) domain with the crossings, PNG or BMP
+    bool ShowCrossings = false;   // crossing curves and pinch points over the picture
 
     bool operator==(const RenderOptions&) const = default;
 };

@@ -98,6 +98,8 @@ std::string RenderUsageText() {
            "                       [--size N] [--antialias K] [--background COLOUR] [--threads N]\n"
            "                       [--out FILE.png|.bmp|-] [--export FILE.obj|.stl|.ply]\n"
            "                       [--frames F --out PATTERN_%03d.png|FILE.webp|FILE.gif]\n"
+           "                       [--export-solid FILE.stl|.3mf|.obj --thickness T [--print-size S]]\n"
+           "                       [--domain-map FILE.png] [--show-crossings]\n"
            "                       [--stats] [--quiet]\n"
            "       quorvane-render eval EXPR R S\n"
            "       quorvane-render -h | --help | --version\n";

@@ -7,6 +7,9 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/OptionValues.h"
 #include "app/pipeline/Examples.h"
+#include "app/solid/SolidFiles.h"
+#include "app/solid/SolidUnits.h"
+#include "platform/base/Error.h"
 
 namespace app {
 
@@ -132,6 +135,53 @@ bool SetExport(const std::string& value, RenderOptions& options, std::string& pr
     return true;
 }
 
+bool SetExportSolid(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (!solid::SolidFormatOf(value))
+        return problem = "--export-solid takes a file ending in .stl, .3mf or .obj", false;
+    options.SolidPath = value;
+    return true;
+}
+
+// The length readers' message names the quantity ("Thickness: ..."); here the option
+// stands in its place, since that is what the user typed.
+std::string AsOptionProblem(const char* option, const std::string& message) {
+    const size_t colon = message.find(": ");
+    return std::string(option) + ": " + (colon == std::string::npos ? message : message.substr(colon + 2));
+}
+
+bool SetThickness(const std::string& value, RenderOptions& options, std::string& problem) {
+    try {
+        solid::ReadThickness(value);
+    } catch (const platform::Error& e) {
+        return problem = AsOptionProblem("--thickness", e.what()), false;
+    }
+    options.Thickness = value;
+    return true;
+}
+
+bool SetPrintSize(const std::string& value, RenderOptions& options, std::string& problem) {
+    try {
+        solid::ReadPrintSize(value);
+    } catch (const platform::Error& e) {
+        return problem = AsOptionProblem("--print-size", e.what()), false;
+    }
+    options.PrintSize = value;
+    return true;
+}
+
+bool SetDomainMap(const std::string& value, RenderOptions& options, std::string& problem) {
+    const std::string extension = LowerExtension(value);
+    if (extension != "png" && extension != "bmp")
+        return problem = "--domain-map takes a file ending in .png or .bmp", false;
+    options.DomainMapPath = value;
+    return true;
+}
+
+bool SetShowCrossings(const std::string&, RenderOptions& options, std::string&) {
+    options.ShowCrossings = true;
+    return true;
+}
+
 bool SetExample(const std::string& value, RenderOptions& options, std::string& problem) {
     if (FindExample(value) == nullptr)
         return problem = "no example is called \"" + value + "\" (--list-examples lists them)",
@@ -251,6 +301,11 @@ constexpr OptionSpec kOptions[] = {
      "FILE.webp or FILE.gif (one animated file). Every file is written under a temporary "
      "name and renamed when complete; its folder is checked before the drawing starts.",
      SetOut, OptionRole::Output},
+    {"show-crossings", "", "", Pictures,
+     "draws the curves where the surface crosses itself in red and the points where its "
+     "normal vanishes (pinch points) as blue dots over the picture of --out, in front of "
+     "everything, so that a crossing behind the surface shows too",
+     SetShowCrossings},
 
     {"frames", "", "F", Animations,
      "draws F frames, 1 to 3600: a turntable turning the view by 360/F degrees each (the "
@@ -271,6 +326,27 @@ constexpr OptionSpec kOptions[] = {
      "texture as FILE_texture.png beside it), .stl (binary) or .ply (binary, with normals "
      "and shaded colours per vertex)",
      SetExport, OptionRole::Output},
+    {"export-solid", "", "FILE", Meshes,
+     "writes a solid for a 3-D printer: the surface, joined where it meets itself, offset "
+     "along its normals to both sides by half of --thickness each, its open borders closed "
+     "by walls; checked as a slicer reads it and written in millimetres as .stl (binary), "
+     ".3mf or .obj. A surface that crosses itself, or whose normal vanishes somewhere, is "
+     "refused with where (see --domain-map) and nothing is written; where the surface "
+     "curves tighter than half the thickness a warning names the place (r, s)",
+     SetExportSolid, OptionRole::Output},
+    {"thickness", "", "T", Meshes,
+     "the solid's thickness, needed by --export-solid: a number in the surface's units, or "
+     "a length such as 2mm, 0.2cm or 0.05in in the printed solid",
+     SetThickness},
+    {"print-size", "", "S", Meshes,
+     "the longest side of the printed solid, such as 80mm, 8cm or 3in (a bare number is "
+     "millimetres), from 1 mm to 10 m; without it one surface unit is one millimetre",
+     SetPrintSize},
+    {"domain-map", "", "FILE", Meshes,
+     "writes a picture of the surface's (r, s) domain, PNG or BMP by the extension: r "
+     "across, s up, the curves where the surface crosses itself in red and its pinch points "
+     "in blue",
+     SetDomainMap, OptionRole::Output},
 
     {"example", "", "NAME", Scenes,
      "starts from one of the example surfaces (its fields, texture window and lighting); "

@@ -24,6 +24,7 @@
 #include "app/pipeline/MeshExport.h"
 #include "app/pipeline/Render.h"
 #include "app/pipeline/RenderPicture.h"
+#include "app/solid/SolidExport.h"
 #include "graph3d/expression/Expression.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
@@ -181,6 +182,8 @@ void CheckOutputFolders(const RenderOptions& options) {
         default: paths.push_back(options.OutPath);
     }
     if (!options.ExportPath.empty()) paths.push_back(options.ExportPath);
+    if (!options.SolidPath.empty()) paths.push_back(options.SolidPath);
+    if (!options.DomainMapPath.empty()) paths.push_back(options.DomainMapPath);
     for (const std::string& path : paths) {
         const std::string problem = platform::FolderProblem(path);
         if (!problem.empty()) throw Failure{path + ": " + problem};
@@ -225,6 +228,7 @@ public:
         }
         // The bar's line is ended before the report and the error's line.
         if (progress_) progress_->Finish(!error);
+        for (const std::string& warning : warnings_) err_ << kProgram << ": warning: " << warning << '\n';
         if (options_.Stats)
             (options_.OutPath == "-" ? err_ : out_) << StatsText(last_, error ? &*error : nullptr, options_);
         if (error) err_ << kProgram << ": " << *error << explanation << '\n';
@@ -242,11 +246,19 @@ private:
         const std::string texturePath = !options_.TexturePath.empty() ? options_.TexturePath
                                         : !start.TexturePath.empty()  ? start.TexturePath
                                                                       : DefaultTexturePath();
-        const platform::Bitmap24 texture = LoadTexture(texturePath);
+        // A run that writes only a solid or a domain map needs neither the texture nor a
+        // render; any other run renders as it always has.
+        const bool solidOnly = (!options_.SolidPath.empty() || !options_.DomainMapPath.empty()) &&
+                               options_.OutPath.empty() && options_.ExportPath.empty() && !options_.Stats;
+        const platform::Bitmap24 texture = solidOnly ? platform::Bitmap24() : LoadTexture(texturePath);
         const Scene scene = SceneOf(options_, start, texts);
         if (!options_.SaveScenePath.empty())
             WriteSceneFile(options_.SaveScenePath, SceneFileOf(scene, texts, texturePath));
+        if (!solidOnly) Render(scene, texture);
+        WriteSolidAndMap(scene);
+    }
 
+    void Render(const Scene& scene, const platform::Bitmap24& texture) {
         const int frames = std::max(options_.Frames, 1);
         // On a terminal the progress is drawn as a text bar on standard error.
         const bool showBar = !options_.Quiet && errIsTerminal_;
@@ -278,20 +290,64 @@ private:
             last_ = drawing.Draw(renderer_, frameScene, texture, *progress_,
                                  walks ? PictureDrawing::Walk::Afresh : PictureDrawing::Walk::Kept);
             ThrowIfFailed(last_);
+            const platform::Bitmap24& shown = options_.ShowCrossings ? WithCrossings(frameScene, picture) : picture;
 
             if (out == OutKind::Picture)
-                WriteFile(options_.OutPath, platform::EncodePicture(picture, options_.OutPath));
+                WriteFile(options_.OutPath, platform::EncodePicture(shown, options_.OutPath));
             else if (out == OutKind::Stdout)
-                WriteStdout(platform::EncodePicture(picture, "out.png"));
+                WriteStdout(platform::EncodePicture(shown, "out.png"));
             else if (out == OutKind::FramePattern) {
                 const std::string path = FramePath(options_.OutPath, frame);
-                WriteFile(path, platform::EncodePicture(picture, path));
+                WriteFile(path, platform::EncodePicture(shown, path));
             } else if (animation) {
-                animation->AddFrame(picture);
+                animation->AddFrame(shown);
             }
         }
         if (animation) WriteFile(options_.OutPath, animation->Finish());
         if (!options_.ExportPath.empty()) Export(scene, texture);
+    }
+
+    // The crossings of the frame's surface over a copy of its picture. They are searched
+    // once, or on every frame when t changes the surface.
+    const platform::Bitmap24& WithCrossings(const Scene& frameScene, const platform::Bitmap24& picture) {
+        if (!crossings_ || options_.TRange) crossings_ = Crossings(frameScene);
+        overlay_ = picture;
+        solid::DrawCrossingsOver(frameScene, crossings_->Report, overlay_);
+        return overlay_;
+    }
+
+    static solid::CrossingMap Crossings(const Scene& scene) {
+        try {
+            return solid::MapCrossings(scene);
+        } catch (const std::exception& e) {
+            throw Failure{e.what()};
+        }
+    }
+
+    // The solid, refused with the places where the surface crosses itself, and the domain
+    // map, which shows those places (the refusal's own map when there is one).
+    void WriteSolidAndMap(const Scene& scene) {
+        std::optional<solid::CrossingMap> refused;
+        std::optional<Failure> failure;
+        if (!options_.SolidPath.empty()) {
+            try {
+                const solid::SolidResult result =
+                    solid::ExportSolid(scene, options_.SolidPath, {options_.Thickness, options_.PrintSize});
+                warnings_.insert(warnings_.end(), result.Warnings.begin(), result.Warnings.end());
+            } catch (const solid::SurfaceCrossesItself& refusal) {
+                refused = refusal.Crossings();
+                failure = Failure{refusal.what(), options_.DomainMapPath.empty()
+                                                      ? "--domain-map FILE.png draws where"
+                                                      : options_.DomainMapPath + " shows where"};
+            } catch (const std::exception& e) {
+                throw Failure{e.what()};
+            }
+        }
+        if (!options_.DomainMapPath.empty()) {
+            if (!refused) refused = crossings_ && !options_.TRange ? *crossings_ : Crossings(scene);
+            WriteFile(options_.DomainMapPath, platform::EncodePicture(refused->Map, options_.DomainMapPath));
+        }
+        if (failure) throw *failure;
     }
 
     void WriteStdout(const std::string& bytes) {
@@ -325,6 +381,9 @@ private:
     RenderResult last_;
     ConsoleProgress bar_;
     std::optional<DrawingProgress> progress_;
+    std::optional<solid::CrossingMap> crossings_;  // of the scene, for --show-crossings
+    platform::Bitmap24 overlay_;                   // a frame with its crossings drawn over
+    std::vector<std::string> warnings_;            // printed after the progress bar's line
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/solid/SolidFiles.h"
 #include "app/solid/SolidUnits.h"
 #include "solid/SolidFixtures.h"
+#include "support/ReadSolidFiles.h"
 #include "support/ScratchFolder.h"
 
 using namespace app::solid;
@@ -29,27 +30,7 @@ std::string ReadAll(const std::string& path) {
     return bytes.str();
 }
 
-// A binary STL read back into a mesh, its corners joined where their floats are equal.
-TriangleMesh ReadStl(const std::string& bytes) {
-    TriangleMesh mesh;
-    if (bytes.size() < 84) return mesh;
-    uint32_t count = 0;
-    std::memcpy(&count, bytes.data() + 80, 4);
-    if (bytes.size() != 84 + 50 * static_cast<size_t>(count)) return mesh;
-    std::map<std::array<float, 3>, int32_t> index;
-    for (uint32_t t = 0; t < count; ++t) {
-        std::array<int32_t, 3> triangle{};
-        for (int k = 0; k < 3; ++k) {
-            std::array<float, 3> p;
-            std::memcpy(p.data(), bytes.data() + 84 + 50 * static_cast<size_t>(t) + 12 + 12 * k, 12);
-            auto [place, added] = index.emplace(p, static_cast<int32_t>(mesh.Points.size()));
-            if (added) mesh.Points.push_back({p[0], p[1], p[2]});
-            triangle[static_cast<size_t>(k)] = place->second;
-        }
-        mesh.Triangles.push_back(triangle);
-    }
-    return mesh;
-}
+using testsupport::ReadStl;
 
 TEST(ReadLengths, NumbersWithUnitsAndClearRefusals) {
     struct Good {
