@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The threads under ThreadSanitizer: builds, in build-tsan, only the test programs whose
 # tests drive the threads (tests/CMakeLists.txt names them: the core's walk, painter and
-# render; the command line and the desktop's picture saves; the render thread behind the
-# windows) and runs their tests. Any report of a data race, a lock-order inversion or a
-# thread leak ends the test that made it with a failure (halt_on_error). Prints the time
-# the step took.
+# render; the session's render scheduler; the command line and the desktop's picture
+# saves; the render thread behind the windows) and runs their tests. Any report of a data
+# race, a lock-order inversion or a thread leak ends the test that made it with a failure
+# (halt_on_error). Prints the time the step took.
 #
 #   scripts/tsan.sh          (scripts/test.sh runs it)
 set -euo pipefail
@@ -38,7 +38,7 @@ fi
 
 "${run[@]}" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON \
   -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF
-"${run[@]}" cmake --build "$build" -j"$jobs" --target test_pipeline test_app test_render
+"${run[@]}" cmake --build "$build" -j"$jobs" --target test_pipeline test_scene test_app test_render
 built=$SECONDS
 # tests/tsan.supp: what Qt, which is not instrumented, does between its own threads.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \

@@ -1,7 +1,10 @@
 #include "app/gui/Application.h"
 
+#include <filesystem>
+
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
+#include "app/scene/SceneLimits.h"
 
 namespace app {
 
@@ -25,8 +28,11 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
         platform::DownloadToFile(url, ProgramFolder + "TEXTURE.bmp", options.DownloadLimits);
     }
 
-    Control_Panel = std::make_unique<TControl_Panel>(ui, Renderer, Picture, Draw3DImage,
-                                                     *Draw3DWindow, ProgramFolder);
+    SceneSession = std::make_unique<app::Session>(
+        [](const std::string& path) { return platform::LoadPicture(path); },
+        ProgramFolder + kBundledTextureName);
+    Control_Panel = std::make_unique<TControl_Panel>(ui, *SceneSession, Renderer, Picture,
+                                                     Draw3DImage, *Draw3DWindow, ProgramFolder);
     Control_Panel->Window->Show();
 
     FormOfTexture = std::make_unique<TFormOfTexture>(ui);
@@ -52,6 +58,24 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
         return key == platform::Key::Escape && Navigation->Key(key);
     });
     CreateMenus();
+    sessionListener_ = SceneSession->Listen([this](unsigned changes) { FollowSession(changes); });
+}
+
+void Application::FollowSession(unsigned changes) {
+    if (changes & (kFileChanged | kDocumentChanged)) {
+        // The scene's file name, and a mark while the document has changes not saved.
+        const std::string& file = SceneSession->FilePath();
+        std::string caption = kViewCaption;
+        if (!file.empty())
+            caption = std::filesystem::path(file).filename().string() + " - " + caption;
+        if (SceneSession->Modified()) caption = "*" + caption;
+        Draw3DWindow->SetCaption(caption);
+    }
+    if (changes & kDocumentChanged)
+        for (const SceneOptionInfo& option : kSceneOptions)
+            Draw3DWindow->SetMenuChecked("Options", option.MenuText,
+                                         SceneSession->Document().Options.*option.Member);
+    if ((changes & kStartChanged) && FirstStartHint != nullptr) FirstStartHint->SetVisible(false);
 }
 
 void Application::StopRender() { Control_Panel->StopRender(); }
@@ -73,7 +97,10 @@ void Application::CreateDraw3D() {
     Draw3DImage = Draw3DWindow->AddImage("Image", platform::Rect{1, 1, 500, 500});
     Draw3DImage->SetPicture(&Picture);
     Draw3DWindow->Move(430, 40);
-    Draw3DWindow->SetCaption("Application of Quorvane");
+    Draw3DWindow->SetCaption(kViewCaption);
+    // Over the picture's top until the first Start: what a first start does.
+    FirstStartHint = Draw3DWindow->AddLabel("FirstStartHint", platform::Rect{8, 6, 484, 18},
+                                            kFirstStartText);
     Draw3DWindow->Show();
 }
 

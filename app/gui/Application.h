@@ -10,6 +10,7 @@
 #include "app/pipeline/Examples.h"
 #include "app/gui/ViewNavigation.h"
 #include "app/pipeline/Render.h"
+#include "app/scene/Session.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Download.h"
 #include "platform/ui/Ui.h"
@@ -51,7 +52,14 @@ public:
     // executable's folder, or the user's data folder for an installed program or a
     // read-only program folder (platform::WorkFolder).
     std::string ProgramFolder;
+    // The scene being edited: the panel, the menus, the swatch and the title follow it.
+    std::unique_ptr<app::Session> SceneSession;
     std::unique_ptr<TControl_Panel> Control_Panel;
+    // The view's line that says what to do, until the first Start.
+    platform::Label* FirstStartHint = nullptr;
+    static constexpr const char* kViewCaption = "Application of Quorvane";
+    static constexpr const char* kFirstStartText =
+        "Pick a surface from Examples, or load a texture and press Start.";
     std::unique_ptr<TFormOfTexture> FormOfTexture;
     // The mouse and the keys on the view.
     std::unique_ptr<ViewNavigation> Navigation;
@@ -87,6 +95,10 @@ public:
     // and starts.
     void ApplyExample(const Example& example);
     void ShowTextureWindow();
+    // Edit > Undo and Redo: the fields typed so far count as an edit first; the picture is
+    // drawn again for the document brought back.
+    void Undo();
+    void Redo();
     void ShowExpressionsHelp();
     void ShowAbout();
 
@@ -96,6 +108,9 @@ private:
     // Where the save dialogs open: the last folder used, else the program's folder.
     std::string LastFolder() const;
     void RememberFolder(const std::string& path);
+    // The view's caption, the Options marks and the hint follow the session.
+    void FollowSession(unsigned changes);
+    int sessionListener_ = 0;
 };
 
 }  // namespace app

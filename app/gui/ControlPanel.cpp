@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/gui/UnitOfTexture.h"
+#include "app/scene/SceneConversion.h"
 #include "platform/base/Error.h"
 #include "platform/io/Picture.h"
 
@@ -19,10 +20,11 @@ const char* Initial(SceneField field) { return kSceneFields[field].InitialText; 
 
 }  // namespace
 
-TControl_Panel::TControl_Panel(platform::Ui& ui, Renderer& renderer, platform::Bitmap24& picture,
-                               platform::ImageControl* pictureView,
+TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session, Renderer& renderer,
+                               platform::Bitmap24& picture, platform::ImageControl* pictureView,
                                platform::Window& draw3DWindow, std::string programFolder)
-    : ProgramFolder(std::move(programFolder)), ui_(ui), renderer_(renderer), picture_(picture),
+    : ProgramFolder(std::move(programFolder)), ui_(ui), session_(session), renderer_(renderer),
+      picture_(picture),
       pictureView_(pictureView), draw3DWindow_(draw3DWindow),
       renders_(std::make_unique<RenderThread>(ui, renderer, picture,
                                               static_cast<RenderDisplay&>(*this))) {
@@ -32,9 +34,53 @@ TControl_Panel::TControl_Panel(platform::Ui& ui, Renderer& renderer, platform::B
     // The outer 396 by 311 less a frame of 8 across and 27 down (caption and borders).
     Window->SetClientSize(388, 284);
     CreateControls();
+    listener_ = session_.Listen([this](unsigned changes) { Follow(changes); });
+    Follow(kDocumentChanged | kTextureChanged);
 }
 
-TControl_Panel::~TControl_Panel() { renders_->Shutdown(); }
+TControl_Panel::~TControl_Panel() {
+    session_.Unlisten(listener_);
+    renders_->Shutdown();
+}
+
+void TControl_Panel::Follow(unsigned changes) {
+    const SceneDocument& document = session_.Document();
+    if (changes & kDocumentChanged) {
+        // Only the fields whose text differs, so that a field being typed in keeps its place.
+        for (int field = 0; field < kSceneFieldCount; ++field) {
+            const std::string& text = FieldText(document, static_cast<SceneField>(field));
+            if (FieldEdit(field)->Text() != text) FieldEdit(field)->SetText(text);
+        }
+        ShowBackground(document.Background);
+        // The texture window takes the grid when the document's grid changes; a size the
+        // user gave the window meanwhile counts when the fields are committed.
+        const SurfaceDocument& surface = document.Surfaces.front();
+        const std::pair<int32_t, int32_t> grid{surface.GridWidth, surface.GridHeight};
+        if (FormOfTexture != nullptr && grid != shownGrid_) {
+            FormOfTexture->Window->SetClientSize(grid.first, grid.second);
+            shownGrid_ = grid;
+        }
+    }
+    if (changes & kTextureChanged) {
+        if (FormOfTexture != nullptr && session_.HasTexture())
+            FormOfTexture->SetPicture(*session_.Texture());
+        // A Start that runs keeps its button disabled until it ends.
+        Start_Button->SetEnabled(session_.HasTexture() && !startRunning_);
+    }
+}
+
+void TControl_Panel::ShowBackground(Colour colour) {
+    // Empty until a colour other than the start-up white is chosen, as it always was.
+    if (BackPicture.Empty() && colour == Colour{}) return;
+    PaintSwatch(colour);
+}
+
+void TControl_Panel::PaintSwatch(Colour colour) {
+    const platform::Rect place = BackImage->Geometry();
+    BackPicture.SetSize(place.width, place.height);
+    BackPicture.Fill(colour.Red, colour.Green, colour.Blue);
+    BackImage->SetPicture(&BackPicture);
+}
 
 void TControl_Panel::CreateControls() {
     platform::Window& w = *Window;
@@ -139,15 +185,26 @@ SceneTexts TControl_Panel::FieldTexts() const {
     return texts;
 }
 
-Scene TControl_Panel::ReadScene() const {
-    Scene scene;
-    ReadSceneTexts(FieldTexts(), scene);
-    scene.TextureWidth = FormOfTexture->ImageWidth();
-    scene.TextureHeight = FormOfTexture->ImageHeight();
-    scene.Background = Colour{BackColour.red, BackColour.green, BackColour.blue};
-    scene.LightBothSides = LightBothSides;
-    scene.SkipUndefinedCells = SkipUndefinedCells;
-    return scene;
+void TControl_Panel::CommitFields() {
+    // The texts and the texture window's size (the user may have resized it) in one step.
+    const SceneTexts texts = FieldTexts();
+    const SurfaceDocument& surface = session_.Document().Surfaces.front();
+    const int32_t width = FormOfTexture != nullptr ? FormOfTexture->ImageWidth() : surface.GridWidth;
+    const int32_t height = FormOfTexture != nullptr ? FormOfTexture->ImageHeight() : surface.GridHeight;
+    if (texts == TextsOf(session_.Document()) && width == surface.GridWidth &&
+        height == surface.GridHeight)
+        return;
+    shownGrid_ = {width, height};
+    session_.Edit([&](SceneDocument& document) {
+        SetTexts(document, texts);
+        document.Surfaces.front().GridWidth = width;
+        document.Surfaces.front().GridHeight = height;
+    });
+}
+
+Scene TControl_Panel::ReadScene() {
+    CommitFields();
+    return RenderSceneOf(session_.Document());
 }
 
 void TControl_Panel::SetY2() {
@@ -167,13 +224,10 @@ void TControl_Panel::LoadingOfTexture() {
 }
 
 void TControl_Panel::LoadTextureFile(const std::string& path) {
-    // A failed load raises the platform's error before anything here has changed.
-    platform::Bitmap24 picture = platform::LoadPicture(path);
-    FormOfTexture->SetPicture(std::move(picture));
+    // A failed load raises the platform's error before anything here has changed; the
+    // texture window and Start follow the session.
+    session_.LoadTexture(path);
     FormOfTexture->Window->Show();
-    TexturePath = path;
-    // A Start that runs keeps its button disabled until it ends.
-    Start_Button->SetEnabled(!startRunning_);
 }
 
 void TControl_Panel::SetFieldTexts(const SceneTexts& texts) {
@@ -188,13 +242,13 @@ void TControl_Panel::Exit() {
 }
 
 void TControl_Panel::ChangeBack() {
+    const Colour now = session_.Document().Background;
     platform::Rgb chosen;
-    if (!ui_.ChooseColour(BackColour, chosen)) return;
-    BackColour = chosen;
-    const platform::Rect place = BackImage->Geometry();
-    BackPicture.SetSize(place.width, place.height);
-    BackPicture.Fill(chosen.red, chosen.green, chosen.blue);
-    BackImage->SetPicture(&BackPicture);
+    if (!ui_.ChooseColour(platform::Rgb{now.Red, now.Green, now.Blue}, chosen)) return;
+    // The swatch follows the document; a colour chosen again is shown again.
+    const Colour colour{chosen.red, chosen.green, chosen.blue};
+    if (colour == now) PaintSwatch(colour);  // the document does not change then
+    session_.SetBackground(colour);
 }
 
 }  // namespace app

@@ -5,11 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/gui/RenderThread.h"
 #include "app/pipeline/Render.h"
 #include "app/pipeline/Scene.h"
+#include "app/scene/Session.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/ui/Ui.h"
 
@@ -28,9 +30,10 @@ class TControl_Panel final : private RenderDisplay {
 public:
     // Creates the panel's window with every control, hidden. Start renders with renderer
     // (on the panel's render thread) into picture, which pictureView shows in draw3DWindow.
-    TControl_Panel(platform::Ui& ui, Renderer& renderer, platform::Bitmap24& picture,
-                   platform::ImageControl* pictureView, platform::Window& draw3DWindow,
-                   std::string programFolder);
+    // The fields, the swatch and the texture follow session's document; edits go to it.
+    TControl_Panel(platform::Ui& ui, Session& session, Renderer& renderer,
+                   platform::Bitmap24& picture, platform::ImageControl* pictureView,
+                   platform::Window& draw3DWindow, std::string programFolder);
     // Stops a running render and ends the render thread before the controls go.
     ~TControl_Panel() override;
 
@@ -39,9 +42,13 @@ public:
 
     // The texts of the sixteen fields.
     SceneTexts FieldTexts() const;
-    // The scene the fields describe, with the texture window's size and the background.
-    // A number beyond the float range raises the overflow error.
-    Scene ReadScene() const;
+    // Puts what the user typed in the fields and the texture window's size into the
+    // session's document (one undoable step when anything changed).
+    void CommitFields();
+    // The scene the fields describe, with the texture window's size and the background:
+    // the fields committed, then the document's render input. A field that is no number
+    // raises FieldError; a number beyond the float range raises the overflow error.
+    Scene ReadScene();
     // Recomputes the top of the picture window so that its aspect equals the view
     // window's client area, and shows it in EditY2.
     void SetY2();
@@ -66,6 +73,7 @@ public:
     bool RenderView();
     // Whether a texture is loaded, without which nothing can be drawn.
     bool CanRenderView() const;
+    app::Session& Session() { return session_; }
     // The scene of the fields, or nothing after showing a field that is no number in a box
     // titled "Error".
     std::optional<Scene> CheckedScene();
@@ -122,27 +130,21 @@ public:
     // The initial folder of the texture dialog.
     std::string ProgramFolder;
 
-    // The colour Start fills the picture with before drawing; white until the user
-    // chooses another with "Change Back".
-    platform::Rgb BackColour{255, 255, 255};
-    // What BackImage shows once a colour has been chosen.
+    // What BackImage shows: the document's background, once one other than the start-up
+    // white has been chosen.
     platform::Bitmap24 BackPicture;
 
     // What the last Start did; set when its render has ended.
     RenderResult LastStart;
     // What the last change of the view drew.
     RenderResult LastView;
-    // The fields as the last Start read them; empty before the first Start.
-    std::optional<SceneTexts> StartTexts;
-
-    // Options beyond the fields (the view window's Options menu).
-    bool LightBothSides = false;
-    bool SkipUndefinedCells = false;
-    // The file the texture window's picture came from; empty before the first load.
-    std::string TexturePath;
 
 private:
     void CreateControls();
+    // Shows what changed in the session's document (SessionChange bits).
+    void Follow(unsigned changes);
+    void ShowBackground(Colour colour);
+    void PaintSwatch(Colour colour);
     // RenderDisplay: the render thread's reports, on the event loop's thread.
     void ShowProgress(bool visible) override;
     void Progress(int32_t percent) override;
@@ -158,12 +160,15 @@ private:
     platform::EditField* FieldEdit(int field) const;
 
     platform::Ui& ui_;
+    app::Session& session_;
+    int listener_ = 0;
+    // The grid the texture window was last given from the document.
+    std::pair<int32_t, int32_t> shownGrid_{kDefaultGridWidth, kDefaultGridHeight};
     Renderer& renderer_;
     platform::Bitmap24& picture_;
     platform::ImageControl* pictureView_;
     platform::Window& draw3DWindow_;
 
-    std::shared_ptr<const platform::Bitmap24> texture_;
     uint64_t startId_ = 0;       // the last Start's request
     bool startRunning_ = false;
     uint64_t viewInFlight_ = 0;  // the change of view being drawn, or 0

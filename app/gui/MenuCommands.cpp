@@ -5,7 +5,7 @@
 #include "app/gui/Application.h"
 #include "app/gui/HelpPages.h"
 #include "app/pipeline/MeshExport.h"
-#include "app/pipeline/SceneFile.h"
+#include "app/scene/SceneJson.h"
 #include "platform/base/Error.h"
 #include "platform/io/Picture.h"
 #include "quorvane/Version.h"
@@ -33,13 +33,16 @@ void Application::CreateMenus() {
     view.AddMenuItem("File", "Export Mesh...", "", [this] { ExportMesh(); });
     view.AddMenuItem("File", "Quit", "Ctrl+Q", [this] { Control_Panel->Exit(); });
 
+    view.AddMenuItem("Edit", "Undo", "Ctrl+Z", [this] { Undo(); });
+    view.AddMenuItem("Edit", "Redo", "Ctrl+Shift+Z", [this] { Redo(); });
+
     view.AddMenuItem("View", "Control Panel", "", [this] { ShowControlPanel(); });
     view.AddMenuItem("View", "Texture Window", "", [this] { ShowTextureWindow(); });
 
-    view.AddMenuCheckItem("Options", "Light Both Sides", false,
-                          [this](bool on) { Control_Panel->LightBothSides = on; });
-    view.AddMenuCheckItem("Options", "Skip Undefined Cells", false,
-                          [this](bool on) { Control_Panel->SkipUndefinedCells = on; });
+    // One item per option of the scene; the marks follow the document (FollowSession).
+    for (const SceneOptionInfo& option : kSceneOptions)
+        view.AddMenuCheckItem("Options", option.MenuText, SceneSession->Document().Options.*option.Member,
+                              [this, &option](bool on) { SceneSession->SetOption(option, on); });
 
     for (const Example& example : Examples())
         view.AddMenuItem("Examples", example.Title, "", [this, &example] { ApplyExample(example); });
@@ -61,46 +64,42 @@ void Application::RememberFolder(const std::string& path) {
 void Application::OpenScene(const std::string& given) {
     std::string path = given;
     if (path.empty() && !Ui.RunOpenDialog(kSceneFilter, LastFolder(), path)) return;
-    SceneFile scene;
+    TControl_Panel& panel = *Control_Panel;
+    // What was typed counts as an edit first, so that Undo brings it back.
+    panel.CommitFields();
+    const bool hadTexture = SceneSession->HasTexture();
+    std::vector<std::string> notes;
     try {
-        scene = ReadSceneFile(path);
+        // A texture that cannot be loaded raises here with everything as it was.
+        notes = SceneSession->Open(path);
     } catch (const SceneFileError& e) {
         Ui.ShowErrorBox("Error", std::string("Cannot open the scene: ") + e.what());
         return;
     }
-    TControl_Panel& panel = *Control_Panel;
-    // The texture first: if it cannot be loaded, the panel keeps everything it had.
-    if (!scene.TexturePath.empty()) panel.LoadTextureFile(scene.TexturePath);
-    panel.SetFieldTexts(scene.Texts);
-    FormOfTexture->Window->SetClientSize(scene.TextureWidth, scene.TextureHeight);
-    panel.BackColour = platform::Rgb{scene.Background.Red, scene.Background.Green,
-                                     scene.Background.Blue};
-    panel.LightBothSides = scene.LightBothSides;
-    panel.SkipUndefinedCells = scene.SkipUndefinedCells;
     Ui.SetSetting(kLastSceneKey, path);
     RememberFolder(path);
+    if (!hadTexture && SceneSession->HasTexture()) FormOfTexture->Window->Show();
+    if (!notes.empty()) {
+        std::string text;
+        for (const std::string& note : notes) text += (text.empty() ? "" : "\n") + note;
+        Ui.ShowErrorBox("Note", text);
+    }
+    // Drawn at once, as an example is.
+    if (panel.CanRenderView()) panel.Plocha();
 }
 
 void Application::SaveScene() {
     std::string path;
     if (!Ui.RunSaveDialog(kSceneFilter, LastFolder(), path)) return;
-    const TControl_Panel& panel = *Control_Panel;
-    SceneFile scene;
-    scene.Texts = panel.FieldTexts();
-    scene.TexturePath = panel.TexturePath;
-    scene.TextureWidth = FormOfTexture->ImageWidth();
-    scene.TextureHeight = FormOfTexture->ImageHeight();
-    scene.Background = Colour{panel.BackColour.red, panel.BackColour.green, panel.BackColour.blue};
-    scene.LightBothSides = panel.LightBothSides;
-    scene.SkipUndefinedCells = panel.SkipUndefinedCells;
-    WriteSceneFile(path, scene);  // a failure raises the platform's error with the reason
+    Control_Panel->CommitFields();
+    SceneSession->Save(path);  // a failure raises the platform's error with the reason
     Ui.SetSetting(kLastSceneKey, path);
     RememberFolder(path);
 }
 
 void Application::ExportMesh() {
     TControl_Panel& panel = *Control_Panel;
-    if (panel.TexturePath.empty()) throw platform::Error("Load a texture first");
+    if (!panel.CanRenderView()) throw platform::Error("Load a texture first");
     std::string path;
     if (!Ui.RunSaveDialog(kMeshFilter, LastFolder(), path)) return;
     // The panel's scene walked afresh, with its records kept, by a renderer of its own: the
@@ -121,11 +120,23 @@ void Application::ExportMesh() {
 
 void Application::ApplyExample(const Example& example) {
     TControl_Panel& panel = *Control_Panel;
-    if (panel.TexturePath.empty()) panel.LoadTextureFile(ProgramFolder + "TEXTURE.bmp");
-    panel.SetFieldTexts(example.Texts);
-    FormOfTexture->Window->SetClientSize(example.TextureWidth, example.TextureHeight);
-    panel.LightBothSides = example.LightBothSides;
+    // The example brings its texture (the bundled one) and its background; a texture that
+    // cannot be loaded raises before anything has changed.
+    panel.CommitFields();
+    const bool hadTexture = SceneSession->HasTexture();
+    SceneSession->Replace(example.Document);
+    if (!hadTexture) FormOfTexture->Window->Show();
     panel.Plocha();
+}
+
+void Application::Undo() {
+    Control_Panel->CommitFields();
+    if (SceneSession->Undo() && Control_Panel->CanRenderView()) Control_Panel->RenderView();
+}
+
+void Application::Redo() {
+    Control_Panel->CommitFields();
+    if (SceneSession->Redo() && Control_Panel->CanRenderView()) Control_Panel->RenderView();
 }
 
 void Application::ShowTextureWindow() { FormOfTexture->Window->Show(); }

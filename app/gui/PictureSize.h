@@ -4,17 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "app/scene/SceneLimits.h"
 #include "platform/ui/Ui.h"
 
 namespace app {
 
-// The picture on screen: saved as it is shown, byte for byte.
-inline constexpr int32_t kShownPictureSize = 500;
-// The limits of quorvane-render --size and --antialias (app/cli/CommandLine.h): a picture
-// from 16 to 8000 pixels square, drawn at most 8000 pixels square before the averaging.
-inline constexpr int32_t kMinPictureSize = 16;
-inline constexpr int32_t kMaxPictureSize = 8000;
-inline constexpr int32_t kMaxDrawnPictureSize = 8000;
+// The sizes (kShownPictureSize, kMinPictureSize, kMaxPictureSize, kMaxDrawnPictureSize)
+// are the scene's limits, shared with quorvane-render --size and --antialias.
 
 struct PictureSize {
     int32_t Size = kShownPictureSize;  // the picture is Size by Size pixels

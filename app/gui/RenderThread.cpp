@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/gui/PartUnion.h"
+#include "app/scene/PartUnion.h"
 
 namespace app {
 

@@ -34,7 +34,7 @@ void Application::SavePicture() {
         // What a render of its own needs, checked before the user picks a file.
         if (PictureSaves->Busy())
             throw platform::Error("A picture is still being saved; try again when it is done");
-        if (Control_Panel->TexturePath.empty()) throw platform::Error("Load a texture first");
+        if (!Control_Panel->CanRenderView()) throw platform::Error("Load a texture first");
         scene = Control_Panel->CheckedScene();  // a field that is no number is said here
         if (!scene) return;
     }

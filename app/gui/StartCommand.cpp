@@ -35,7 +35,7 @@ void TControl_Panel::Plocha() {
         LastStart.ErrorText = e.what();
         throw;
     }
-    StartTexts = FieldTexts();
+    session_.NoteStart();
     draw3DWindow_.Show();
     Start_Button->SetEnabled(false);
     startRunning_ = true;
@@ -55,7 +55,7 @@ void TControl_Panel::StopRender() {
 }
 
 bool TControl_Panel::CanRenderView() const {
-    return FormOfTexture != nullptr && !FormOfTexture->Picture.Empty();
+    return session_.HasTexture();
 }
 
 std::optional<Scene> TControl_Panel::CheckedScene() {
@@ -90,10 +90,7 @@ void TControl_Panel::RequestView(Scene scene) {
 }
 
 std::shared_ptr<const platform::Bitmap24> TControl_Panel::TextureForRender() {
-    const platform::Bitmap24& loaded = FormOfTexture->Picture;
-    if (!texture_ || !(*texture_ == loaded))
-        texture_ = std::make_shared<const platform::Bitmap24>(loaded);
-    return texture_;
+    return session_.Texture();
 }
 
 void TControl_Panel::ShowProgress(bool visible) { Gauge1->SetVisible(visible); }

@@ -1,5 +1,7 @@
 #include "app/gui/UnitOfTexture.h"
 
+#include "app/scene/SceneLimits.h"
+
 #include <utility>
 
 namespace app {
@@ -8,7 +10,7 @@ TFormOfTexture::TFormOfTexture(platform::Ui& ui) {
     Window = ui.CreateWindow("FormOfTexture");
     Window->SetCaption("Texture");
     Window->Move(9, 418);
-    Window->SetClientSize(461, 304);
+    Window->SetClientSize(kDefaultGridWidth, kDefaultGridHeight);
     // No picture until the first load.
     Image1 = Window->AddFillingImage("Image1");
 }

@@ -41,6 +41,8 @@ void ViewNavigation::Pointer(const platform::PointerEvent& event) {
             const std::optional<Scene> scene = panel_.CheckedScene();
             if (!scene) return;
             dragging_ = true;
+            // The whole drag is one step of Undo.
+            panel_.Session().BeginGesture();
             draggingLight_ = event.shift;
             pressX_ = event.x;
             pressY_ = event.y;
@@ -52,6 +54,12 @@ void ViewNavigation::Pointer(const platform::PointerEvent& event) {
         case Kind::Release: {
             if (!dragging_) return;
             if (event.kind == Kind::Release) dragging_ = false;
+            struct EndsGesture {
+                ViewNavigation& navigation;
+                ~EndsGesture() {
+                    if (!navigation.dragging_) navigation.panel_.Session().EndGesture();
+                }
+            } endsGesture{*this};
             // Measured from the press, not summed move by move, so that the angles do not
             // drift with the rounding of the fields.
             const double across = static_cast<double>(event.x) - pressX_;
@@ -83,8 +91,8 @@ bool ViewNavigation::Key(platform::Key key) {
     }
     if (!panel_.CanRenderView()) return false;
     if (key == Key::Home) {
-        if (!panel_.StartTexts) return false;
-        const SceneTexts& start = *panel_.StartTexts;
+        if (!panel_.Session().LastStart()) return false;
+        const SceneTexts start = TextsOf(*panel_.Session().LastStart());
         bool changed = SetField(*panel_.EditAlfaView, start[kFieldAlfaView]);
         changed |= SetField(*panel_.EditBetaView, start[kFieldBetaView]);
         changed |= SetField(*panel_.EditD, start[kFieldDist]);

@@ -6,8 +6,9 @@
 // Start; Esc stops a running render.
 //
 // Every change is written into the panel's fields first, as the panel shows numbers, and
-// the picture is drawn from the fields (TControl_Panel::RenderView): Start afterwards reads
-// the same texts and draws the same picture.
+// the picture is drawn from the fields (TControl_Panel::RenderView), which go into the
+// session's document: Start afterwards reads the same texts and draws the same picture, and
+// a whole drag is one step of Undo.
 #include "platform/ui/Ui.h"
 
 namespace app {

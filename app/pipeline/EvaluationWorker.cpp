@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/scene/SceneLimits.h"
+
 namespace app {
 
 namespace {
@@ -18,7 +20,7 @@ inline void CpuRelax() {
 constexpr int kWatchSpins = 20000;
 
 // More threads than this would only wait for blocks of work.
-constexpr int kMostThreads = 64;
+constexpr int kMostThreads = kMaxRenderThreads;
 
 int ThreadsFor(int asked) {
     if (asked <= 0) asked = static_cast<int>(std::thread::hardware_concurrency());

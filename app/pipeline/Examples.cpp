@@ -1,5 +1,7 @@
 #include "app/pipeline/Examples.h"
 
+#include "app/scene/SceneConversion.h"
+
 namespace app {
 
 namespace {
@@ -19,10 +21,8 @@ struct Fields {
     const char* betaLight = "30";
 };
 
-Example Make(const char* name, const char* title, const Fields& f, bool bothSides,
-             int32_t width = 461, int32_t height = 304) {
-    Example example{name, title, InitialSceneTexts(), width, height, bothSides};
-    SceneTexts& t = example.Texts;
+Example Make(const char* name, const char* title, const Fields& f, bool bothSides) {
+    SceneTexts t = InitialSceneTexts();
     t[kFieldX] = f.x;
     t[kFieldY] = f.y;
     t[kFieldZ] = f.z;
@@ -39,7 +39,12 @@ Example Make(const char* name, const char* title, const Fields& f, bool bothSide
     t[kFieldX2] = "8";
     t[kFieldY1] = "-8";
     t[kFieldY2] = "8";
-    return example;
+    SceneDocument document;
+    SetTexts(document, t);
+    document.Surfaces[0].Texture = {TextureReference::Source::Bundled, {}};
+    document.Options.LightBothSides = bothSides;
+    const SurfaceDocument& surface = document.Surfaces[0];
+    return Example{name, title, document, t, surface.GridWidth, surface.GridHeight, bothSides};
 }
 
 std::vector<Example> MakeExamples() {
@@ -109,13 +114,6 @@ const Example* FindExample(const std::string& name) {
     return nullptr;
 }
 
-Scene SceneOf(const Example& example) {
-    Scene scene;
-    ReadSceneTexts(example.Texts, scene);
-    scene.TextureWidth = example.TextureWidth;
-    scene.TextureHeight = example.TextureHeight;
-    scene.LightBothSides = example.LightBothSides;
-    return scene;
-}
+Scene SceneOf(const Example& example) { return RenderSceneOf(example.Document); }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/pipeline/EvaluationWorker.h"
+#include "app/scene/SceneLimits.h"
 #include "graph3d/view/Raster.h"
 #include "platform/base/Error.h"
 #include "platform/base/LargePages.h"
@@ -308,7 +309,7 @@ void PaintCellMappingOnTheWay(const PaintTarget& target, const SurfacePatch& pat
 }
 
 // Threads that can paint shares of the same records at once: the worker's limit.
-constexpr int32_t kMostPainters = 64;
+constexpr int32_t kMostPainters = kMaxRenderThreads;
 // Records painted between two repaints.
 constexpr int32_t kRepaintEvery = 100;
 

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/scene/SceneLimits.h"
+
 namespace app {
 
 struct Colour {
@@ -33,8 +35,8 @@ struct Scene {
     double AlfaLight = 30;  // the light's horizontal and vertical angle (degrees)
     double BetaLight = 30;
     // The texture window's image area: the grid has one cell per pixel of it.
-    int32_t TextureWidth = 461;
-    int32_t TextureHeight = 304;
+    int32_t TextureWidth = kDefaultGridWidth;
+    int32_t TextureHeight = kDefaultGridHeight;
     // The colour the picture is filled with before the surface is drawn.
     Colour Background;
     // Options beyond the panel's fields, off by default: light the side facing away from

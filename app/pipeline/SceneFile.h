@@ -1,6 +1,8 @@
 #pragma once
-// Scene files: a scene kept as a small JSON document, so that a user can keep, share and
-// reopen it. The format, version 1:
+// Scene files as the command line reads and writes them: the texts of one surface, its
+// texture path and grid, the background and the options. Reading goes through the scene
+// document's reader (app/scene/SceneJson.h), so every version opens; writing writes
+// version 1:
 //
 //   {
 //     "format": "quorvane-scene", "version": 1,
@@ -15,35 +17,27 @@
 //
 // Every member but "format" and "version" may be left out and then keeps the panel's
 // start-up value; unknown members are ignored, so that later versions can add some.
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/pipeline/Scene.h"
+#include "app/scene/SceneJson.h"
 
 namespace app {
 
 struct SceneFile {
     SceneTexts Texts = InitialSceneTexts();
     std::string TexturePath;  // absolute or as written; empty for none
-    int32_t TextureWidth = 461;
-    int32_t TextureHeight = 304;
+    int32_t TextureWidth = kDefaultGridWidth;
+    int32_t TextureHeight = kDefaultGridHeight;
     Colour Background;
     bool LightBothSides = false;
     bool SkipUndefinedCells = false;
 };
 
-// A scene file that cannot be read: what() says which file and what is wrong with it.
-class SceneFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The largest scene file read; a scene is a few hundred bytes.
-inline constexpr std::size_t kMaxSceneFileBytes = 1 << 20;
-
 // Reads text as a scene file found in folder (for relative texture paths). Raises
-// SceneFileError for anything but a valid scene.
+// SceneFileError for anything but a valid scene. The first surface is taken; the bundled
+// texture, and none, leave TexturePath empty.
 SceneFile ParseSceneFile(std::string_view text, const std::string& folder);
 // The document of a scene whose file goes into folder.
 std::string SceneFileText(const SceneFile& scene, const std::string& folder);

@@ -192,6 +192,10 @@ public:
                           std::function<void(bool)> toggled) override {
         menuItems_.push_back({menu, text, {}, std::move(toggled), true, checked});
     }
+    void SetMenuChecked(const std::string& menu, const std::string& text, bool checked) override {
+        if (MenuItem* item = FindMenuItem(menu, text); item != nullptr && item->Checkable)
+            item->Checked = checked;
+    }
 
     struct MenuItem {
         std::string Menu;

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -560,6 +561,19 @@ public:
                          [this, toggled = std::move(toggled)](bool on) {
                              ui_.RunHandler([&] { toggled(on); });
                          });
+    }
+    void SetMenuChecked(const std::string& menu, const std::string& text, bool checked) override {
+        if (widget_->menuBar == nullptr) return;
+        const QString menuTitle = ToQt(menu);
+        const QString itemText = ToQt(text);
+        for (QAction* bar : widget_->menuBar->actions()) {
+            if (bar->menu() == nullptr || bar->text() != menuTitle) continue;
+            for (QAction* action : bar->menu()->actions()) {
+                if (!action->isCheckable() || action->text() != itemText) continue;
+                const QSignalBlocker quiet(action);
+                action->setChecked(checked);
+            }
+        }
     }
 
     QWidget* Widget() const { return widget_.get(); }

@@ -158,6 +158,10 @@ public:
     // An item the user turns on and off; toggled receives the new state.
     virtual void AddMenuCheckItem(const std::string& menu, const std::string& text, bool checked,
                                   std::function<void(bool)> toggled) = 0;
+    // Sets a check item's mark without calling its toggled handler, so that the mark shows
+    // the state it stands for; an item that is not there is left alone.
+    virtual void SetMenuChecked(const std::string& menu, const std::string& text,
+                                bool checked) = 0;
     // Keys pressed while the window is active that its focused control does not use.
     virtual void SetOnKey(KeyHandler handler) = 0;
 };

@@ -47,9 +47,10 @@ TEST_F(MenuTest, AnExampleFillsThePanelLoadsTheBundledTextureAndStarts) {
     ASSERT_TRUE(ui.RunEventsUntil([&] { return !Panel().Rendering(); }, std::chrono::minutes(2)));
     EXPECT_TRUE(ui.ErrorBoxes().empty());
     EXPECT_EQ(Panel().FieldTexts(), klein.Texts);
-    EXPECT_EQ(Panel().TexturePath, application->ProgramFolder + "TEXTURE.bmp");
+    EXPECT_EQ(Panel().Session().TexturePath(), application->ProgramFolder + "TEXTURE.bmp");
     EXPECT_EQ(Texture().ImageWidth(), klein.TextureWidth);
-    EXPECT_TRUE(Panel().LightBothSides);
+    EXPECT_TRUE(Panel().Session().Document().Options.LightBothSides);
+    EXPECT_TRUE(ui.MenuItemChecked(application->Draw3DWindow, "Options", "Light Both Sides"));
     EXPECT_TRUE(Panel().LastStart.Finished);
     EXPECT_GT(Panel().LastStart.Records, 100000);
 }
@@ -93,7 +94,7 @@ TEST_F(MenuTest, ASavedSceneOpensAgainAndABadOneChangesNothing) {
     EXPECT_TRUE(ui.ErrorBoxes().empty());
     EXPECT_EQ(Panel().FieldTexts(), saved);
     EXPECT_EQ(Texture().ImageWidth(), 50);
-    EXPECT_EQ(Panel().BackColour, (platform::Rgb{9, 8, 7}));
+    EXPECT_EQ(Panel().Session().Document().Background, (app::Colour{9, 8, 7}));
     EXPECT_EQ(ui.Setting("scenes/last"), path + ".json");
 
     // A damaged file: a message naming it, and the panel as it was.

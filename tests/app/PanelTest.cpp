@@ -193,7 +193,7 @@ TEST_F(PanelTest, FailedFirstLoadKeepsStartDisabled) {
 TEST_F(PanelTest, ChangeBackShowsTheColourAndCancelKeepsIt) {
     ui.colourAnswers.push_back(platform::Rgb{10, 20, 30});
     ui.Click(Panel().Button1);
-    EXPECT_EQ(Panel().BackColour, (platform::Rgb{10, 20, 30}));
+    EXPECT_EQ(Panel().Session().Document().Background, (app::Colour{10, 20, 30}));
     const platform::Bitmap24* shown = Panel().BackImage->Picture();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Width(), 105);
@@ -205,7 +205,7 @@ TEST_F(PanelTest, ChangeBackShowsTheColourAndCancelKeepsIt) {
 
     ui.colourAnswers.push_back(std::nullopt);
     ui.Click(Panel().Button1);
-    EXPECT_EQ(Panel().BackColour, (platform::Rgb{10, 20, 30}));
+    EXPECT_EQ(Panel().Session().Document().Background, (app::Colour{10, 20, 30}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "app/gui/PartUnion.h"
+#include "app/scene/PartUnion.h"
 #include "platform/base/Bitmap24.h"
 
 namespace {

@@ -24,10 +24,8 @@ TEST(AppOnQt, StartAfterEditingTheLeftBoundUsesTheRecomputedTop) {
     app::TControl_Panel& panel = *application.Control_Panel;
 
     // The texture as a load would leave it, in a small window for a quick Start.
-    application.FormOfTexture->SetPicture(
-        platform::LoadPicture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp"));
+    application.SceneSession->LoadTexture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
     application.FormOfTexture->Window->SetClientSize(40, 30);
-    panel.Start_Button->SetEnabled(true);
 
     QWidget* window = ui.WidgetOf(panel.Window);
     window->activateWindow();

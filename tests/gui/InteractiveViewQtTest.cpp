@@ -26,9 +26,7 @@ protected:
             (std::filesystem::temp_directory_path() / "quorvane_gui" / "quorvane").string();
         options.DownloadDefaultTexture = false;
         application = std::make_unique<app::Application>(ui, options);
-        application->FormOfTexture->SetPicture(
-            platform::LoadPicture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp"));
-        Panel().Start_Button->SetEnabled(true);
+        application->SceneSession->LoadTexture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
         panelWidget = ui.WidgetOf(Panel().Window);
         viewWidget = ui.WidgetOf(application->Draw3DWindow);
         picture = viewWidget->findChild<QWidget*>("Image");
@@ -123,7 +121,7 @@ TEST_F(InteractiveViewQt, TheViewKeepsItsSizeAndTheMouseAndKeysTurnIt) {
     EXPECT_EQ(Panel().EditD->Text(), "9.00");
     ASSERT_TRUE(WaitForRenders());
     EXPECT_TRUE(Panel().LastView.Finished);
-    EXPECT_TRUE(Panel().StartTexts == std::nullopt);
+    EXPECT_FALSE(Panel().Session().LastStart().has_value());
 }
 
 }  // namespace

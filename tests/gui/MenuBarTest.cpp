@@ -53,6 +53,11 @@ TEST(QtMenuBar, StandsAboveAClientAreaThatKeepsItsSize) {
     EXPECT_TRUE(both->isCheckable());
     both->trigger();
     EXPECT_TRUE(lastState);
+    // The program sets a mark to show its state: no handler runs.
+    window->SetMenuChecked("Options", "Both", false);
+    EXPECT_FALSE(both->isChecked());
+    EXPECT_TRUE(lastState);
+    window->SetMenuChecked("Options", "No such item", true);
 }
 
 }  // namespace

@@ -39,9 +39,7 @@ TEST(StartOnQt, TheViewShowsThePictureSoFarAndAtTheEndThatOfTheHeadlessRender) {
     options.DownloadDefaultTexture = false;
     app::Application application(ui, options);
     app::TControl_Panel& panel = *application.Control_Panel;
-    application.FormOfTexture->SetPicture(
-        platform::LoadPicture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp"));
-    panel.Start_Button->SetEnabled(true);
+    application.SceneSession->LoadTexture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
     QWidget* view = ui.WidgetOf(application.Draw3DWindow);
     QWidget* image = view->findChild<QWidget*>("Image");
     ASSERT_NE(image, nullptr);

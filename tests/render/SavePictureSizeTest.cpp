@@ -48,7 +48,7 @@ protected:
             args.push_back(std::string("--") + app::kSceneFields[field].Option + "=" +
                            texts[static_cast<size_t>(field)]);
         const std::string out = scratch.File(name);
-        args.insert(args.end(), {"--texture", Panel().TexturePath, "--texture-window", "40x30",
+        args.insert(args.end(), {"--texture", Panel().Session().TexturePath(), "--texture-window", "40x30",
                                  "--size", std::to_string(size), "--antialias",
                                  std::to_string(antialias), "--out", out});
         const ProcessResult run = RunRenderer(args, scratch.Path() / "run");
@@ -107,7 +107,8 @@ TEST_F(SavePictureSizeTest, Size1000IsWhatTheCommandLineDrawsForTheScene) {
     EXPECT_TRUE(ReadWholeFile(path) == expected) << "the saved picture differs from the command line's";
     EXPECT_TRUE(saved == platform::LoadPicture(scratch.File("cli.png")));
     // The view's caption is back as it was; the folder is remembered.
-    EXPECT_EQ(application->Draw3DWindow->Caption(), "Application of Quorvane");
+    // The scene has changes not saved (its texture): the caption's mark says so.
+    EXPECT_EQ(application->Draw3DWindow->Caption(), "*Application of Quorvane");
     EXPECT_EQ(ui.Setting("folders/last"), scratch.Path().string() + "/");
 }
 
@@ -131,7 +132,7 @@ TEST_F(SavePictureSizeTest, TheSaveRunsOffTheEventLoopAndTellsItInTheCaption) {
     // The handler has returned; the save goes on on its own thread.
     EXPECT_TRUE(application->PictureSaves->Busy());
     EXPECT_EQ(application->Draw3DWindow->Caption(),
-              "Application of Quorvane - saving a picture of 2000 x 2000 pixels...");
+              "*Application of Quorvane - saving a picture of 2000 x 2000 pixels...");
     // A second save at a size of its own waits for the first: said, nothing asked.
     ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"1000", 1});
     ui.saveDialogAnswers.push_back(scratch.File("second.png"));
@@ -144,7 +145,8 @@ TEST_F(SavePictureSizeTest, TheSaveRunsOffTheEventLoopAndTellsItInTheCaption) {
     FinishSaves();
     EXPECT_TRUE(ui.ErrorBoxes().empty());
     EXPECT_EQ(platform::LoadPicture(path).Width(), 2000);
-    EXPECT_EQ(application->Draw3DWindow->Caption(), "Application of Quorvane");
+    // The scene has changes not saved (its texture): the caption's mark says so.
+    EXPECT_EQ(application->Draw3DWindow->Caption(), "*Application of Quorvane");
 }
 
 TEST_F(SavePictureSizeTest, ACancelledDialogWritesNothing) {
@@ -216,7 +218,8 @@ TEST_F(SavePictureSizeTest, ASceneThatCannotBeDrawnIsSaidAndWritesNothing) {
         << ui.ErrorBoxes()[0].text;
     EXPECT_NE(ui.ErrorBoxes()[0].text.find("z(r,s)"), std::string::npos) << ui.ErrorBoxes()[0].text;
     EXPECT_TRUE(SavedFiles().empty());
-    EXPECT_EQ(application->Draw3DWindow->Caption(), "Application of Quorvane");
+    // The scene has changes not saved (its texture): the caption's mark says so.
+    EXPECT_EQ(application->Draw3DWindow->Caption(), "*Application of Quorvane");
 }
 
 TEST_F(SavePictureSizeTest, AFileThatCannotBeWrittenIsSaidBeforeTheRender) {

@@ -1,4 +1,4 @@
-#include "app/gui/PartUnion.h"
+#include "app/scene/PartUnion.h"
 
 #include <algorithm>
 #include <cstring>

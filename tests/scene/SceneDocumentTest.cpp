@@ -1,0 +1,210 @@
+// The scene document and its files: version 2 reads back what was written, a version-1
+// file opens and draws exactly as the old reading drew it, the bundled texture is kept by
+// name, a missing texture is replaced by the bundled one with a note, and damaged files are
+// refused with their problem.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/pipeline/Render.h"
+#include "app/pipeline/Scene.h"
+#include "app/scene/SceneConversion.h"
+#include "app/scene/SceneJson.h"
+#include "support/ReadBmp.h"
+#include "support/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::SceneDocument;
+using app::TextureReference;
+using testsupport::ScratchFolder;
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+platform::Bitmap24 Draw(const app::Scene& scene) {
+    platform::Bitmap24 picture(120, 120);
+    app::RenderObserver silent;
+    const app::RenderResult result =
+        app::Render(scene, testsupport::BundledTexture(), picture, silent);
+    EXPECT_TRUE(result.Finished) << result.ErrorText;
+    return picture;
+}
+
+TEST(SceneDocument, Version2ReadsBackWhatWasWritten) {
+    ScratchFolder folder;
+    fs::create_directories(folder.Path() / "pictures");
+    WriteText(folder.File("pictures/stone.bmp"), "not read here");
+    SceneDocument document;
+    document.Surfaces[0].X = "5*cos(s)*cos(r)  ";
+    document.Surfaces[0].RMax = "1,5";  // kept as typed, comma and all
+    document.Surfaces[0].Z = "\"quoted\" \\ text";
+    document.Surfaces[0].GridWidth = 120;
+    document.Surfaces[0].GridHeight = 7;
+    document.Surfaces[0].Texture = {TextureReference::Source::File, folder.File("pictures/stone.bmp")};
+    app::SurfaceDocument second;
+    second.Z = "r*s";
+    second.Texture = {TextureReference::Source::Bundled, {}};
+    document.Surfaces.push_back(second);
+    document.Dist = "12.5";
+    document.Y2 = "7.25";
+    document.Background = app::Colour{1, 2, 3};
+    document.Options.LightBothSides = true;
+    document.Options.SkipUndefinedCells = true;
+    document.Parameters.push_back({"a", 1.5, -2, 2, 0.25});
+    const std::string path = folder.File("scene.json");
+    app::WriteSceneDocument(path, document);
+
+    SceneDocument back = app::ReadSceneDocument(path);
+    back.Surfaces[0].Texture.Path = fs::path(back.Surfaces[0].Texture.Path).lexically_normal().string();
+    document.Surfaces[0].Texture.Path = fs::path(document.Surfaces[0].Texture.Path).lexically_normal().string();
+    EXPECT_EQ(back, document);
+
+    // The texture in the scene's folder is written relative to it, the bundled one by name.
+    const std::string text = ReadText(path);
+    EXPECT_NE(text.find("\"version\": 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"file\": \"pictures/stone.bmp\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"bundled\": \"TEXTURE.bmp\""), std::string::npos) << text;
+}
+
+TEST(SceneDocument, EveryOptionOfTheTableTravelsThroughTheFileIntoTheRender) {
+    for (const app::SceneOptionInfo& option : app::kSceneOptions) {
+        SCOPED_TRACE(option.Key);
+        SceneDocument document;
+        document.Options.*option.Member = true;
+        const SceneDocument back =
+            app::ParseSceneDocument(app::SceneDocumentText(document, "/tmp"), "/tmp");
+        EXPECT_EQ(back.Options, document.Options);
+        const app::Scene scene = app::RenderSceneOf(back);
+        for (const app::SceneOptionInfo& other : app::kSceneOptions)
+            EXPECT_EQ(scene.*other.RenderMember, other.Member == option.Member) << other.Key;
+    }
+}
+
+TEST(SceneDocument, AVersion1FileOpensAndDrawsAsTheOldReadingDrewIt) {
+    ScratchFolder folder;
+    // As version 0.2.0 wrote it, with a texture that is there.
+    WriteText(folder.File("stone.bmp"), "not read here");
+    const std::string text = R"json({
+  "format": "quorvane-scene",
+  "version": 1,
+  "fields": {"x": "5*cos(s)*cos(r)", "y": "5*sin(s)*cos(r)", "z": "5*sin(r)",
+             "r-min": "-1,57", "r-max": "1.57", "s-min": "0", "s-max": "6.28",
+             "x1": "-8", "x2": "8", "y1": "-8", "y2": "8", "alfa-view": "75.5",
+             "beta-view": "20", "dist": "14", "alfa-light": "10", "beta-light": "50"},
+  "texture": "stone.bmp",
+  "texture_window": [90, 70],
+  "background": [10, 20, 30],
+  "options": {"light_both_sides": true, "skip_undefined_cells": false}
+})json";
+    WriteText(folder.File("old.json"), text);
+    const SceneDocument document = app::ReadSceneDocument(folder.File("old.json"));
+    EXPECT_EQ(document.Surfaces.size(), 1u);
+    EXPECT_EQ(document.Surfaces[0].Texture.From, TextureReference::Source::File);
+    EXPECT_EQ(fs::path(document.Surfaces[0].Texture.Path), fs::path(folder.File("stone.bmp")));
+    EXPECT_EQ(document.Surfaces[0].RMin, "-1,57");
+
+    // The old reading: the sixteen texts read as Start reads them, then the grid, the
+    // background and the options.
+    app::Scene old;
+    app::SceneTexts texts = app::InitialSceneTexts();
+    texts[app::kFieldX] = "5*cos(s)*cos(r)";
+    texts[app::kFieldY] = "5*sin(s)*cos(r)";
+    texts[app::kFieldZ] = "5*sin(r)";
+    texts[app::kFieldRMin] = "-1,57";
+    texts[app::kFieldRMax] = "1.57";
+    texts[app::kFieldSMin] = "0";
+    texts[app::kFieldSMax] = "6.28";
+    texts[app::kFieldY1] = "-8";
+    texts[app::kFieldY2] = "8";
+    texts[app::kFieldAlfaView] = "75.5";
+    texts[app::kFieldBetaView] = "20";
+    texts[app::kFieldDist] = "14";
+    texts[app::kFieldAlfaLight] = "10";
+    texts[app::kFieldBetaLight] = "50";
+    EXPECT_EQ(app::TextsOf(document), texts);
+    app::ReadSceneTexts(texts, old);
+    old.TextureWidth = 90;
+    old.TextureHeight = 70;
+    old.Background = app::Colour{10, 20, 30};
+    old.LightBothSides = true;
+    const platform::Bitmap24 expected = Draw(old);
+    const platform::Bitmap24 drawn = Draw(app::RenderSceneOf(document));
+    EXPECT_TRUE(drawn == expected) << "the version-1 scene draws another picture";
+}
+
+TEST(SceneDocument, AMissingTextureGivesWayToTheBundledOneWithANote) {
+    ScratchFolder folder;
+    const std::string cases[] = {
+        // A version-1 file saved with the program's copy of the bundled texture, moved.
+        R"({"format": "quorvane-scene", "version": 1, "texture": "../program/TEXTURE.bmp"})",
+        R"({"format": "quorvane-scene", "version": 2, "surfaces": [{"texture": {"file": "gone.png"}}]})",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        WriteText(folder.File("scene.json"), text);
+        SceneDocument document = app::ReadSceneDocument(folder.File("scene.json"));
+        const std::string missing = document.Surfaces[0].Texture.Path;
+        const std::vector<std::string> notes = app::ReplaceMissingTextures(document);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find(missing), std::string::npos) << notes[0];
+        EXPECT_NE(notes[0].find("bundled texture"), std::string::npos) << notes[0];
+        EXPECT_EQ(document.Surfaces[0].Texture.From, TextureReference::Source::Bundled);
+    }
+    // A texture that is there, and the bundled one, need no note; a scene keeping the
+    // bundled texture opens the same from any folder.
+    SceneDocument bundled;
+    bundled.Surfaces[0].Texture = {TextureReference::Source::Bundled, {}};
+    fs::create_directories(folder.Path() / "elsewhere");
+    app::WriteSceneDocument(folder.File("elsewhere/b.json"), bundled);
+    SceneDocument back = app::ReadSceneDocument(folder.File("elsewhere/b.json"));
+    EXPECT_TRUE(app::ReplaceMissingTextures(back).empty());
+    EXPECT_EQ(back, bundled);
+}
+
+TEST(SceneDocument, DamagedVersion2FilesAreRefusedWithTheirProblem) {
+    const std::string head = R"({"format": "quorvane-scene", "version": 2, )";
+    const struct {
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {head + R"("surfaces": [])" + "}", "\"surfaces\" must be a list of 1 to 64"},
+        {head + R"("surfaces": {"x": "r"})" + "}", "\"surfaces\" must be a list"},
+        {head + R"("surfaces": [3])" + "}", "must be an object"},
+        {head + R"("surfaces": [{"x": 3}])" + "}", "field x must be a text"},
+        {head + R"("surfaces": [{"grid": [0, 5]}])" + "}", "from 1 to 100000"},
+        {head + R"("surfaces": [{"texture": "TEXTURE.bmp"}])" + "}", "\"texture\" must be"},
+        {head + R"("surfaces": [{"texture": {"bundled": "OTHER.bmp"}}])" + "}", "not one the program brings"},
+        {head + R"("surfaces": [{"texture": {"file": ""}}])" + "}", "\"texture\" must be"},
+        {head + R"("fields": {"dist": 10})" + "}", "field dist must be a text"},
+        {head + R"("parameters": [{"value": 1}])" + "}", "with a \"name\""},
+        {head + R"("parameters": [{"name": "a", "step": "big"}])" + "}", "\"step\" must be a number"},
+        {head + R"("options": {"skip_undefined_cells": 1})" + "}", "must be true or false"},
+        {head + R"("surfaces": [)" + [] {
+             std::string many;
+             for (int i = 0; i < 65; ++i) many += std::string(i ? "," : "") + "{}";
+             return many;
+         }() + "]}",
+         "1 to 64 surfaces"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 100));
+        try {
+            app::ParseSceneDocument(c.text, "/tmp");
+            ADD_FAILURE() << "accepted";
+        } catch (const app::SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
