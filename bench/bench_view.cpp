@@ -79,6 +79,39 @@ void BM_NewViewRedraws(benchmark::State& state) {
 }
 BENCHMARK(BM_NewViewRedraws)->Args({461, 304})->Args({720, 600})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The redraw with the watching observer (the painter paints on the calling thread so that
+// each repaint shows whole groups) against one that does not watch (shares on every core),
+// each picture compared with the watched one: range(2) 0 watched, 1 not.
+void BM_RedrawWatchedOrNot(benchmark::State& state) {
+    const platform::Bitmap24 texture = platform::LoadPicture(TexturePath());
+    app::Scene scene;
+    scene.TextureWidth = static_cast<int32_t>(state.range(0));
+    scene.TextureHeight = static_cast<int32_t>(state.range(1));
+    app::Renderer renderer;
+    renderer.KeepWalk = true;
+    platform::Bitmap24 picture(500, 500), expected(500, 500);
+    app::RenderObserver watched;
+    app::SilentObserver silent;
+    app::RenderObserver& observer = state.range(2) == 0 ? watched : silent;
+    if (!renderer.Render(scene, texture, picture, silent).Finished)
+        return state.SkipWithError("the first render did not finish");
+    int step = 0;
+    for (auto _ : state) {
+        scene.AlfaView = 60 + (++step % 360);
+        if (!renderer.RenderView(scene, texture, picture, observer).Finished)
+            return state.SkipWithError("a render did not finish");
+        state.PauseTiming();
+        renderer.RenderView(scene, texture, expected, watched);
+        const bool same = picture == expected;
+        state.ResumeTiming();
+        if (!same) return state.SkipWithError("the pictures differ");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedrawWatchedOrNot)
+    ->Args({461, 304, 0})->Args({461, 304, 1})->Args({720, 600, 0})->Args({720, 600, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_DragThroughPanel(benchmark::State& state) {
     platform::headless::HeadlessUi ui;
     app::ApplicationOptions options;
