@@ -19,6 +19,7 @@ let toolsSession = 0;
 let worker = null;
 let workerReady = null;
 let stopFlag = null;   // shared with the worker where the page is cross-origin isolated
+let threadedBuild = false;  // whether the worker draws with the threaded build
 let textureSource = { url: 'TEXTURE.bmp', name: 'TEXTURE.bmp' };
 // The members of the scene that have no field: kept from the last scene opened.
 let sceneRest = { texture_window: [461, 304], options: { light_both_sides: false, skip_undefined_cells: false } };
@@ -87,7 +88,10 @@ function startWorker() {
   workerReady = new Promise((resolve) => {
     worker.onmessage = (event) => {
       const message = event.data;
-      if (message.kind === 'ready') resolve();
+      if (message.kind === 'ready') {
+        threadedBuild = message.threaded;
+        resolve();
+      }
       else if (message.kind === 'progress') showGauge(message.visible, message.percent);
       else if (message.kind === 'partial') showPicture(message);
       else if (message.kind === 'texture') textureTaken(message);
@@ -337,4 +341,4 @@ async function main() {
 }
 
 // What the tests and measurements read.
-globalThis.quorvanePage = { timings, shareLink, currentScene, idle: () => !running && !waiting, ready: main() };
+globalThis.quorvanePage = { timings, threaded: () => threadedBuild, shareLink, currentScene, idle: () => !running && !waiting, ready: main() };
