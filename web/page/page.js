@@ -145,6 +145,7 @@ function renderDone(message) {
   showGauge(false, 0);
   const reply = message.reply;
   timings.push({ ...reply, page_ms: performance.now() - began, start });
+  startup.first_picture ??= performance.now();
   $('status').textContent = reply.error ? '' :
     `${reply.records} cells, ${reply.triangles} triangles in ${reply.total_ms.toFixed(0)} ms` +
     (reply.stopped ? ' (stopped)' : '');
@@ -327,9 +328,12 @@ window.addEventListener('hashchange', () => {
 
 // ---- Start-up: the module for the texts, the worker, the examples, the first picture.
 let examples = [];
+const startup = {};   // milliseconds from opening the page to each step, for the measurements
 async function main() {
   startWorker();
+  workerReady.then(() => { startup.worker_module = performance.now(); });
   tools = await createQuorvane();
+  startup.page_module = performance.now();
   toolsSession = tools._qv_create();
   examples = callTools('qv_examples');
   for (const example of examples) $('examples').add(new Option(example.title, example.name));
@@ -337,8 +341,9 @@ async function main() {
   if (!(linked && applyScene(linked))) applyScene({ format: 'quorvane-scene', version: 1 });
   await workerReady;
   $('start').disabled = false;
+  startup.render_asked = performance.now();
   start();
 }
 
 // What the tests and measurements read.
-globalThis.quorvanePage = { timings, threaded: () => threadedBuild, shareLink, currentScene, idle: () => !running && !waiting, ready: main() };
+globalThis.quorvanePage = { timings, startup, threaded: () => threadedBuild, shareLink, currentScene, idle: () => !running && !waiting, ready: main() };
