@@ -81,10 +81,19 @@ if (( ${#stale[@]} > 0 )); then
         bash -c 'em++ '"${flags[*]}"' $2 -MMD -MF "$1.d" -c "$0" -o "$1"'
 fi
 
+# A module is linked again only when an object or this script (its link options) is newer
+# than it: a link takes some 15 s.
+needsLink() { # module -> whether it is missing or older than an object of objectList
+    local object
+    [[ -f "$1" && ! "$root/scripts/web.sh" -nt "$1" ]] || return 0
+    for object in "${objectList[@]}"; do [[ "$object" -nt "$1" ]] && return 0; done
+    return 1
+}
+
 # One module for the page (scene texts), its worker (the renders) and node (the exactness
 # checks); the memory grows with the texture and the grid.
 objectsOf "$objects"
-em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
+needsLink "$site/quorvane.js" && em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
     -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker,node \
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
@@ -94,7 +103,7 @@ em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
 # other's; the linker's warning that a growing shared memory slows JavaScript's access to it
 # is left out: the worker touches the memory only to pass a texture in and a picture out.
 objectsOf "$objects-threads"
-if ! linked="$(em++ -O2 -fexceptions -pthread "${objectList[@]}" -o "$site/quorvane-threads.js" \
+if needsLink "$site/quorvane-threads.js" && ! linked="$(em++ -O2 -fexceptions -pthread "${objectList[@]}" -o "$site/quorvane-threads.js" \
     -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker \
     "-sPTHREAD_POOL_SIZE=$pool" -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
@@ -102,7 +111,7 @@ if ! linked="$(em++ -O2 -fexceptions -pthread "${objectList[@]}" -o "$site/quorv
     echo "$linked" >&2
     exit 1
 fi
-grep -v 'USE_PTHREADS + ALLOW_MEMORY_GROWTH may run non-wasm code slowly' <<<"$linked" >&2 || true
+grep -v 'USE_PTHREADS + ALLOW_MEMORY_GROWTH may run non-wasm code slowly' <<<"${linked:-}" >&2 || true
 
 # The bundled texture: the one the native build made, else made here.
 texture="$root/build/bin/TEXTURE.bmp"
