@@ -41,37 +41,77 @@ sources=(
 flags=(-std=c++20 -O2 -DNDEBUG -fexceptions -ffp-contract=off -fno-fast-math -Wall -Wextra
        -I"$root" -I"$out/include")
 
+# The threaded build: a render uses the browser's cores, at most this many threads. Its pool
+# of threads is started with the module (a thread asked for beyond the pool would only
+# start once the module's worker returned to its event loop): one fewer than the cores used.
+mostThreads=8
+pool="(navigator.hardwareConcurrency>$mostThreads?$mostThreads:navigator.hardwareConcurrency)-1"
+
 # A source is compiled when its object is missing or older than it or any header it read.
 stale=()
-for source in "${sources[@]}"; do
-    object="$objects/$(echo "${source#$root/}" | tr / _).o"
-    if [[ ! -f "$object" || "$source" -nt "$object" ]]; then
-        stale+=("$source" "$object")
-        continue
-    fi
-    if [[ -f "$object.d" ]]; then
-        for header in $(sed -e 's/\\$//' -e 's/^[^:]*://' "$object.d"); do
-            if [[ "$header" -nt "$object" ]]; then stale+=("$source" "$object"); break; fi
-        done
-    fi
-done
+objectsOf() { # folder -> the object list, in the order of sources
+    local folder="$1" source
+    objectList=()
+    for source in "${sources[@]}"; do objectList+=("$folder/$(echo "${source#$root/}" | tr / _).o"); done
+}
+findStale() { # folder extra-flags...
+    local folder="$1" source object header
+    shift
+    for source in "${sources[@]}"; do
+        object="$folder/$(echo "${source#$root/}" | tr / _).o"
+        if [[ ! -f "$object" || "$source" -nt "$object" ]]; then
+            stale+=("$source" "$object" "$*")
+            continue
+        fi
+        if [[ -f "$object.d" ]]; then
+            for header in $(sed -e 's/\\$//' -e 's/^[^:]*://' "$object.d"); do
+                if [[ "$header" -nt "$object" ]]; then stale+=("$source" "$object" "$*"); break; fi
+            done
+        fi
+    done
+}
+# The single-thread build, for any static host, and the threaded one (shared memory: every
+# object compiled with atomics), for a cross-origin isolated page.
+findStale "$objects"
+findStale "$objects-threads" -pthread -DQUORVANE_WEB_THREADS=$mostThreads
+mkdir -p "$objects-threads"
 if (( ${#stale[@]} > 0 )); then
-    echo "web.sh: compiling $(( ${#stale[@]} / 2 )) sources"
-    printf '%s\n' "${stale[@]}" | xargs -n 2 -P "${WEB_JOBS:-2}" \
-        bash -c 'em++ '"${flags[*]}"' -MMD -MF "$1.d" -c "$0" -o "$1"'
+    echo "web.sh: compiling $(( ${#stale[@]} / 3 )) sources"
+    printf '%s\n' "${stale[@]}" | xargs -d '\n' -n 3 -P "${WEB_JOBS:-2}" \
+        bash -c 'em++ '"${flags[*]}"' $2 -MMD -MF "$1.d" -c "$0" -o "$1"'
 fi
 
-objectList=()
-for source in "${sources[@]}"; do objectList+=("$objects/$(echo "${source#$root/}" | tr / _).o"); done
+# A module is linked again only when an object or this script (its link options) is newer
+# than it: a link takes some 15 s.
+needsLink() { # module -> whether it is missing or older than an object of objectList
+    local object
+    [[ -f "$1" && ! "$root/scripts/web.sh" -nt "$1" ]] || return 0
+    for object in "${objectList[@]}"; do [[ "$object" -nt "$1" ]] && return 0; done
+    return 1
+}
 
 # One module for the page (scene texts), its worker (the renders) and node (the exactness
-# checks); the memory grows
-# with the texture and the grid.
-em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
+# checks); the memory grows with the texture and the grid.
+objectsOf "$objects"
+needsLink "$site/quorvane.js" && em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
     -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker,node \
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
     -sEXPORTED_FUNCTIONS=_malloc,_free
+# The threaded module, for the worker of a cross-origin isolated page (its pool's threads are
+# workers of their own, quorvane-threads.worker.js). The memory is shared and grows as the
+# other's; the linker's warning that a growing shared memory slows JavaScript's access to it
+# is left out: the worker touches the memory only to pass a texture in and a picture out.
+objectsOf "$objects-threads"
+if needsLink "$site/quorvane-threads.js" && ! linked="$(em++ -O2 -fexceptions -pthread "${objectList[@]}" -o "$site/quorvane-threads.js" \
+    -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker \
+    "-sPTHREAD_POOL_SIZE=$pool" -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
+    -sEXPORTED_FUNCTIONS=_malloc,_free 2>&1)"; then
+    echo "$linked" >&2
+    exit 1
+fi
+grep -v 'USE_PTHREADS + ALLOW_MEMORY_GROWTH may run non-wasm code slowly' <<<"${linked:-}" >&2 || true
 
 # The bundled texture: the one the native build made, else made here.
 texture="$root/build/bin/TEXTURE.bmp"

@@ -1,5 +1,7 @@
 """Serves a folder of static files on 127.0.0.1 with the cross-origin isolation headers
-(COOP and COEP) and the WebAssembly type; prints the address once it listens."""
+(COOP and COEP) and the WebAssembly type; prints the address once it listens. With
+--no-isolation the headers are left out, as on a plain static host: the page then uses its
+single-thread build."""
 import argparse
 import functools
 import http.server
@@ -13,9 +15,12 @@ class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
         ".mjs": "text/javascript",
     }
 
+    isolated = True
+
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -27,7 +32,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=8765)
     parser.add_argument("--folder", required=True)
+    parser.add_argument("--no-isolation", action="store_true")
     options = parser.parse_args()
+    IsolatedHandler.isolated = not options.no_isolation
     handler = functools.partial(IsolatedHandler, directory=options.folder)
     with http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler) as server:
         print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)

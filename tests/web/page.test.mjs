@@ -1,6 +1,7 @@
 // The web page in Debian's Chromium, headless: its pictures against quorvane-render's, the
 // error box, the drag and the share link. The page is served from the loopback interface
-// by web/serve.py out of the folder scripts/web.sh built.
+// by web/serve.py out of the folder scripts/web.sh built: cross-origin isolated (the threaded
+// build draws) and, for the pictures, also as a plain static host (the single-thread build).
 //
 //   QUORVANE_SITE=build-web/site QUORVANE_RENDER=build/bin/quorvane-render node --test page.test.mjs
 import { after, before, test } from 'node:test';
@@ -20,25 +21,32 @@ const browserPath = process.env.QUORVANE_CHROMIUM ?? '/usr/bin/chromium';
 // One render in the browser takes a few seconds on a slow shared machine.
 const kRenderTimeoutMs = 120000;
 
-let server;
-let address;
+const servers = [];
+let address;          // the cross-origin isolated server's
+let plainAddress;     // the server without the isolation headers
 let browser;
 const scratch = mkdtempSync(join(tmpdir(), 'quorvane-web-test-'));
 
-before(async () => {
-  server = spawn('python3', [join(root, 'web/serve.py'), '--port', '0', '--folder', site],
+async function startServer(extra) {
+  const server = spawn('python3', [join(root, 'web/serve.py'), '--port', '0', '--folder', site, ...extra],
     { stdio: ['ignore', 'pipe', 'inherit'] });
-  address = await new Promise((done, fail) => {
+  servers.push(server);
+  return new Promise((done, fail) => {
     server.stdout.once('data', (data) => done(String(data).trim()));
     server.once('exit', (code) => fail(new Error(`the server ended with ${code}`)));
   });
+}
+
+before(async () => {
+  address = await startServer([]);
+  plainAddress = await startServer(['--no-isolation']);
   browser = await puppeteer.launch({ executablePath: browserPath, headless: true,
     args: ['--no-sandbox', '--disable-gpu'] });
 });
 
 after(async () => {
   await browser?.close();
-  server?.kill();
+  for (const server of servers) server.kill();
 });
 
 // quorvane-render's picture of the same scene, with the page's texture, as RGB rows.
@@ -48,13 +56,13 @@ function nativePicture(name, args) {
   return readBmp24(out);
 }
 
-async function openPage(fragment = '') {
+async function openPage(fragment = '', at = address) {
   const page = await browser.newPage();
   // Wide enough for the panel and the picture side by side.
   await page.setViewport({ width: 1100, height: 850 });
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(`${address}${fragment}`);
+  await page.goto(`${at}${fragment}`);
   await waitForRenders(page, 1);
   return { page, problems };
 }
@@ -97,17 +105,24 @@ async function typeInto(page, name, text) {
   await page.$eval(`[name="${name}"]`, (input, value) => { input.value = value; }, text);
 }
 
-test('the default scene and two examples are drawn as quorvane-render draws them', async () => {
-  const { page, problems } = await openPage();
-  await assertSamePicture(page, nativePicture('default', []));
-  for (const example of ['moebius', 'klein']) {
-    const before = await renders(page);
-    await page.select('#examples', example);
-    await waitForRenders(page, before + 1);
-    await assertSamePicture(page, nativePicture(example, ['--example', example]));
+test('the default scene and two examples are drawn as quorvane-render draws them, by both builds', async () => {
+  for (const [at, threaded] of [[address, true], [plainAddress, false]]) {
+    const { page, problems } = await openPage('', at);
+    assert.equal(await page.evaluate(() => quorvanePage.threaded()), threaded, at);
+    if (threaded) {
+      const threads = await page.evaluate(() => quorvanePage.timings[0].threads);
+      assert.equal(threads, Math.min(8, await page.evaluate(() => navigator.hardwareConcurrency)));
+    }
+    await assertSamePicture(page, nativePicture('default', []));
+    for (const example of ['moebius', 'klein']) {
+      const before = await renders(page);
+      await page.select('#examples', example);
+      await waitForRenders(page, before + 1);
+      await assertSamePicture(page, nativePicture(example, ['--example', example]));
+    }
+    assert.deepEqual(problems, [], at);
+    await page.close();
   }
-  assert.deepEqual(problems, []);
-  await page.close();
 });
 
 test('a bad field or expression shows the desktop\'s error box', async () => {

@@ -19,6 +19,7 @@ let toolsSession = 0;
 let worker = null;
 let workerReady = null;
 let stopFlag = null;   // shared with the worker where the page is cross-origin isolated
+let threadedBuild = false;  // whether the worker draws with the threaded build
 let textureSource = { url: 'TEXTURE.bmp', name: 'TEXTURE.bmp' };
 // The members of the scene that have no field: kept from the last scene opened.
 let sceneRest = { texture_window: [461, 304], options: { light_both_sides: false, skip_undefined_cells: false } };
@@ -87,7 +88,10 @@ function startWorker() {
   workerReady = new Promise((resolve) => {
     worker.onmessage = (event) => {
       const message = event.data;
-      if (message.kind === 'ready') resolve();
+      if (message.kind === 'ready') {
+        threadedBuild = message.threaded;
+        resolve();
+      }
       else if (message.kind === 'progress') showGauge(message.visible, message.percent);
       else if (message.kind === 'partial') showPicture(message);
       else if (message.kind === 'texture') textureTaken(message);
@@ -141,6 +145,7 @@ function renderDone(message) {
   showGauge(false, 0);
   const reply = message.reply;
   timings.push({ ...reply, page_ms: performance.now() - began, start });
+  startup.first_picture ??= performance.now();
   $('status').textContent = reply.error ? '' :
     `${reply.records} cells, ${reply.triangles} triangles in ${reply.total_ms.toFixed(0)} ms` +
     (reply.stopped ? ' (stopped)' : '');
@@ -323,9 +328,12 @@ window.addEventListener('hashchange', () => {
 
 // ---- Start-up: the module for the texts, the worker, the examples, the first picture.
 let examples = [];
+const startup = {};   // milliseconds from opening the page to each step, for the measurements
 async function main() {
   startWorker();
+  workerReady.then(() => { startup.worker_module = performance.now(); });
   tools = await createQuorvane();
+  startup.page_module = performance.now();
   toolsSession = tools._qv_create();
   examples = callTools('qv_examples');
   for (const example of examples) $('examples').add(new Option(example.title, example.name));
@@ -333,8 +341,9 @@ async function main() {
   if (!(linked && applyScene(linked))) applyScene({ format: 'quorvane-scene', version: 1 });
   await workerReady;
   $('start').disabled = false;
+  startup.render_asked = performance.now();
   start();
 }
 
 // What the tests and measurements read.
-globalThis.quorvanePage = { timings, shareLink, currentScene, idle: () => !running && !waiting, ready: main() };
+globalThis.quorvanePage = { timings, startup, threaded: () => threadedBuild, shareLink, currentScene, idle: () => !running && !waiting, ready: main() };

@@ -4,10 +4,15 @@
 // From the page: {kind: 'stop-flag', flag: Int32Array on shared memory}
 //                {kind: 'texture', blob} | {kind: 'texture', url}
 //                {kind: 'render', id, scene (a scene document)}
-// To the page:   {kind: 'ready'}, {kind: 'texture', width, height} or {kind: 'texture', error}
+// To the page:   {kind: 'ready', threaded}, {kind: 'texture', width, height} or {kind: 'texture', error}
 //                {kind: 'progress', visible, percent}, {kind: 'partial', width, height, rgba}
 //                {kind: 'done', id, reply, width, height, rgba}
-importScripts('quorvane.js');
+//
+// Where the page is cross-origin isolated (shared memory allowed) the threaded build draws,
+// with a thread per core; elsewhere the single-thread build. Their pictures are the same.
+const threaded = globalThis.crossOriginIsolated === true;
+const moduleScript = threaded ? 'quorvane-threads.js' : 'quorvane.js';
+importScripts(moduleScript);
 
 let quorvane = null;
 let session = 0;
@@ -34,10 +39,15 @@ async function decodeTexture(blob) {
   return { width: bitmap.width, height: bitmap.height, rgb };
 }
 
-async function takeTexture(message) {
+// Fetched and decoded as soon as asked, while the module is still compiling; taken into
+// the session in the order of the messages.
+function readTexture(message) {
+  return (async () => decodeTexture(message.blob ?? (await (await fetch(message.url)).blob())))();
+}
+
+async function takeTexture(reading) {
   try {
-    const blob = message.blob ?? (await (await fetch(message.url)).blob());
-    const texture = await decodeTexture(blob);
+    const texture = await reading;
     const buffer = quorvane._qv_texture_buffer(session, texture.width, texture.height);
     if (buffer === 0) throw new Error(`a picture of ${texture.width} x ${texture.height} pixels is too large`);
     quorvane.HEAPU8.set(texture.rgb, buffer);
@@ -59,16 +69,20 @@ function render(message) {
 
 // Messages are handled one after another, once the module is there: a texture is in place
 // before the render after it.
-let queue = createQuorvane().then((module) => {
+// The threaded build's threads load the module's script by its address.
+let queue = createQuorvane({ mainScriptUrlOrBlob: moduleScript }).then((module) => {
   quorvane = module;
   session = quorvane._qv_create();
-  postMessage({ kind: 'ready' });
+  postMessage({ kind: 'ready', threaded });
 });
 onmessage = (event) => {
   const message = event.data;
+  const reading = message.kind === 'texture' ? readTexture(message) : null;
+  // A failed reading is reported in its turn.
+  reading?.catch(() => {});
   queue = queue.then(async () => {
     if (message.kind === 'stop-flag') stopFlag = message.flag;
-    else if (message.kind === 'texture') await takeTexture(message);
+    else if (message.kind === 'texture') await takeTexture(reading);
     else if (message.kind === 'render') render(message);
   });
 };

@@ -1,7 +1,9 @@
 #include "web/src/WebSession.h"
 
 #include <emscripten.h>
+#include <emscripten/threading.h>
 
+#include <algorithm>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +46,18 @@ json ErrorOf(const app::RenderResult& result) {
     return nullptr;
 }
 
+// The threads a render uses: one in the single-thread build; in the threaded build (the
+// page cross-origin isolated) the browser's cores, at most QUORVANE_WEB_THREADS: the module
+// starts a pool of one thread fewer (scripts/web.sh), since a thread asked for beyond the
+// pool would only start once this worker returned to its event loop.
+int RenderThreads() {
+#ifdef __EMSCRIPTEN_PTHREADS__
+    return std::clamp(emscripten_num_logical_cores(), 1, QUORVANE_WEB_THREADS);
+#else
+    return 1;
+#endif
+}
+
 app::Scene SceneOfFile(const app::SceneFile& file) {
     app::Scene scene;
     app::ReadSceneTexts(file.Texts, scene);
@@ -58,7 +72,7 @@ app::Scene SceneOfFile(const app::SceneFile& file) {
 }  // namespace
 
 WebSession::WebSession()
-    : renderer_(1), picture_(kPictureSize, kPictureSize),
+    : renderer_(RenderThreads()), picture_(kPictureSize, kPictureSize),
       rgba_(static_cast<std::size_t>(kPictureSize) * kPictureSize * 4) {
     renderer_.KeepWalk = true;
     ToRgba(picture_, rgba_.data());
@@ -111,6 +125,7 @@ std::string WebSession::Render(const std::string& sceneText) {
         reply["error"] = ErrorBox(kProgramTitle, platform::ErrorBoxText(e.what()));
     }
     reply["total_ms"] = emscripten_get_now() - began;
+    reply["threads"] = RenderThreads();
     ToRgba(picture_, rgba_.data());
     return reply.dump();
 }
