@@ -8,6 +8,7 @@
 #include "app/pipeline/EvaluationWorker.h"
 #include "graph3d/view/DepthProjection.h"
 #include "graph3d/view/DepthRaster.h"
+#include "platform/base/Error.h"
 #include "platform/base/LargePages.h"
 
 namespace app {
@@ -150,7 +151,13 @@ void PaintWithDepth(const SurfacePatch* records, int32_t count, const PaintTarge
                     PaintCounts& counts, PaintThreads threads) {
     count = std::clamp(count, 0, MaxSceneRecords);
     platform::Bitmap24& picture = *target.Picture;
-    graph3d::SizeDepthBuffer(buffers.Depth, picture.Width(), picture.Height());
+    // Eight bytes a pixel: a very large smoothed picture may find no room for them, which
+    // ends the render with a message instead of the program.
+    try {
+        graph3d::SizeDepthBuffer(buffers.Depth, picture.Width(), picture.Height());
+    } catch (const std::bad_alloc&) {
+        throw platform::Error(kTextNoRoomForDepth);
+    }
     DepthWork work;
     work.Records = records;
     work.Count = count;

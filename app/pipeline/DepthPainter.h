@@ -22,12 +22,15 @@ struct DepthBuffersDeleter {
 };
 std::unique_ptr<DepthBuffers, DepthBuffersDeleter> MakeDepthBuffers();
 
+inline constexpr char kTextNoRoomForDepth[] = "There is not enough memory for the depth buffer";
+
 // Draws records[1..count] (count at most MaxSceneRecords) into target.Picture, which holds
 // the background: each record as the triangles P0 P1 P2 and P2 P3 P0 with the painter's
 // shaded corner colours, triangle t of record k with the id 2k + t for ties. The corners
 // are projected by all of the worker's threads (with PaintThreads::All), then each thread
 // fills its own bands of rows. The observer is asked to stop before each of the two steps
-// and gets one repaint of the whole picture at the end.
+// and gets one repaint of the whole picture at the end. A depth buffer the memory cannot
+// hold raises platform::Error(kTextNoRoomForDepth).
 void PaintWithDepth(const SurfacePatch* records, int32_t count, const PaintTarget& target,
                     DepthBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                     PaintCounts& counts, PaintThreads threads = PaintThreads::All);

@@ -5,14 +5,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/pipeline/MeshExport.h"
 #include "app/pipeline/Render.h"
 #include "graph3d/view/Camera.h"
 #include "graph3d/view/PixelMap.h"
 #include "support/ReadBmp.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -291,6 +295,107 @@ TEST(SeveralSurfaces, TooManyCellsTogetherAreRefused) {
     const app::RenderResult result = renderer.Render(scene, *big, picture, silent);
     EXPECT_EQ(result.ErrorText, std::string("Surface 3: ") + app::kTextSceneTooLarge);
     EXPECT_EQ(renderer.SurfaceEnds().size(), 2u);
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Two flat patches, at z = 0 and z = 1, of different grids: each its own object in the
+// files, with the vertices and triangles its own mesh has.
+TEST(SeveralSurfaces, MeshFilesHoldEachSurfaceAsItsOwnObject) {
+    app::Scene scene;
+    scene.X = "r";
+    scene.Y = "s";
+    scene.Z = "0";
+    scene.RMin = 0;
+    scene.RMax = 1;
+    scene.SMin = 0;
+    scene.SMax = 2;
+    scene.TextureWidth = 11;
+    scene.TextureHeight = 7;
+    scene.MoreSurfaces.push_back(Surface("r", "s", "1", 0, 2, 0, 1, 9, 5));
+    platform::Bitmap24 texture(11, 7);
+    texture.Fill(120, 130, 140);
+    app::Renderer renderer;
+    renderer.KeepWalk = true;
+    platform::Bitmap24 picture(64, 64);
+    app::SilentObserver silent;
+    ASSERT_TRUE(renderer.Render(scene, texture, picture, silent).Finished);
+    const std::vector<app::MeshSource> sources = app::MeshSourcesOf(renderer, scene, texture);
+    ASSERT_EQ(sources.size(), 2u);
+    const app::IndexedMesh first = app::BuildMesh(sources[0]);
+    const app::IndexedMesh second = app::BuildMesh(sources[1]);
+    for (const auto& p : first.Points) EXPECT_EQ(p.z, 0);
+    for (const auto& p : second.Points) EXPECT_EQ(p.z, 1);
+
+    testsupport::ScratchFolder folder;
+    const app::MeshFiles obj = app::ExportMesh(folder.File("two.obj"), sources);
+    EXPECT_EQ(obj.Vertices, static_cast<int64_t>(first.Points.size() + second.Points.size()));
+    EXPECT_EQ(obj.Triangles, static_cast<int64_t>(first.Triangles.size() + second.Triangles.size()));
+    EXPECT_EQ(obj.TexturePaths, (std::vector<std::string>{folder.File("two_texture.png"),
+                                                          folder.File("two_texture2.png")}));
+    // Each object's faces use its own vertices only.
+    std::istringstream lines(FileText(folder.File("two.obj")));
+    std::string line;
+    int objects = 0;
+    std::size_t seen = 0, low = 0;
+    std::size_t faces[3] = {0, 0, 0};
+    while (std::getline(lines, line)) {
+        if (line.rfind("o surface", 0) == 0) {
+            ++objects;
+            low = seen;
+        } else if (line.rfind("v ", 0) == 0) {
+            ++seen;
+        } else if (line.rfind("f ", 0) == 0) {
+            ++faces[objects];
+            std::istringstream corners(line.substr(2));
+            std::string corner;
+            while (corners >> corner) {
+                const std::size_t v = std::stoul(corner);
+                EXPECT_GT(v, low);
+                EXPECT_LE(v, seen);
+            }
+        }
+    }
+    EXPECT_EQ(objects, 2);
+    EXPECT_EQ(faces[1], first.Triangles.size());
+    EXPECT_EQ(faces[2], second.Triangles.size());
+    const std::string mtl = FileText(obj.MaterialPath);
+    EXPECT_NE(mtl.find("newmtl surface2\nKa 1 1 1\nKd 1 1 1\nKs 0 0 0\nillum 1\nmap_Kd two_texture2.png"),
+              std::string::npos);
+
+    // STL: the attribute word of each triangle is its surface's number.
+    app::ExportMesh(folder.File("two.stl"), sources);
+    const std::string stl = FileText(folder.File("two.stl"));
+    ASSERT_EQ(stl.size(), 84 + 50 * static_cast<std::size_t>(obj.Triangles));
+    std::size_t ofSurface[3] = {0, 0, 0};
+    for (std::size_t t = 0; t < static_cast<std::size_t>(obj.Triangles); ++t) {
+        uint16_t attribute = 0;
+        std::memcpy(&attribute, stl.data() + 84 + 50 * t + 48, 2);
+        ASSERT_TRUE(attribute == 1 || attribute == 2);
+        ++ofSurface[attribute];
+    }
+    EXPECT_EQ(ofSurface[1], first.Triangles.size());
+    EXPECT_EQ(ofSurface[2], second.Triangles.size());
+
+    // PLY: every face ends with its surface's number.
+    app::ExportMesh(folder.File("two.ply"), sources);
+    const std::string ply = FileText(folder.File("two.ply"));
+    const std::size_t body = ply.find("end_header\n") + 11;
+    ASSERT_NE(ply.find("property uchar surface\n"), std::string::npos);
+    const std::size_t faceStart = body + 27 * static_cast<std::size_t>(obj.Vertices);
+    ASSERT_EQ(ply.size(), faceStart + 14 * static_cast<std::size_t>(obj.Triangles));
+    for (std::size_t t = 0; t < static_cast<std::size_t>(obj.Triangles); ++t)
+        EXPECT_EQ(ply[faceStart + 14 * t + 13], t < first.Triangles.size() ? 1 : 2);
+
+    // One source writes what the one-surface export writes.
+    app::ExportMesh(folder.File("one.ply"), std::vector<app::MeshSource>{sources[0]});
+    app::ExportMesh(folder.File("alone.ply"), sources[0]);
+    EXPECT_EQ(FileText(folder.File("one.ply")), FileText(folder.File("alone.ply")));
 }
 
 }  // namespace
