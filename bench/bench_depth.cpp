@@ -44,8 +44,10 @@ app::Scene Tori(int surfaces, bool depthTest) {
     return scene;
 }
 
-void Measure(benchmark::State& state, const app::Scene& scene) {
-    app::Renderer renderer;
+// threads 0 takes every core; with 1 the whole render runs on the measuring thread, so its
+// CPU time column stays meaningful on a machine busy with other work.
+void Measure(benchmark::State& state, const app::Scene& scene, int threads) {
+    app::Renderer renderer(threads);
     platform::Bitmap24 picture(500, 500);
     app::SilentObserver none;
     app::RenderResult result;
@@ -66,25 +68,34 @@ void Measure(benchmark::State& state, const app::Scene& scene) {
 }
 
 // The default torus with the painter's sort (depth 0) and with the depth test (depth 1).
-void BM_Torus(benchmark::State& state) { Measure(state, Tori(1, state.range(0) != 0)); }
+void BM_Torus(benchmark::State& state) {
+    Measure(state, Tori(1, state.range(0) != 0), static_cast<int>(state.range(1)));
+}
 BENCHMARK(BM_Torus)
-    ->ArgNames({"depth"})
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"depth", "threads"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 
 // One and four surfaces of the default grid, both ways.
 void BM_Surfaces(benchmark::State& state) {
-    Measure(state, Tori(static_cast<int>(state.range(0)), state.range(1) != 0));
+    Measure(state, Tori(static_cast<int>(state.range(0)), state.range(1) != 0),
+            static_cast<int>(state.range(2)));
 }
 BENCHMARK(BM_Surfaces)
-    ->ArgNames({"surfaces", "depth"})
-    ->Args({1, 0})
-    ->Args({4, 0})
-    ->Args({1, 1})
-    ->Args({4, 1})
+    ->ArgNames({"surfaces", "depth", "threads"})
+    ->Args({1, 0, 0})
+    ->Args({4, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({4, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({4, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({4, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
