@@ -163,8 +163,13 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
     for (current = 0; current < surfaces; ++current) {
         const SurfaceFields surface = SurfaceAt(scene, current, texture);
         // The grid's steps first: one cell across faults here, before the expressions.
-        GridStep(surface.RMin, surface.RMax, surface.Width);
-        GridStep(surface.SMin, surface.SMax, surface.Height);
+        try {
+            GridStep(surface.RMin, surface.RMax, surface.Width);
+            GridStep(surface.SMin, surface.SMax, surface.Height);
+        } catch (const platform::Error& e) {
+            if (several) result.Explanation = named(std::string("grid: ") + e.what(), false);
+            throw;
+        }
         SurfacePrograms& programs = programsOf(current);
         graph3d::PostfixProgram* compiled[3] = {&programs.X, &programs.Y, &programs.Z};
         for (int axis = 0; axis < 3; ++axis) {
@@ -216,11 +221,14 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
         try {
             SurfaceWindow window(mesh_, offset);
             walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error, skipped);
-        } catch (const platform::FloatError&) {
+        } catch (const platform::Error& e) {
             result.SkippedCells += skipped;
-            if (failure.Axis >= 0)
+            const bool evaluation = dynamic_cast<const platform::FloatError*>(&e) != nullptr;
+            if (evaluation && failure.Axis >= 0)
                 result.Explanation =
                     named(ExplainEvaluationFailure(failure, "no value can be computed"), false);
+            else if (several)  // a texel outside the surface's texture, say
+                result.Explanation = named(std::string("texture: ") + e.what(), false);
             throw;
         }
         result.SkippedCells += skipped;

@@ -253,6 +253,15 @@ TEST(SeveralSurfaces, MessagesNameTheSurface) {
          ""},
         {"no value in surface 3", good, Surface("r", "sqrt(-1-s*s)", "1", -1, 1, -1, 1),
          "", "surface 3, y(r,s): "},
+        {"a grid one cell across in surface 2", Surface("r", "s", "1", -1, 1, -1, 1, 1, 20), good,
+         "", "surface 2, grid: "},
+        {"a texture smaller than surface 3's grid", good,
+         [] {
+             app::SceneSurface s = Surface("r", "s", "1", -1, 1, -1, 1, 200, 200);
+             s.Texture = Solid(1, 2, 3);  // 100 by 100
+             return s;
+         }(),
+         "", "surface 3, texture: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
