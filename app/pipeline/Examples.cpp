@@ -93,6 +93,69 @@ std::vector<Example> MakeExamples() {
                        {"2.5*cos(r)*sin(2*s)", "2.5*sin(r)*sin(2*s)",
                         "5*(sqr(cos(s))-sqr(cos(r))*sqr(sin(s)))", "0", "6.28", "0", "1.57"},
                        true));
+
+    // Surfaces that cross themselves, and scenes of several surfaces: drawn with the
+    // depth test, so that the sheets show where they pass through each other.
+    Example boy = Make(
+        "boy", "Boy's surface",
+        {"2.3*(1.4142*sqr(cos(s))*cos(2*r)+cos(r)*sin(2*s))/(2-1.4142*sin(3*r)*sin(2*s))-1.2",
+         "2.3*(1.4142*sqr(cos(s))*sin(2*r)-sin(r)*sin(2*s))/(2-1.4142*sin(3*r)*sin(2*s))+0.3",
+         "6.9*sqr(cos(s))/(2-1.4142*sin(3*r)*sin(2*s))-3.45", "0", "3.1416", "0", "3.1416", "30",
+         "70"},
+        true);
+    boy.DepthTest = true;
+    all.push_back(boy);
+    Example roman = Make("roman", "Roman surface",
+                         {"5.5*sin(2*r)*sqr(cos(s))", "5.5*sin(r)*sin(2*s)", "5.5*cos(r)*sin(2*s)", "0",
+                          "3.1416", "-1.5708", "1.5708", "30", "25"},
+                         true);
+    roman.DepthTest = true;
+    all.push_back(roman);
+    // The bottle: a neck that bends round and passes through the side into the body.
+    Example bottle = Make(
+        "klein-bottle", "Klein bottle (bottle)",
+        {"-0.3333*cos(r)*(3*cos(s)-30*sin(r)+90*sqr(sqr(cos(r)))*sin(r)"
+         "-60*sqr(sqr(cos(r)))*sqr(cos(r))*sin(r)+5*cos(r)*cos(s)*sin(r))+0.4",
+         "0.3333*(3+5*cos(r)*sin(r))*sin(s)",
+         "0.1667*sin(r)*(3*cos(s)-3*sqr(cos(r))*cos(s)-48*sqr(sqr(cos(r)))*cos(s)"
+         "+48*sqr(sqr(cos(r)))*sqr(cos(r))*cos(s)-60*sin(r)+5*cos(r)*cos(s)*sin(r)"
+         "-5*cos(r)*sqr(cos(r))*cos(s)*sin(r)-80*sqr(sqr(cos(r)))*cos(r)*cos(s)*sin(r)"
+         "+80*sqr(sqr(cos(r)))*sqr(cos(r))*cos(r)*cos(s)*sin(r))+5.25",
+         "0", "3.1416", "0", "6.2832", "-60", "15", "-60", "30"},
+        true);
+    bottle.DepthTest = true;
+    all.push_back(bottle);
+    Example sphereTorus = Make("sphere-torus", "Sphere through a torus",
+                               {"sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)", "-3.14",
+                                "3.14", "-3.14", "3.14"},
+                               false);
+    sphereTorus.DepthTest = true;
+    sphereTorus.MoreSurfaces.push_back(
+        SceneSurface{"2.4*cos(s)*cos(r)+2", "2.4*sin(s)*cos(r)+3.46", "2.4*sin(r)+0.6", -1.5708, 1.5708, 0,
+                     6.2832, 200, 150, nullptr});
+    all.push_back(sphereTorus);
+    // The saddle z = (x^2 - y^2)/4 and its tangent plane at (1.5, 0.5), which cuts it along
+    // two straight lines.
+    Example tangent = Make("tangent-plane", "Saddle with its tangent plane",
+                           {"s", "r", "(s*s-r*r)/4", "-3.5", "3.5", "-3.5", "3.5", "60", "35",
+                            "60", "50"},
+                           true);
+    tangent.DepthTest = true;
+    tangent.MoreSurfaces.push_back(SceneSurface{"1.5+s", "0.5+r", "0.75*(1.5+s)-0.25*(0.5+r)-0.5",
+                                                -1.8, 1.8, -1.8, 1.8, 150, 150, nullptr});
+    all.push_back(tangent);
+    // x^2 + y^2 - (z -+ 1)^2 = -5.76 about two centres, the light level, so both are lit
+    // alike: the upper sheet and the lower one.
+    Example hyperboloid = Make(
+        "hyperboloid-2", "Hyperboloid of two sheets",
+        {"1.2*(exp(r)-exp(-r))*cos(s)", "1.2*(exp(r)-exp(-r))*sin(s)", "1.2*(exp(r)+exp(-r))-1.4",
+         "0", "1.35", "0", "6.2832", "60", "15", "30", "0"},
+        true);
+    hyperboloid.DepthTest = true;
+    hyperboloid.MoreSurfaces.push_back(SceneSurface{
+        "1.2*(exp(r)-exp(-r))*sin(s)", "1.2*(exp(r)-exp(-r))*cos(s)", "-1.2*(exp(r)+exp(-r))+1.4",
+        0, 1.35, 0, 6.2832, 461, 304, nullptr});
+    all.push_back(hyperboloid);
     return all;
 }
 
@@ -115,6 +178,8 @@ Scene SceneOf(const Example& example) {
     scene.TextureWidth = example.TextureWidth;
     scene.TextureHeight = example.TextureHeight;
     scene.LightBothSides = example.LightBothSides;
+    scene.DepthTest = example.DepthTest;
+    scene.MoreSurfaces = example.MoreSurfaces;
     return scene;
 }
 

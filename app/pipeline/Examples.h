@@ -17,6 +17,10 @@ struct Example {
     int32_t TextureWidth;
     int32_t TextureHeight;
     bool LightBothSides;
+    // Drawn with the depth test: surfaces that cross themselves or each other.
+    bool DepthTest = false;
+    // The surfaces drawn beside the first, with the bundled texture.
+    std::vector<SceneSurface> MoreSurfaces;
 };
 
 // Every example, in the menu's order.

@@ -143,13 +143,13 @@ static_assert(sizeof(CellPixels) == 64, "one cache line per record");
 // Records per piece of the mapping a thread takes at a time: pieces far apart keep the
 // threads off each other's cache lines, and the shared counter is asked rarely.
 constexpr int32_t kMappingBlock = 512;
-constexpr int32_t kMappingPieces = MaxPatches / kMappingBlock + 1;
+constexpr int32_t kMappingPieces = MaxSceneRecords / kMappingBlock + 1;
 
 // Indexed by record, in the walk's order, where neighbouring cells share corners.
 struct PaintBuffers {
-    CellPixels Pixels[MaxPatches + 1];
-    bool Mapped[MaxPatches + 1];
-    PaintOrder Order[MaxPatches + 1];
+    CellPixels Pixels[MaxSceneRecords + 1];
+    bool Mapped[MaxSceneRecords + 1];
+    PaintOrder Order[MaxSceneRecords + 1];
     // The pass that last finished mapping each piece (read and written atomically), and
     // the number of the present pass: no flag needs clearing between passes.
     uint32_t PieceDone[kMappingPieces];
@@ -341,7 +341,7 @@ struct MappingWork {
     std::atomic<int32_t> Joined{0};
     std::atomic<int32_t> LastReleased{-1};
     GroupDone Finished[kMostPainters];
-    uint8_t GroupShares[MaxPatches / kRepaintEvery + 1];
+    uint8_t GroupShares[MaxSceneRecords / kRepaintEvery + 1];
     // The columns of the groups released: share p paints Bounds[p] <= x < Bounds[p + 1].
     int32_t Bounds[kMostPainters + 1] = {};
 };
@@ -574,7 +574,7 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                   PaintCounts& counts, RepaintMode mode, PaintThreads threads) {
     // The records as they stand: the order of their places.
-    count = std::min(count, MaxPatches);
+    count = std::min(count, MaxSceneRecords);
     for (int32_t k = 1; k <= count; ++k) buffers.Order[k] = PaintOrder{mesh.PatchList[k].DepthKey, k};
     PaintPatches(mesh.PatchList, buffers.Order, count, target, buffers, worker, observer, counts,
                  mode, threads);
@@ -584,7 +584,7 @@ void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t 
                   const PaintTarget& target, PaintBuffers& buffers, EvaluationWorker& worker,
                   RenderObserver* observer, PaintCounts& counts, RepaintMode mode,
                   PaintThreads threads) {
-    count = std::clamp(count, 0, MaxPatches);
+    count = std::clamp(count, 0, MaxSceneRecords);
     int32_t recordCount = 0;
     for (int32_t k = 1; k <= count; ++k) recordCount = std::max(recordCount, order[k].Record);
     PaintPatches(records, recordCount, order, count, WhileMapping{}, target, buffers, worker,
@@ -596,7 +596,7 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                   PaintCounts& counts, RepaintMode mode, PaintThreads threads,
                   uint64_t recordsId) {
-    recordCount = std::clamp(recordCount, 0, MaxPatches);
+    recordCount = std::clamp(recordCount, 0, MaxSceneRecords);
     const platform::Bitmap24& picture = *target.Picture;
     ChangedArea changed;
     changed.Everything(picture.Width(), picture.Height());
@@ -642,7 +642,7 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
     // The order may be made now: the mapping does not depend on it. The other threads read
     // it only once a group is released to them.
     if (whileMapping.Run != nullptr) whileMapping.Run(whileMapping.Context);
-    count = std::clamp(count, 0, MaxPatches);
+    count = std::clamp(count, 0, MaxSceneRecords);
     work.Order = order;
     work.Count = count;
     if (!MapAll(work)) {

@@ -79,7 +79,7 @@ struct PaintBuffersDeleter {
     void operator()(PaintBuffers* buffers) const;
 };
 std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers();
-// The buffers' room for an order of painting: MaxPatches + 1 places.
+// The buffers' room for an order of painting: MaxSceneRecords + 1 places.
 PaintOrder* OrderBuffer(PaintBuffers& buffers);
 
 // Work for the calling thread while the other threads map the corners: the sort that
@@ -90,7 +90,7 @@ struct WhileMapping {
 };
 
 // Paints records[order[1].Record], records[order[2].Record], ... records[order[count].Record]
-// (count at most MaxPatches; order may be OrderBuffer(buffers)): each record as two
+// (count at most MaxSceneRecords; order may be OrderBuffer(buffers)): each record as two
 // triangles, its corners projected, mapped to pixels and filled. The observer's Repaint
 // follows every hundredth record and the end, each followed by the observer's
 // StopRequested (true ends the pass there, without a repaint at the end).

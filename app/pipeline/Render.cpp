@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <cstring>
+#include <algorithm>
 
 #include "graph3d/view/Camera.h"
 #include "graph3d/view/PixelMap.h"
@@ -37,7 +38,10 @@ std::string ExplainEvaluationFailure(const WalkFailure& failure, const std::stri
 }  // namespace
 
 Renderer::Renderer(int threads)
-    : walkBuffers_(MakeWalkBuffers()), paintBuffers_(MakePaintBuffers()), worker_(threads) {}
+    : walkBuffers_(MakeWalkBuffers()),
+      paintBuffers_(MakePaintBuffers()),
+      worker_(threads),
+      depthBuffers_(MakeDepthBuffers()) {}
 
 RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& texture,
                               platform::Bitmap24& picture, RenderObserver& observer) {
@@ -68,83 +72,185 @@ void Renderer::BeginPicture(const Scene& scene, platform::Bitmap24& picture,
 
 void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
                    platform::Bitmap24& picture, RenderObserver& observer, RenderResult& result) {
-    const auto walkStart = std::chrono::steady_clock::now();
-    auto fail = [&result](const char* text) {
-        result.Error = RenderError::Message;
-        result.ErrorText = text;
-    };
-
     graph3d::PixelMap map;
     graph3d::Camera camera;
-    // The light direction cannot fault, so it may follow the gauge and the fill.
     BeginPicture(scene, picture, observer, map, camera);
-    WalkInput input;
-    input.LightDir = graph3d::LightDirection(scene.AlfaLight, scene.BetaLight);
-    input.Vars.T = scene.T;
-
-    const int32_t width = scene.TextureWidth;
-    const int32_t height = scene.TextureHeight;
-    input.R = ParamRange{scene.RMin, scene.RMax, GridStep(scene.RMin, scene.RMax, width)};
-    input.S = ParamRange{scene.SMin, scene.SMax, GridStep(scene.SMin, scene.SMax, height)};
-    // N only scales the gauge; a window too large for 32 bits wraps instead of being
-    // undefined, and the walk stops long before such a grid anyway.
-    input.CellTarget =
-        static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
-
-    // The expressions as typed, blanks taken out.
-    graph3d::ErrorText error;
-    const std::string* texts[3] = {&scene.X, &scene.Y, &scene.Z};
-    graph3d::PostfixProgram* programs[3] = {&programs_.X, &programs_.Y, &programs_.Z};
-    for (int axis = 0; axis < 3; ++axis) {
-        graph3d::CompileExpression(graph3d::RemoveBlanks(*texts[axis]), *programs[axis], error);
-        if (!error.Empty()) {
-            result.Explanation = ExplainCompileFailure(axis, *texts[axis]);
-            return fail(error.CStr());
-        }
-    }
-    // With a step of 0 the positions never move and the walk would not end.
-    if (scene.RMin == scene.RMax) return fail(kTextEqualBoundsR);
-    if (scene.SMin == scene.SMax) return fail(kTextEqualBoundsS);
-
-    input.Programs = &programs_;
-    input.Texture = &texture;
-    input.Width = width;
-    input.Height = height;
-    input.Eye = camera.Eye;
-    input.Observer = &observer;
-    input.LightBothSides = scene.LightBothSides;
-    input.SkipUndefined = scene.SkipUndefinedCells;
-    WalkFailure failure;
-    input.Failure = &failure;
-    const char* walkError = nullptr;
-    try {
-        walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error, result.SkippedCells);
-    } catch (const platform::FloatError&) {
-        if (failure.Axis >= 0)
-            result.Explanation = ExplainEvaluationFailure(failure, "no value can be computed");
-        throw;
-    }
-    result.WalkMs = MillisecondsSince(walkStart);
-    // Asked once more after the walk's last chunk: the sort of the largest grid takes a
-    // while too.
-    if (walkError == kWalkStopped || (walkError == nullptr && observer.StopRequested())) {
-        result.Stopped = true;
-        observer.ShowProgress(false);
-        return;
-    }
-    if (walkError != nullptr) {
-        if (failure.Axis >= 0)
-            result.Explanation = ExplainEvaluationFailure(failure, graph3d::ExplanationOf(error.Code()));
-        return fail(walkError);
-    }
+    if (!WalkSurfaces(scene, texture, camera, observer, result)) return;
 
     observer.Progress(100);
     observer.ShowProgress(false);
     if (KeepWalk) KeepWalkedRecords(scene, texture);
     const int32_t count = mesh_.Records();
-    PaintOrder* order = OrderBuffer(*paintBuffers_);
-    for (int32_t k = 1; k <= count; ++k) order[k] = PaintOrder{mesh_.PatchList[k].DepthKey, k};
-    SortAndPaint(count, camera, map, picture, observer, result);
+    if (!scene.DepthTest) {
+        PaintOrder* order = OrderBuffer(*paintBuffers_);
+        for (int32_t k = 1; k <= count; ++k) order[k] = PaintOrder{mesh_.PatchList[k].DepthKey, k};
+    }
+    SortAndPaint(count, camera, map, picture, observer, result, false, scene.DepthTest);
+}
+
+namespace {
+
+// One surface of a scene as the walk reads it: the first from the scene's own fields.
+struct SurfaceFields {
+    const std::string* Texts[3];
+    double RMin, RMax, SMin, SMax;
+    int32_t Width, Height;
+    const platform::Bitmap24* Texture;
+};
+
+SurfaceFields SurfaceAt(const Scene& scene, std::size_t index, const platform::Bitmap24& texture) {
+    if (index == 0)
+        return SurfaceFields{{&scene.X, &scene.Y, &scene.Z}, scene.RMin, scene.RMax, scene.SMin,
+                             scene.SMax, scene.TextureWidth, scene.TextureHeight, &texture};
+    const SceneSurface& s = scene.MoreSurfaces[index - 1];
+    return SurfaceFields{{&s.X, &s.Y, &s.Z}, s.RMin, s.RMax, s.SMin, s.SMax, s.TextureWidth,
+                         s.TextureHeight, s.Texture ? s.Texture.get() : &texture};
+}
+
+// Sets the mesh's records back to the whole scene's storage on every way out of a
+// surface's walk, which fills them from its own first place.
+class SurfaceWindow {
+public:
+    SurfaceWindow(SurfaceMesh& mesh, int32_t offset)
+        : mesh_(mesh), base_(mesh.PatchList), offset_(offset) {
+        mesh_.PatchList = base_ + offset;
+        mesh_.PatchCount = 1;
+    }
+    ~SurfaceWindow() {
+        const int32_t walked = mesh_.PatchCount - 1;
+        mesh_.PatchList = base_;
+        mesh_.PatchCount = offset_ + walked + 1;
+    }
+    SurfaceWindow(const SurfaceWindow&) = delete;
+    SurfaceWindow& operator=(const SurfaceWindow&) = delete;
+
+private:
+    SurfaceMesh& mesh_;
+    SurfacePatch* base_;
+    int32_t offset_;
+};
+
+}  // namespace
+
+bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& texture,
+                            const graph3d::Camera& camera, RenderObserver& observer,
+                            RenderResult& result) {
+    const auto walkStart = std::chrono::steady_clock::now();
+    const std::size_t surfaces = 1 + scene.MoreSurfaces.size();
+    // Messages name the surface only in a scene of several.
+    const bool several = surfaces > 1;
+    std::size_t current = 0;
+    auto named = [&](std::string text, bool capital) {
+        if (!several) return text;
+        return std::string(capital ? "Surface " : "surface ") + std::to_string(current + 1) +
+               (capital ? ": " : ", ") + text;
+    };
+    auto fail = [&](const char* text) {
+        result.Error = RenderError::Message;
+        result.ErrorText = named(text, true);
+        return false;
+    };
+    if (morePrograms_.size() < surfaces - 1) morePrograms_.resize(surfaces - 1);
+    auto programsOf = [&](std::size_t i) -> SurfacePrograms& {
+        return i == 0 ? programs_ : morePrograms_[i - 1];
+    };
+    surfaceEnds_.clear();
+    surfaceEnds_.reserve(surfaces);
+
+    // Every surface's expressions as typed, blanks taken out, and its limits, before any
+    // walk.
+    graph3d::ErrorText error;
+    for (current = 0; current < surfaces; ++current) {
+        const SurfaceFields surface = SurfaceAt(scene, current, texture);
+        // The grid's steps first: one cell across faults here, before the expressions.
+        try {
+            GridStep(surface.RMin, surface.RMax, surface.Width);
+            GridStep(surface.SMin, surface.SMax, surface.Height);
+        } catch (const platform::Error& e) {
+            if (several) result.Explanation = named(std::string("grid: ") + e.what(), false);
+            throw;
+        }
+        SurfacePrograms& programs = programsOf(current);
+        graph3d::PostfixProgram* compiled[3] = {&programs.X, &programs.Y, &programs.Z};
+        for (int axis = 0; axis < 3; ++axis) {
+            graph3d::CompileExpression(graph3d::RemoveBlanks(*surface.Texts[axis]), *compiled[axis],
+                                       error);
+            if (!error.Empty()) {
+                result.Explanation = named(ExplainCompileFailure(axis, *surface.Texts[axis]), false);
+                return fail(error.CStr());
+            }
+        }
+        // With a step of 0 the positions never move and the walk would not end.
+        if (surface.RMin == surface.RMax) return fail(kTextEqualBoundsR);
+        if (surface.SMin == surface.SMax) return fail(kTextEqualBoundsS);
+    }
+
+    // The light direction cannot fault, so it may follow the gauge and the fill.
+    WalkInput input;
+    input.LightDir = graph3d::LightDirection(scene.AlfaLight, scene.BetaLight);
+    input.Vars.T = scene.T;
+    input.Eye = camera.Eye;
+    input.Observer = &observer;
+    input.LightBothSides = scene.LightBothSides;
+    input.SkipUndefined = scene.SkipUndefinedCells;
+    for (current = 0; current < surfaces; ++current) {
+        const SurfaceFields surface = SurfaceAt(scene, current, texture);
+        const int32_t width = surface.Width;
+        const int32_t height = surface.Height;
+        const int32_t offset = mesh_.Records();
+        if (several) {
+            // A surface's own grid beyond the mesh is the walk's to refuse; the scene's
+            // room is checked here, before the walk could write past it.
+            const int64_t cells = std::min<int64_t>(static_cast<int64_t>(width) * height, MaxPatches);
+            if (offset + std::max<int64_t>(cells, 0) > MaxSceneRecords) return fail(kTextSceneTooLarge);
+        }
+        input.R = ParamRange{surface.RMin, surface.RMax, GridStep(surface.RMin, surface.RMax, width)};
+        input.S = ParamRange{surface.SMin, surface.SMax, GridStep(surface.SMin, surface.SMax, height)};
+        // N only scales the gauge; a window too large for 32 bits wraps instead of being
+        // undefined, and the walk stops long before such a grid anyway.
+        input.CellTarget =
+            static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+        input.Programs = &programsOf(current);
+        input.Texture = surface.Texture;
+        input.Width = width;
+        input.Height = height;
+        WalkFailure failure;
+        input.Failure = &failure;
+        const char* walkError = nullptr;
+        int32_t skipped = 0;
+        try {
+            SurfaceWindow window(mesh_, offset);
+            walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error, skipped);
+        } catch (const platform::Error& e) {
+            result.SkippedCells += skipped;
+            const bool evaluation = dynamic_cast<const platform::FloatError*>(&e) != nullptr;
+            if (evaluation && failure.Axis >= 0)
+                result.Explanation =
+                    named(ExplainEvaluationFailure(failure, "no value can be computed"), false);
+            else if (several)  // a texel outside the surface's texture, say
+                result.Explanation = named(std::string("texture: ") + e.what(), false);
+            throw;
+        }
+        result.SkippedCells += skipped;
+        // Asked once more after the walk's last chunk: the sort of the largest grid takes a
+        // while too.
+        if (walkError == kWalkStopped || (walkError == nullptr && observer.StopRequested())) {
+            result.WalkMs = MillisecondsSince(walkStart);
+            result.Stopped = true;
+            observer.ShowProgress(false);
+            return false;
+        }
+        if (walkError != nullptr) {
+            result.WalkMs = MillisecondsSince(walkStart);
+            if (failure.Axis >= 0)
+                result.Explanation = named(
+                    ExplainEvaluationFailure(failure, graph3d::ExplanationOf(error.Code())), false);
+            return fail(walkError);
+        }
+        surfaceEnds_.push_back(mesh_.Records());
+    }
+    result.WalkMs = MillisecondsSince(walkStart);
+    return true;
 }
 
 const PaintOrder* Renderer::PaintedOrder() const { return OrderBuffer(*paintBuffers_); }
@@ -182,8 +288,30 @@ struct SortStep {
 
 void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
                             const graph3d::PixelMap& map, platform::Bitmap24& picture,
-                            RenderObserver& observer, RenderResult& result, bool keysFromEye) {
+                            RenderObserver& observer, RenderResult& result, bool keysFromEye,
+                            bool depthTest) {
     const auto start = std::chrono::steady_clock::now();
+    if (depthTest) {
+        // No order of painting: the depth buffer decides each pixel.
+        if (keysFromEye) {
+            result.Records = count;
+            observer.Progress(100);
+            observer.ShowProgress(false);
+        }
+        PaintTarget target;
+        target.Picture = &picture;
+        target.Camera = &camera;
+        target.Map = &map;
+        PaintCounts counts;
+        PaintWithDepth(mesh_.PatchList, count, target, *depthBuffers_, worker_, &observer, counts,
+                       PaintMapping);
+        result.Triangles = counts.Triangles;
+        result.Repaints = counts.Repaints;
+        result.PaintMs = MillisecondsSince(start);
+        result.Stopped = counts.Stopped;
+        result.Finished = !counts.Stopped;
+        return;
+    }
     SortStep sort;
     sort.Order = OrderBuffer(*paintBuffers_);
     sort.Count = count;

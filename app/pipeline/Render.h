@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pipeline/DepthPainter.h"
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/pipeline/Painter.h"
 #include "app/pipeline/RenderObserver.h"
@@ -60,6 +61,9 @@ struct RenderResult {
 
 inline constexpr char kTextEqualBoundsR[] = "The lower and upper limits of r must differ";
 inline constexpr char kTextEqualBoundsS[] = "The lower and upper limits of s must differ";
+// A scene of several surfaces whose cells do not fit the mesh together.
+inline constexpr char kTextSceneTooLarge[] =
+    "The surfaces are too large together: they would need more than 864000 cells";
 
 class Renderer {
 public:
@@ -84,6 +88,10 @@ public:
     // The records of the last render, in the walk's order; PaintedOrder() gives the order
     // the picture painted them in.
     const SurfaceMesh& Mesh() const { return mesh_; }
+    // Where each surface's records end in Mesh() after the last render: surface i (from 0)
+    // holds the records after SurfaceEnds()[i - 1] (0 for the first) up to SurfaceEnds()[i].
+    // Surfaces the render did not reach are not listed.
+    const std::vector<int32_t>& SurfaceEnds() const { return surfaceEnds_; }
     // The places of the last picture's painting, 1 to its record count: each record's index
     // in Mesh() and the depth key it was sorted by.
     const PaintOrder* PaintedOrder() const;
@@ -130,7 +138,13 @@ private:
     // result.Records as they are made, then the gauge is set to 100 and hidden.
     void SortAndPaint(int32_t count, const graph3d::Camera& camera, const graph3d::PixelMap& map,
                       platform::Bitmap24& picture, RenderObserver& observer,
-                      RenderResult& result, bool keysFromEye = false);
+                      RenderResult& result, bool keysFromEye = false,
+                      bool depthTest = false);
+    // Compiles and checks every surface of scene, then walks them one after another into
+    // the mesh. False when the render ends there (an error or a stop, set in result).
+    bool WalkSurfaces(const Scene& scene, const platform::Bitmap24& texture,
+                      const graph3d::Camera& camera, RenderObserver& observer,
+                      RenderResult& result);
 
     // How many of the mesh's records make up a kept walk (with KeepWalk), and the scene and
     // texture of that walk.
@@ -146,6 +160,9 @@ private:
     std::unique_ptr<PaintBuffers, PaintBuffersDeleter> paintBuffers_;
     EvaluationWorker worker_;
     SurfacePrograms programs_;
+    std::vector<SurfacePrograms> morePrograms_;  // the further surfaces' programs
+    std::vector<int32_t> surfaceEnds_;
+    std::unique_ptr<DepthBuffers, DepthBuffersDeleter> depthBuffers_;
     platform::Bitmap24 scratch_;  // the triangle fill's marker plane, the picture's size
 };
 

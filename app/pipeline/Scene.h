@@ -3,8 +3,12 @@
 // command line both describe it by the texts of the sixteen fields, read here in one way.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/base/Bitmap24.h"
 
 namespace app {
 
@@ -13,6 +17,22 @@ struct Colour {
     uint8_t Green = 255;
     uint8_t Blue = 255;
     bool operator==(const Colour&) const = default;
+};
+
+// A surface drawn beside the scene's first one: its expressions, the limits of its
+// parameters, its grid (one cell per pixel of its texture window) and its texture.
+struct SceneSurface {
+    std::string X;
+    std::string Y;
+    std::string Z;
+    double RMin = -3.14;
+    double RMax = 3.14;
+    double SMin = -3.14;
+    double SMax = 3.14;
+    int32_t TextureWidth = 461;
+    int32_t TextureHeight = 304;
+    // Its own texture picture; none takes the picture the render is given.
+    std::shared_ptr<const platform::Bitmap24> Texture;
 };
 
 struct Scene {
@@ -44,6 +64,12 @@ struct Scene {
     bool SkipUndefinedCells = false;
     // The expressions' variable t: 0 unless an animation sweeps it.
     double T = 0;
+    // Draw through a per-pixel depth buffer instead of painting the cells in the order of
+    // their depth keys: sheets that cross are then drawn right where they cross.
+    bool DepthTest = false;
+    // The surfaces after the first (whose fields are the ones above), drawn into the same
+    // picture with the same view and light: surface 2, 3, ...
+    std::vector<SceneSurface> MoreSurfaces;
 };
 
 // The fields of a scene as the panel shows them, in the order the command line lists them.
