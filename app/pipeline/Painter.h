@@ -70,6 +70,10 @@ struct PaintTarget {
     platform::Bitmap24* Scratch = nullptr;
     const graph3d::Camera* Camera = nullptr;
     const graph3d::PixelMap* Map = nullptr;
+    // Mesh lines: for each record (by its index) the MeshEdge bits of the edges to draw a
+    // line along right after its triangles, in MeshColour; null for none.
+    const uint8_t* MeshEdges = nullptr;
+    TexelColour MeshColour;
 };
 
 // The pixel positions of every record's corners, mapped ahead of the painting; reserved

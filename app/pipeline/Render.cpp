@@ -1,5 +1,6 @@
 #include "app/pipeline/Render.h"
 
+#include "app/pipeline/SceneParameters.h"
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,13 +20,30 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-const char* const kAxisNames[3] = {"x(r,s)", "y(r,s)", "z(r,s)"};
+const char* const kAxisNames[4] = {"x(r,s)", "y(r,s)", "z(r,s)", "c(r,s)"};
 
 std::string ExplainCompileFailure(int axis, const std::string& typed) {
     const graph3d::CompileProblem problem = graph3d::ExplainCompileError(typed);
     std::string words = kAxisNames[axis];
     if (problem.Position > 0) words += ", character " + std::to_string(problem.Position);
     return words + ": " + problem.Explanation;
+}
+
+// The same for an expression compiled with the scene's parameters put in: the problem is
+// found in the text compiled and placed in the text typed.
+std::string ExplainCompileFailure(int axis, const Scene& scene, const std::string& typed) {
+    if (scene.Parameters.empty()) return ExplainCompileFailure(axis, typed);
+    const graph3d::CompileProblem problem =
+        graph3d::ExplainCompileError(ExpressionWithParameters(scene, typed));
+    std::string words = kAxisNames[axis];
+    const std::size_t position = TypedPosition(scene, typed, problem.Position);
+    if (position > 0) words += ", character " + std::to_string(position);
+    return words + ": " + problem.Explanation;
+}
+
+bool ColouringReadsPlaces(const Scene& scene) {
+    return scene.Mesh.Every > 0 || (scene.Colouring.Source == ColourSource::Map &&
+                                    scene.Colouring.By != ColourValue::Z);
 }
 
 std::string ExplainEvaluationFailure(const WalkFailure& failure, const std::string& what) {
@@ -37,7 +55,38 @@ std::string ExplainEvaluationFailure(const WalkFailure& failure, const std::stri
 }  // namespace
 
 Renderer::Renderer(int threads)
-    : walkBuffers_(MakeWalkBuffers()), paintBuffers_(MakePaintBuffers()), worker_(threads) {}
+    : walkBuffers_(MakeWalkBuffers()),
+      paintBuffers_(MakePaintBuffers()),
+      worker_(threads),
+      colouring_(std::make_unique<ColouringBuffers>()) {}
+
+bool Renderer::CompileScene(const Scene& scene, RenderResult& result) {
+    graph3d::ErrorText error;
+    const std::string* texts[3] = {&scene.X, &scene.Y, &scene.Z};
+    graph3d::PostfixProgram* programs[3] = {&programs_.X, &programs_.Y, &programs_.Z};
+    for (int axis = 0; axis < 3; ++axis) {
+        graph3d::CompileExpression(ExpressionWithParameters(scene, *texts[axis]), *programs[axis],
+                                   error);
+        if (!error.Empty()) {
+            result.Explanation = ExplainCompileFailure(axis, scene, *texts[axis]);
+            result.Error = RenderError::Message;
+            result.ErrorText = error.CStr();
+            return false;
+        }
+    }
+    if (scene.Colouring.Source == ColourSource::Map &&
+        scene.Colouring.By == ColourValue::Expression) {
+        graph3d::CompileExpression(ExpressionWithParameters(scene, scene.Colouring.Expression),
+                                   colouring_->Program, error);
+        if (!error.Empty()) {
+            result.Explanation = ExplainCompileFailure(3, scene, scene.Colouring.Expression);
+            result.Error = RenderError::Message;
+            result.ErrorText = error.CStr();
+            return false;
+        }
+    }
+    return true;
+}
 
 RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& texture,
                               platform::Bitmap24& picture, RenderObserver& observer) {
@@ -91,23 +140,34 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     input.CellTarget =
         static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
 
+    // The parameters first: the expressions are compiled with their values.
+    if (const std::string problem = SceneParameterProblem(scene); !problem.empty()) {
+        result.Error = RenderError::Message;
+        result.ErrorText = problem;
+        return;
+    }
     // The expressions as typed, blanks taken out.
     graph3d::ErrorText error;
-    const std::string* texts[3] = {&scene.X, &scene.Y, &scene.Z};
-    graph3d::PostfixProgram* programs[3] = {&programs_.X, &programs_.Y, &programs_.Z};
-    for (int axis = 0; axis < 3; ++axis) {
-        graph3d::CompileExpression(graph3d::RemoveBlanks(*texts[axis]), *programs[axis], error);
-        if (!error.Empty()) {
-            result.Explanation = ExplainCompileFailure(axis, *texts[axis]);
-            return fail(error.CStr());
-        }
-    }
+    if (!CompileScene(scene, result)) return;
     // With a step of 0 the positions never move and the walk would not end.
     if (scene.RMin == scene.RMax) return fail(kTextEqualBoundsR);
     if (scene.SMin == scene.SMax) return fail(kTextEqualBoundsS);
 
     input.Programs = &programs_;
     input.Texture = &texture;
+    // A colouring other than the texture reads no texel; the walk still reads one per
+    // corner, from a white texture of the window's size when the one given is smaller.
+    const bool ownColours = scene.Colouring.Source != ColourSource::Texture;
+    if (ownColours && (texture.Width() < width || texture.Height() < height) &&
+        static_cast<int64_t>(width) * height <= 4 * static_cast<int64_t>(MaxPatches) &&
+        width > 0 && height > 0) {
+        if (blankTexture_.Width() != width || blankTexture_.Height() != height) {
+            blankTexture_.SetSize(width, height);
+            graph3d::FillImage(blankTexture_, 255, 255, 255);
+        }
+        input.Texture = &blankTexture_;
+    }
+    if (ColouringReadsPlaces(scene)) input.Places = colouring_->Places.Data();
     input.Width = width;
     input.Height = height;
     input.Eye = camera.Eye;
@@ -138,13 +198,42 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
         return fail(walkError);
     }
 
+    const int32_t count = mesh_.Records();
+    ColouringInput colouring;
+    colouring.Colours = &scene.Colouring;
+    colouring.Program = &colouring_->Program;
+    colouring.Vars = input.Vars;
+    colouring.R = input.R;
+    colouring.S = input.S;
+    colouring.SkipUndefined = scene.SkipUndefinedCells;
+    const ColouringOutcome coloured =
+        ColourRecords(mesh_.PatchList, count, colouring_->Places.Data(), colouring, *colouring_);
+    if (coloured.Error != graph3d::kNoError) {
+        char where[96];
+        std::snprintf(where, sizeof where, " at r = %.6g, s = %.6g", coloured.R, coloured.S);
+        result.Explanation =
+            std::string(kAxisNames[3]) + ": " + graph3d::ExplanationOf(coloured.Error) + where;
+        const bool fault = coloured.Error == graph3d::kFloatOverflow ||
+                           coloured.Error == graph3d::kFloatInvalid ||
+                           coloured.Error == graph3d::kFloatDivisionByZero;
+        result.Error = fault ? RenderError::Fault : RenderError::Message;
+        result.ErrorText = graph3d::ErrorTextOf(coloured.Error);
+        observer.ShowProgress(false);
+        return;
+    }
+    result.HasColourRange = coloured.HasRange;
+    result.ColourRangeMin = coloured.RangeMin;
+    result.ColourRangeMax = coloured.RangeMax;
+    if (scene.Mesh.Every > 0)
+        MarkMeshEdges(colouring_->Places.Data(), count, input.R, input.S, scene.Mesh.Every,
+                      colouring_->Edges.Data());
+
     observer.Progress(100);
     observer.ShowProgress(false);
     if (KeepWalk) KeepWalkedRecords(scene, texture);
-    const int32_t count = mesh_.Records();
     PaintOrder* order = OrderBuffer(*paintBuffers_);
     for (int32_t k = 1; k <= count; ++k) order[k] = PaintOrder{mesh_.PatchList[k].DepthKey, k};
-    SortAndPaint(count, camera, map, picture, observer, result);
+    SortAndPaint(count, camera, map, picture, observer, result, scene.Mesh);
 }
 
 const PaintOrder* Renderer::PaintedOrder() const { return OrderBuffer(*paintBuffers_); }
@@ -182,7 +271,8 @@ struct SortStep {
 
 void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
                             const graph3d::PixelMap& map, platform::Bitmap24& picture,
-                            RenderObserver& observer, RenderResult& result, bool keysFromEye) {
+                            RenderObserver& observer, RenderResult& result, const MeshLines& lines,
+                            bool keysFromEye) {
     const auto start = std::chrono::steady_clock::now();
     SortStep sort;
     sort.Order = OrderBuffer(*paintBuffers_);
@@ -200,6 +290,11 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
     target.Scratch = &scratch_;
     target.Camera = &camera;
     target.Map = &map;
+    if (lines.Every > 0) {
+        target.MeshEdges = colouring_->Edges.Data();
+        target.MeshColour =
+            TexelColour{lines.LineColour.Red, lines.LineColour.Green, lines.LineColour.Blue};
+    }
     PaintCounts counts;
     try {
         PaintPatches(mesh_.PatchList, count, sort.Order, count, WhileMapping{SortStep::Run, &sort},

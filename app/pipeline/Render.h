@@ -22,6 +22,7 @@
 #include "app/pipeline/Painter.h"
 #include "app/pipeline/RenderObserver.h"
 #include "app/pipeline/Scene.h"
+#include "app/pipeline/SurfaceColouring.h"
 #include "app/pipeline/SurfaceMesh.h"
 #include "app/pipeline/Walk.h"
 #include "graph3d/view/Camera.h"
@@ -53,6 +54,10 @@ struct RenderResult {
     // at which parameters, and what went wrong, e.g.
     // "z(r,s): square root of a negative number at r = -3.14, s = 0.5". Empty otherwise.
     std::string Explanation;
+    // With a colour map: the values mapped to the map's ends (for a colour bar).
+    bool HasColourRange = false;
+    double ColourRangeMin = 0;
+    double ColourRangeMax = 0;
     double WalkMs = 0;       // set-up and walk
     double SortMs = 0;
     double PaintMs = 0;
@@ -130,7 +135,10 @@ private:
     // result.Records as they are made, then the gauge is set to 100 and hidden.
     void SortAndPaint(int32_t count, const graph3d::Camera& camera, const graph3d::PixelMap& map,
                       platform::Bitmap24& picture, RenderObserver& observer,
-                      RenderResult& result, bool keysFromEye = false);
+                      RenderResult& result, const MeshLines& lines, bool keysFromEye = false);
+    // Compiles x, y, z and, where the colouring needs it, c (the scene's parameters put in).
+    // False with the result's error set when one does not compile.
+    bool CompileScene(const Scene& scene, RenderResult& result);
 
     // How many of the mesh's records make up a kept walk (with KeepWalk), and the scene and
     // texture of that walk.
@@ -147,6 +155,10 @@ private:
     EvaluationWorker worker_;
     SurfacePrograms programs_;
     platform::Bitmap24 scratch_;  // the triangle fill's marker plane, the picture's size
+    // The colourings' and mesh lines' storage, and a white texture the walk reads where
+    // the colouring takes no texels from the texture given.
+    std::unique_ptr<ColouringBuffers> colouring_;
+    platform::Bitmap24 blankTexture_;
 };
 
 inline constexpr char kTextNoKeptWalk[] = "There is no kept walk to draw another view of";

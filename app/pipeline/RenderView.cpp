@@ -28,7 +28,10 @@ bool SameWalk(const Scene& a, const Scene& b) {
     return a.X == b.X && a.Y == b.Y && a.Z == b.Z && SameBits(a.RMin, b.RMin) &&
            SameBits(a.RMax, b.RMax) && SameBits(a.SMin, b.SMin) && SameBits(a.SMax, b.SMax) &&
            SameBits(a.AlfaLight, b.AlfaLight) && SameBits(a.BetaLight, b.BetaLight) &&
-           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight;
+           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight &&
+           SameBits(a.T, b.T) && a.LightBothSides == b.LightBothSides &&
+           a.SkipUndefinedCells == b.SkipUndefinedCells && a.Colouring == b.Colouring &&
+           a.Mesh == b.Mesh && a.Parameters == b.Parameters;
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
     // computes each record's key as it completes it; a key beyond the float range ends the
     // pass there, with the records before it).
     result.WalkMs = MillisecondsSince(walkStart);
-    SortAndPaint(keptRecords_, camera, map, picture, observer, result, true);
+    SortAndPaint(keptRecords_, camera, map, picture, observer, result, walkedScene_.Mesh, true);
 }
 
 }  // namespace app
