@@ -34,10 +34,17 @@ inline void DrawMeshLines(platform::Bitmap24& picture, graph3d::PixelPoint p0,
             pixel[2] = colour.Red;
         });
     };
-    if (edges & kEdgeRStart) line(p0, p1);
-    if (edges & kEdgeREnd) line(p3, p2);
-    if (edges & kEdgeSStart) line(p0, p3);
-    if (edges & kEdgeSEnd) line(p1, p2);
+    // A cell at most a pixel across r (its sides of constant r on the same or the next
+    // pixels) draws its near edges too; likewise across s.
+    auto near = [](graph3d::PixelPoint a, graph3d::PixelPoint b) {
+        return a.X - b.X <= 1 && b.X - a.X <= 1 && a.Y - b.Y <= 1 && b.Y - a.Y <= 1;
+    };
+    const bool thinInR = near(p0, p3) && near(p1, p2);
+    const bool thinInS = near(p0, p1) && near(p3, p2);
+    if ((edges & kEdgeRStart) || (thinInR && (edges & kEdgeRStartNear))) line(p0, p1);
+    if ((edges & kEdgeREnd) || (thinInR && (edges & kEdgeREndNear))) line(p3, p2);
+    if ((edges & kEdgeSStart) || (thinInS && (edges & kEdgeSStartNear))) line(p0, p3);
+    if ((edges & kEdgeSEnd) || (thinInS && (edges & kEdgeSEndNear))) line(p1, p2);
 }
 
 }  // namespace app

@@ -154,15 +154,27 @@ void MarkMeshEdges(const CellPlace* places, int32_t count, const ParamRange& r,
         if (!(std::fabs(steps) < 1e12)) return -1;
         return std::llround(steps);
     };
+    // Cells within band cells of a line draw a near edge; none where lines are close.
+    const int64_t band = every >= 6 ? 2 : 0;
+    auto bitsOf = [&](int64_t line, uint8_t start, uint8_t end, uint8_t startNear,
+                      uint8_t endNear) -> uint8_t {
+        if (line < 0) return 0;
+        const int64_t after = line % every;  // cells since the last line before P0's side
+        const int64_t before = every - 1 - after;  // cells from P3's side to the next line
+        uint8_t bits = 0;
+        if (after == 0) bits |= start;
+        if (before == 0) bits |= end;
+        if (after >= 1 && after <= band) bits |= startNear;
+        if (before >= 1 && before <= band) bits |= endNear;
+        return bits;
+    };
     for (int32_t k = 1; k <= count; ++k) {
         uint8_t bits = 0;
         if (every > 0) {
-            const int64_t column = lineOf(places[k].R, r);
-            const int64_t row = lineOf(places[k].S, s);
-            if (column >= 0 && column % every == 0) bits |= kEdgeRStart;
-            if (column >= 0 && (column + 1) % every == 0) bits |= kEdgeREnd;
-            if (row >= 0 && row % every == 0) bits |= kEdgeSStart;
-            if (row >= 0 && (row + 1) % every == 0) bits |= kEdgeSEnd;
+            bits |= bitsOf(lineOf(places[k].R, r), kEdgeRStart, kEdgeREnd, kEdgeRStartNear,
+                           kEdgeREndNear);
+            bits |= bitsOf(lineOf(places[k].S, s), kEdgeSStart, kEdgeSEnd, kEdgeSStartNear,
+                           kEdgeSEndNear);
         }
         edges[k] = bits;
     }

@@ -66,14 +66,26 @@ ColouringOutcome ColourRecords(SurfacePatch* records, int32_t count, const CellP
 // The edges of a cell along which mesh lines run, as bits of MeshEdges: the side of
 // constant r at P0 (P0 to P1), the side of constant r at P3 (P3 to P2), the side of
 // constant s at P0 (P0 to P3) and the side of constant s at P1 (P1 to P2).
+//
+// Where cells are narrower than a pixel, the cells a little beyond a line, painted after
+// its own two when nearer the eye, would cover it in places: a line shows as dashes. So the
+// cells up to two lines of the grid beyond (for lines at least six cells apart) carry a
+// "near" bit as well, and draw their own edge nearest the line in its place where that
+// edge lies on the same pixels as the line: where the cell is less than a pixel across
+// (DrawMeshLines tells).
 enum MeshEdge : uint8_t {
     kEdgeRStart = 1,
     kEdgeREnd = 2,
     kEdgeSStart = 4,
     kEdgeSEnd = 8,
+    kEdgeRStartNear = 16,  // a line of r lies one or two cells before P0's side
+    kEdgeREndNear = 32,    // a line of r lies one or two cells beyond P3's side
+    kEdgeSStartNear = 64,
+    kEdgeSEndNear = 128,
 };
 // For records 1..count, the bits of the edges that lie on every every-th grid line of r
-// and of s, counted from the grid's first line (the lines at r = r min and s = s min).
+// and of s, counted from the grid's first line (the lines at r = r min and s = s min), and
+// of the edges near one.
 // A line inside the grid is marked on both cells it borders, so that whichever of the two
 // is painted later draws it again over its own fill.
 void MarkMeshEdges(const CellPlace* places, int32_t count, const ParamRange& r,

@@ -259,6 +259,19 @@ TEST(MeshLines, AreMarkedOnTheCellsOfEveryKthLine) {
     }
     app::MarkMeshEdges(places.data(), 20, r, s, 0, edges.data());
     for (int k = 1; k <= 20; ++k) EXPECT_EQ(edges[k], 0) << k;
+
+    // Lines 8 cells apart: the two cells after a line and the two before the next are near.
+    std::vector<app::CellPlace> column(1);
+    for (int row = 0; row < 17; ++row) column.push_back(app::CellPlace{0, 10 + row * 0.25});
+    std::vector<uint8_t> bits(column.size(), 0);
+    app::MarkMeshEdges(column.data(), 17, r, s, 8, bits.data());
+    const uint8_t sBits[17] = {
+        app::kEdgeSStart, app::kEdgeSStartNear, app::kEdgeSStartNear, 0, 0,
+        app::kEdgeSEndNear, app::kEdgeSEndNear, app::kEdgeSEnd,
+        app::kEdgeSStart, app::kEdgeSStartNear, app::kEdgeSStartNear, 0, 0,
+        app::kEdgeSEndNear, app::kEdgeSEndNear, app::kEdgeSEnd, app::kEdgeSStart};
+    for (int row = 0; row < 17; ++row)
+        EXPECT_EQ(bits[1 + row] & 0xCC, sBits[row]) << row;  // the bits of s
 }
 
 // The lines only add pixels of their colour to the picture, fewer the sparser they are, and
