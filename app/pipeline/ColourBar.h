@@ -22,8 +22,9 @@ struct ColourBarPlace {
 // 0) in a picture smaller than 48 by 48 pixels, where no bar is drawn.
 ColourBarPlace ColourBarPlaceIn(int32_t width, int32_t height);
 
-// A value as the bar writes it: up to three significant digits, "-" for negatives, an
-// exponent ("1.5e+06") only for values beyond 10^5 or below 10^-3 in size.
+// A value as the bar writes it: three significant digits at most, as printf's %.3g writes
+// them ("-2.5", "3.14", "1.23e+03"), and always with an exponent ("2.50e+05", "1.23e-04")
+// for sizes from 10^5 up or below 10^-3.
 std::string ColourBarLabel(double value);
 
 // Draws the bar of map for values from low (bottom) to high (top) into picture, its frame

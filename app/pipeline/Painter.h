@@ -73,7 +73,7 @@ struct PaintTarget {
     // Mesh lines: for each record (by its index) the MeshEdge bits of the edges to draw a
     // line along right after its triangles, in MeshColour; null for none.
     const uint8_t* MeshEdges = nullptr;
-    TexelColour MeshColour;
+    TexelColour MeshColour{};
 };
 
 // The pixel positions of every record's corners, mapped ahead of the painting; reserved

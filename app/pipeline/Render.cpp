@@ -230,7 +230,10 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
 
     observer.Progress(100);
     observer.ShowProgress(false);
-    if (KeepWalk) KeepWalkedRecords(scene, texture);
+    if (KeepWalk) {
+        KeepWalkedRecords(scene, texture);
+        walkedColours_ = coloured;
+    }
     PaintOrder* order = OrderBuffer(*paintBuffers_);
     for (int32_t k = 1; k <= count; ++k) order[k] = PaintOrder{mesh_.PatchList[k].DepthKey, k};
     SortAndPaint(count, camera, map, picture, observer, result, scene.Mesh);

@@ -158,6 +158,7 @@ private:
     // The colourings' and mesh lines' storage, and a white texture the walk reads where
     // the colouring takes no texels from the texture given.
     std::unique_ptr<ColouringBuffers> colouring_;
+    ColouringOutcome walkedColours_;  // the colouring of the kept walk
     platform::Bitmap24 blankTexture_;
 };
 

@@ -93,6 +93,9 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
     // computes each record's key as it completes it; a key beyond the float range ends the
     // pass there, with the records before it).
     result.WalkMs = MillisecondsSince(walkStart);
+    result.HasColourRange = walkedColours_.HasRange;
+    result.ColourRangeMin = walkedColours_.RangeMin;
+    result.ColourRangeMax = walkedColours_.RangeMax;
     SortAndPaint(keptRecords_, camera, map, picture, observer, result, walkedScene_.Mesh, true);
 }
 
