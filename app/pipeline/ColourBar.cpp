@@ -63,7 +63,7 @@ void WriteLabel(platform::Bitmap24& picture, const std::string& text, int32_t ri
 ColourBarPlace ColourBarPlaceIn(int32_t width, int32_t height) {
     if (width < 48 || height < 48) return {};
     ColourBarPlace place;
-    place.Width = std::clamp(width / 40, 6, width / 12);
+    place.Width = std::min(std::max(width / 40, 6), width / 12);
     place.Height = height * 3 / 5;
     place.Left = width - place.Width - std::max(4, width / 50);
     place.Top = (height - place.Height) / 2;

@@ -17,8 +17,8 @@ struct ColourBarPlace {
     int32_t Width = 0;
     int32_t Height = 0;
 };
-// The bar's place in a picture of that size: a twelfth of the width wide at most and three
-// fifths of the height tall, a margin from the right edge, centred vertically. Empty (0 by
+// The bar's place in a picture of that size: a fortieth of the width wide (6 pixels at
+// least, a twelfth of the width at most) and three fifths of the height tall, a margin from the right edge, centred vertically. Empty (0 by
 // 0) in a picture smaller than 48 by 48 pixels, where no bar is drawn.
 ColourBarPlace ColourBarPlaceIn(int32_t width, int32_t height);
 

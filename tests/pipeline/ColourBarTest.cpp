@@ -13,7 +13,7 @@ app::TexelColour PixelAt(const platform::Bitmap24& picture, int32_t x, int32_t y
 }
 
 TEST(ColourBar, DrawsTheMapFromBottomToTopWithItsValues) {
-    for (const int32_t size : {100, 500, 2000}) {
+    for (const int32_t size : {48, 100, 500, 2000}) {
         SCOPED_TRACE(size);
         platform::Bitmap24 picture(size, size);
         graph3d::FillImage(picture, 255, 255, 255);

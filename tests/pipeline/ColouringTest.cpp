@@ -307,6 +307,42 @@ TEST(MeshLines, DrawOnlyLinePixelsOverTheSurface) {
     EXPECT_TRUE(Draw(renderer, scene, testsupport::BundledTexture()) == plain);
 }
 
+// Two sheets seen from above, y = 4|r| and z = r or -r: the sheet of r < 0 lies under the
+// other or over it. Its edge r = -1 carries the only line of constant r (lines 30 cells
+// apart on a grid of 26 columns); the lines of constant s are the same in both. Under the
+// other sheet that line is hidden: its pixels are missing from the picture.
+TEST(MeshLines, AreHiddenWhereTheSurfaceHidesThem) {
+    app::Renderer renderer;
+    auto linePixels = [&](const char* z) {
+        app::Scene scene;
+        scene.X = "2*s";
+        scene.Y = "4*abs(r)";
+        scene.Z = z;
+        scene.RMin = -1;
+        scene.RMax = 1.5;  // the sheet of r > 0 reaches beyond the other's edge
+        scene.SMin = -2;
+        scene.SMax = 2;
+        scene.TextureWidth = 26;
+        scene.TextureHeight = 41;
+        scene.BetaView = 80;
+        scene.LightBothSides = true;
+        scene.Mesh.Every = 30;
+        scene.Mesh.LineColour = app::Colour{255, 0, 255};
+        const platform::Bitmap24 picture = Draw(renderer, scene, testsupport::BundledTexture());
+        int count = 0;
+        for (int32_t y = 0; y < 500; ++y) {
+            const uint8_t* row = picture.ScanLine(y);
+            for (int32_t x = 0; x < 3 * 500; x += 3)
+                count += row[x] == 255 && row[x + 1] == 0 && row[x + 2] == 255;
+        }
+        return count;
+    };
+    const int lineOnTop = linePixels("-r");
+    const int lineBeneath = linePixels("r");
+    EXPECT_GT(lineBeneath, 0);  // the lines of constant s on the upper sheet
+    EXPECT_GT(lineOnTop - lineBeneath, 60) << lineOnTop << " " << lineBeneath;
+}
+
 // A kept walk is drawn again only for the same colouring, lines and parameters.
 TEST(Colouring, AnotherColouringIsNotTakenFromAKeptWalk) {
     app::Renderer renderer;
@@ -325,6 +361,15 @@ TEST(Colouring, AnotherColouringIsNotTakenFromAKeptWalk) {
     // And the same scene turned is drawn from the kept records as a fresh render draws it.
     coloured.AlfaView = 90;
     renderer.RenderView(coloured, testsupport::BundledTexture(), viewed, silent);
+    EXPECT_TRUE(Draw(fresh, coloured, testsupport::BundledTexture()) == viewed);
+    // A parameter's new value is walked again, as a slider's redraw needs.
+    coloured.Parameters = {{"tube", 2, 0.5, 3, 0.1}};
+    coloured.Z = "tube*sin(s)";
+    Draw(renderer, coloured, testsupport::BundledTexture());
+    coloured.Parameters[0].Value = 1;
+    const app::RenderResult moved =
+        renderer.RenderView(coloured, testsupport::BundledTexture(), viewed, silent);
+    EXPECT_TRUE(moved.Finished);
     EXPECT_TRUE(Draw(fresh, coloured, testsupport::BundledTexture()) == viewed);
 }
 
