@@ -1,11 +1,11 @@
 #include "app/pipeline/Render.h"
 
-#include "app/pipeline/SceneParameters.h"
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <cstring>
 
+#include "app/pipeline/SceneParameters.h"
 #include "graph3d/view/Camera.h"
 #include "graph3d/view/PixelMap.h"
 #include "graph3d/view/Raster.h"
