@@ -87,4 +87,9 @@ bool SetSceneValue(Scene& scene, std::string_view name, double value) {
     return false;
 }
 
+double SweepValue(double from, double to, int frame, int frames) {
+    if (frames <= 1) return from;
+    return from + (to - from) * frame / (frames - 1);
+}
+
 }  // namespace app

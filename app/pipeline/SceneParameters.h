@@ -26,4 +26,9 @@ std::size_t TypedPosition(const Scene& scene, const std::string& typed, std::siz
 // False, with the scene unchanged, for a name the scene does not declare.
 bool SetSceneValue(Scene& scene, std::string_view name, double value);
 
+// The value of frame (0 to frames - 1) of an animation that sweeps a parameter, or t, from
+// from to to in equal steps: from + (to - from) x frame / (frames - 1), from itself for a
+// single frame. The animation over t has always swept t this way.
+double SweepValue(double from, double to, int frame, int frames);
+
 }  // namespace app

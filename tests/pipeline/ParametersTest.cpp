@@ -129,6 +129,14 @@ TEST(Parameters, SetSceneValueSetsAParameterOrT) {
     EXPECT_EQ(scene.Parameters, before.Parameters);
 }
 
+TEST(Parameters, AnAnimationSweepsFromItsFirstValueToItsLast) {
+    EXPECT_EQ(app::SweepValue(0.5, 3.5, 0, 1), 0.5);
+    EXPECT_EQ(app::SweepValue(0.1, 0.7, 0, 7), 0.1);
+    EXPECT_EQ(app::SweepValue(0.1, 0.7, 6, 7), 0.7);  // the last frame at to
+    EXPECT_EQ(app::SweepValue(2, -2, 2, 5), 0);
+    EXPECT_EQ(app::SweepValue(0, 1, 1, 3), 0.5);
+}
+
 // Without parameters a letter the language does not know stays an error, and x stays 0;
 // a compile error with parameters is placed in the text as typed.
 TEST(Parameters, ErrorsStayAsTheLanguageGivesThem) {
