@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <new>
 
 #include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/SurfaceColouring.h"
+#include "graph3d/view/LineWalk.h"
 #include "graph3d/view/DepthProjection.h"
 #include "graph3d/view/DepthRaster.h"
 #include "platform/base/Error.h"
@@ -55,6 +58,7 @@ namespace {
 
 struct DepthWork {
     const SurfacePatch* Records = nullptr;
+    const PaintTarget* Target = nullptr;  // its mesh lines
     int32_t Count = 0;
     platform::Bitmap24* Picture = nullptr;
     DepthBuffers* Buffers = nullptr;
@@ -111,6 +115,81 @@ void ProjectPieces(void* context, graph3d::BlockEvaluator&) {
     }
 }
 
+// How much nearer (as a share of 1/W) a mesh line counts than the surface under it: the
+// line lies on its cell's edge, at the depth of the cell and of its neighbour, and would
+// otherwise lose to one of them at every other pixel.
+constexpr double kLineDepthOffset = 2e-3;
+
+// The line from a to b in colour, in the band's rows, on the pixels where it is at least
+// as near as what the depth buffer holds (a little in front of it, see above). The line
+// does not write depth: all lines are drawn after all cells, so the picture does not depend
+// on their order. Like the painter's lines, one is drawn only when both its ends lie in
+// front of the near plane and inside the picture.
+void DepthLine(platform::Bitmap24& picture, const graph3d::DepthBuffer& depth,
+               const graph3d::DepthCorner& a, const graph3d::DepthCorner& b, TexelColour colour,
+               double nearW, graph3d::RowBand band) {
+    if (!(a.W >= nearW) || !(b.W >= nearW)) return;
+    const double ax = a.X / a.W, ay = a.Y / a.W, bx = b.X / b.W, by = b.Y / b.W;
+    auto inside = [&](double x, double y) {
+        return x > -0.5 && y > -0.5 && x < depth.Width - 0.5 && y < depth.Height - 0.5;
+    };
+    if (!inside(ax, ay) || !inside(bx, by)) return;
+    const graph3d::PixelPoint pa{static_cast<int32_t>(std::lround(ax)),
+                                 static_cast<int32_t>(std::lround(ay))};
+    const graph3d::PixelPoint pb{static_cast<int32_t>(std::lround(bx)),
+                                 static_cast<int32_t>(std::lround(by))};
+    if (std::max(pa.Y, pb.Y) < band.Top || std::min(pa.Y, pb.Y) >= band.Bottom) return;
+    // 1/W runs linearly along the line on the picture.
+    const double ia = 1.0 / a.W, ib = 1.0 / b.W;
+    const double dx = static_cast<double>(pb.X - pa.X), dy = static_cast<double>(pb.Y - pa.Y);
+    const double length2 = dx * dx + dy * dy;
+    graph3d::lines::WalkBetween(pa, pb, [&](int32_t x, int32_t y) {
+        if (y < band.Top || y >= band.Bottom) return;
+        const double t = length2 > 0 ? ((x - pa.X) * dx + (y - pa.Y) * dy) / length2 : 0.0;
+        const double invW = ia + std::clamp(t, 0.0, 1.0) * (ib - ia);
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(depth.Width) +
+                               static_cast<std::size_t>(x);
+        if (invW * (1 + kLineDepthOffset) < depth.Depth[at]) return;
+        uint8_t* pixel = picture.ScanLine(y) + 3 * static_cast<std::size_t>(x);
+        pixel[0] = colour.Blue;
+        pixel[1] = colour.Green;
+        pixel[2] = colour.Red;
+    });
+}
+
+// The mesh lines of the records, in the band's rows, over the cells already drawn there.
+void LinesInBand(const DepthWork& work, graph3d::RowBand band) {
+    const uint8_t* edges = work.Target->MeshEdges;
+    const double nearW = work.Projection.NearW;
+    for (int32_t k = 1; k <= work.Count; ++k) {
+        const uint8_t e = edges[k];
+        if (e == 0) continue;
+        graph3d::DepthCorner c[4];
+        CornersOf(work.Projection, work.Records[k], c);
+        const TexelColour colour = MeshLineColour(*work.Target, k);
+        // The same edges and the same "near" edges of cells under a pixel across as the
+        // painter's lines (DrawMeshLines).
+        auto pixelOf = [](const graph3d::DepthCorner& q) {
+            return graph3d::PixelPoint{static_cast<int32_t>(std::lround(q.X / q.W)),
+                                       static_cast<int32_t>(std::lround(q.Y / q.W))};
+        };
+        auto near = [&](int i, int j) {
+            if (!(c[i].W >= nearW) || !(c[j].W >= nearW)) return false;
+            const graph3d::PixelPoint a = pixelOf(c[i]), b = pixelOf(c[j]);
+            return a.X - b.X <= 1 && b.X - a.X <= 1 && a.Y - b.Y <= 1 && b.Y - a.Y <= 1;
+        };
+        const bool thinInR = near(0, 3) && near(1, 2);
+        const bool thinInS = near(0, 1) && near(3, 2);
+        auto line = [&](int i, int j) {
+            DepthLine(*work.Picture, work.Buffers->Depth, c[i], c[j], colour, nearW, band);
+        };
+        if ((e & kEdgeRStart) || (thinInR && (e & kEdgeRStartNear))) line(0, 1);
+        if ((e & kEdgeREnd) || (thinInR && (e & kEdgeREndNear))) line(3, 2);
+        if ((e & kEdgeSStart) || (thinInS && (e & kEdgeSStartNear))) line(0, 3);
+        if ((e & kEdgeSEnd) || (thinInS && (e & kEdgeSEndNear))) line(1, 2);
+    }
+}
+
 void FillBands(void* context, graph3d::BlockEvaluator&) {
     DepthWork& work = *static_cast<DepthWork*>(context);
     platform::Bitmap24& picture = *work.Picture;
@@ -141,6 +220,7 @@ void FillBands(void* context, graph3d::BlockEvaluator&) {
                 graph3d::DepthTriangle(picture, depth, c[2], c[3], c[0], id + 1, nearW, band);
             }
         }
+        if (work.Target->MeshEdges != nullptr) LinesInBand(work, band);
     }
 }
 
@@ -160,6 +240,7 @@ void PaintWithDepth(const SurfacePatch* records, int32_t count, const PaintTarge
     }
     DepthWork work;
     work.Records = records;
+    work.Target = &target;
     work.Count = count;
     work.Picture = &picture;
     work.Buffers = &buffers;

@@ -29,7 +29,9 @@ inline constexpr char kTextNoRoomForDepth[] = "There is not enough memory for th
 // shaded corner colours, triangle t of record k with the id 2k + t for ties. The corners
 // are projected by all of the worker's threads (with PaintThreads::All), then each thread
 // fills its own bands of rows. The observer is asked to stop before each of the two steps
-// and gets one repaint of the whole picture at the end. A depth buffer the memory cannot
+// and gets one repaint of the whole picture at the end. With target.MeshEdges, each band's
+// mesh lines follow all of its cells, drawn where they are not behind the surface (a
+// little depth offset keeps them in front of their own cells). A depth buffer the memory cannot
 // hold raises platform::Error(kTextNoRoomForDepth).
 void PaintWithDepth(const SurfacePatch* records, int32_t count, const PaintTarget& target,
                     DepthBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,

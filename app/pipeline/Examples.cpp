@@ -156,6 +156,55 @@ std::vector<Example> MakeExamples() {
         "1.2*(exp(r)-exp(-r))*sin(s)", "1.2*(exp(r)-exp(-r))*cos(s)", "-1.2*(exp(r)+exp(-r))+1.4",
         0, 1.35, 0, 6.2832, 461, 304, nullptr});
     all.push_back(hyperboloid);
+    // Surfaces that show the colourings, the mesh lines and the parameters.
+    // A function graph z = f(x, y) coloured by its height, with a line every tenth cell.
+    Example graph = Make("graph", "Function graph coloured by height",
+                         {"s", "r", "2*sin(r)*cos(s)", "-4", "4", "-4", "4", "60", "35", "60", "50"},
+                         true, 160, 160);
+    graph.Colours.Source = ColourSource::Map;
+    graph.Colours.Map = ColourMapName::Viridis;
+    graph.Colours.By = ColourValue::Z;
+    graph.Mesh = MeshLines{10, Colour{30, 30, 30}};
+    all.push_back(graph);
+    // The torus with its tube's radius as a parameter, coloured round the tube by s on the
+    // cyclic map.
+    Example torus = Make("torus-tube", "Torus with a tube radius",
+                         {"sin(r)*(4+tube*cos(s))", "cos(r)*(4+tube*cos(s))", "tube*sin(s)",
+                          "-3.14", "3.14", "-3.14", "3.14"},
+                         false);
+    torus.Colours.Source = ColourSource::Map;
+    torus.Colours.Map = ColourMapName::Twilight;
+    torus.Colours.By = ColourValue::S;
+    torus.Parameters = {SceneParameter{"tube", 2, 0.5, 3.5, 0.1}};
+    all.push_back(torus);
+    // A helicoid whose turns per unit of s are a parameter, coloured by the distance r
+    // from its axis.
+    Example helicoid = Make("helicoid-twist", "Helicoid with a twist",
+                            {"r*cos(twist*s)", "r*sin(twist*s)", "0.6*s", "-4", "4", "-6.28",
+                             "6.28"},
+                            true);
+    helicoid.Colours.Source = ColourSource::Map;
+    helicoid.Colours.Map = ColourMapName::Plasma;
+    helicoid.Colours.By = ColourValue::R;
+    helicoid.Mesh = MeshLines{24, Colour{255, 255, 255}};
+    helicoid.Parameters = {SceneParameter{"twist", 1, 0, 3, 0.1}};
+    all.push_back(helicoid);
+    // The graph of 2 sin(r) cos(s) coloured by its Gaussian curvature
+    // (f_rr f_ss - f_rs^2) / (1 + f_r^2 + f_s^2)^2, which runs from -4 to 4: saddles one way
+    // round the diverging map's white middle, domes and hollows the other.
+    Example curvature = Make(
+        "curvature", "Surface coloured by curvature",
+        {"s", "r", "2*sin(r)*cos(s)", "-4", "4", "-4", "4", "60", "35", "60", "50"}, true, 200,
+        200);
+    curvature.Colours.Source = ColourSource::Map;
+    curvature.Colours.Map = ColourMapName::RdBu;
+    curvature.Colours.By = ColourValue::Expression;
+    curvature.Colours.Expression =
+        "4*(sqr(sin(r)*cos(s))-sqr(cos(r)*sin(s)))/sqr(1+4*sqr(cos(r)*cos(s))+4*sqr(sin(r)*sin(s)))";
+    curvature.Colours.RangeGiven = true;
+    curvature.Colours.RangeMin = -4;
+    curvature.Colours.RangeMax = 4;
+    all.push_back(curvature);
     return all;
 }
 
@@ -180,6 +229,9 @@ Scene SceneOf(const Example& example) {
     scene.LightBothSides = example.LightBothSides;
     scene.DepthTest = example.DepthTest;
     scene.MoreSurfaces = example.MoreSurfaces;
+    scene.Colouring = example.Colours;
+    scene.Mesh = example.Mesh;
+    scene.Parameters = example.Parameters;
     return scene;
 }
 

@@ -20,7 +20,12 @@ struct Example {
     // Drawn with the depth test: surfaces that cross themselves or each other.
     bool DepthTest = false;
     // The surfaces drawn beside the first, with the bundled texture.
-    std::vector<SceneSurface> MoreSurfaces;
+    std::vector<SceneSurface> MoreSurfaces = {};
+    // Beyond the panel's fields: the colouring (the texture unless set), mesh lines and the
+    // parameters the expressions name.
+    app::Colouring Colours = {};
+    MeshLines Mesh = {};
+    std::vector<SceneParameter> Parameters = {};
 };
 
 // Every example, in the menu's order.
@@ -29,8 +34,8 @@ const std::vector<Example>& Examples();
 // The example of that name, or null.
 const Example* FindExample(const std::string& name);
 
-// The scene an example describes: its texts read as Start reads them, its texture window
-// and its options.
+// The scene an example describes: its texts read as Start reads them, its texture window,
+// its options, its colouring, mesh lines and parameters.
 Scene SceneOf(const Example& example);
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/pipeline/EvaluationWorker.h"
+#include "app/pipeline/MeshLines.h"
 #include "graph3d/view/Raster.h"
 #include "platform/base/Error.h"
 #include "platform/base/LargePages.h"
@@ -287,7 +288,8 @@ inline void PaintTriangle(const PaintTarget& target, graph3d::PixelPoint a, grap
 // one new corner of the second. A fault thus arises at the same operation, with the same
 // triangles painted before it.
 void PaintCellMappingOnTheWay(const PaintTarget& target, const SurfacePatch& patch,
-                              const TexelColour (&colours)[4], ChangedArea& changed,
+                              const TexelColour (&colours)[4], uint8_t meshEdges,
+                              TexelColour lineColour, ChangedArea& changed,
                               PaintCounts& counts) {
     const graph3d::Camera& camera = *target.Camera;
     const graph3d::PixelMap& map = *target.Map;
@@ -305,6 +307,8 @@ void PaintCellMappingOnTheWay(const PaintTarget& target, const SurfacePatch& pat
     PaintTriangle(target, p0, p1, p2, colours[0], colours[1], colours[2], changed, counts);
     const graph3d::PixelPoint p3 = MapCorner(target, patch.P3);
     PaintTriangle(target, p2, p3, p0, colours[2], colours[3], colours[0], changed, counts);
+    DrawMeshLines(*target.Picture, p0, p1, p2, p3, meshEdges, lineColour,
+                  graph3d::ColumnShare{});
 }
 
 // Threads that can paint shares of the same records at once: the worker's limit.
@@ -490,11 +494,13 @@ void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::C
     const int32_t width = picture.Width();
     const int32_t height = picture.Height();
     const CellPixels* pixels = work.Buffers->Pixels;
+    const uint8_t* meshEdges = work.Target->MeshEdges;
     for (int32_t k = first; k <= last; ++k) {
         // The records are in the walk's order and painted in depth order, all over the
         // buffer: the ones a few places on are fetched while this one is filled.
         if (k + kFetchAhead <= last) __builtin_prefetch(&pixels[work.Order[k + kFetchAhead].Record]);
-        const CellPixels& p = pixels[work.Order[k].Record];
+        const int32_t record = work.Order[k].Record;
+        const CellPixels& p = pixels[record];
         if (changed != nullptr) {
             if (p.MinX >= 0 && p.MinY >= 0 && p.MaxX < width && p.MaxY < height) {
                 // Both triangles lie inside: together they span the corners' box.
@@ -512,6 +518,9 @@ void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::C
         graph3d::FillTriangleShare(picture, scratch, p.P2, p.P3, p.P0, c[2].Red, c[2].Green,
                                    c[2].Blue, c[3].Red, c[3].Green, c[3].Blue, c[0].Red,
                                    c[0].Green, c[0].Blue, share);
+        if (meshEdges != nullptr)
+            DrawMeshLines(picture, p.P0, p.P1, p.P2, p.P3, meshEdges[record],
+                          MeshLineColour(*work.Target, record), share);
     }
 }
 
@@ -666,13 +675,18 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
                           changed, counts);
             PaintTriangle(target, p.P2, p.P3, p.P0, p.Colours[2], p.Colours[3], p.Colours[0],
                           changed, counts);
+            if (target.MeshEdges != nullptr)
+                DrawMeshLines(*target.Picture, p.P0, p.P1, p.P2, p.P3, target.MeshEdges[record],
+                              MeshLineColour(target, record), graph3d::ColumnShare{});
         } else {
             const SurfacePatch& patch = records[record];
             const TexelColour colours[4] = {ShadedColour(patch.Texel0, patch.Shade0),
                                             ShadedColour(patch.Texel1, patch.Shade1),
                                             ShadedColour(patch.Texel2, patch.Shade2),
                                             ShadedColour(patch.Texel3, patch.Shade3)};
-            PaintCellMappingOnTheWay(target, patch, colours, changed, counts);
+            const uint8_t edges = target.MeshEdges != nullptr ? target.MeshEdges[record] : 0;
+            PaintCellMappingOnTheWay(target, patch, colours, edges, MeshLineColour(target, record),
+                                     changed, counts);
         }
     };
 

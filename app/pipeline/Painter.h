@@ -70,7 +70,18 @@ struct PaintTarget {
     platform::Bitmap24* Scratch = nullptr;
     const graph3d::Camera* Camera = nullptr;
     const graph3d::PixelMap* Map = nullptr;
+    // Mesh lines: for each record (by its index) the MeshEdge bits of the edges to draw a
+    // line along right after its triangles, in MeshColour, or in MeshColours[record] when
+    // that is given (each surface of a scene has its own); null for none.
+    const uint8_t* MeshEdges = nullptr;
+    TexelColour MeshColour{};
+    const TexelColour* MeshColours = nullptr;
 };
+
+// The colour of the mesh lines of the record with the index record.
+inline TexelColour MeshLineColour(const PaintTarget& target, int32_t record) {
+    return target.MeshColours != nullptr ? target.MeshColours[record] : target.MeshColour;
+}
 
 // The pixel positions of every record's corners, mapped ahead of the painting; reserved
 // once by the caller and reused.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "app/pipeline/SceneParameters.h"
 #include "graph3d/view/Camera.h"
 #include "graph3d/view/PixelMap.h"
 #include "graph3d/view/Raster.h"
@@ -20,13 +21,34 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-const char* const kAxisNames[3] = {"x(r,s)", "y(r,s)", "z(r,s)"};
+const char* const kAxisNames[4] = {"x(r,s)", "y(r,s)", "z(r,s)", "c(r,s)"};
 
 std::string ExplainCompileFailure(int axis, const std::string& typed) {
     const graph3d::CompileProblem problem = graph3d::ExplainCompileError(typed);
     std::string words = kAxisNames[axis];
     if (problem.Position > 0) words += ", character " + std::to_string(problem.Position);
     return words + ": " + problem.Explanation;
+}
+
+// The same for an expression compiled with the scene's parameters put in: the problem is
+// found in the text compiled and placed in the text typed.
+std::string ExplainCompileFailure(int axis, const Scene& scene, const std::string& typed) {
+    if (scene.Parameters.empty()) return ExplainCompileFailure(axis, typed);
+    const graph3d::CompileProblem problem =
+        graph3d::ExplainCompileError(ExpressionWithParameters(scene, typed));
+    std::string words = kAxisNames[axis];
+    const std::size_t position = TypedPosition(scene, typed, problem.Position);
+    if (position > 0) words += ", character " + std::to_string(position);
+    return words + ": " + problem.Explanation;
+}
+
+bool ColouringReadsPlaces(const Colouring& colouring, const MeshLines& lines) {
+    return lines.Every > 0 ||
+           (colouring.Source == ColourSource::Map && colouring.By != ColourValue::Z);
+}
+
+bool ColouredByExpression(const Colouring& colouring) {
+    return colouring.Source == ColourSource::Map && colouring.By == ColourValue::Expression;
 }
 
 std::string ExplainEvaluationFailure(const WalkFailure& failure, const std::string& what) {
@@ -41,7 +63,8 @@ Renderer::Renderer(int threads)
     : walkBuffers_(MakeWalkBuffers()),
       paintBuffers_(MakePaintBuffers()),
       worker_(threads),
-      depthBuffers_(MakeDepthBuffers()) {}
+      depthBuffers_(MakeDepthBuffers()),
+      colouring_(std::make_unique<ColouringBuffers>()) {}
 
 RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& texture,
                               platform::Bitmap24& picture, RenderObserver& observer) {
@@ -79,7 +102,13 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
 
     observer.Progress(100);
     observer.ShowProgress(false);
-    if (KeepWalk) KeepWalkedRecords(scene, texture);
+    if (KeepWalk) {
+        KeepWalkedRecords(scene, texture);
+        walkedColours_ = ColouringOutcome{};
+        walkedColours_.HasRange = result.HasColourRange;
+        walkedColours_.RangeMin = result.ColourRangeMin;
+        walkedColours_.RangeMax = result.ColourRangeMax;
+    }
     const int32_t count = mesh_.Records();
     if (!scene.DepthTest) {
         PaintOrder* order = OrderBuffer(*paintBuffers_);
@@ -96,15 +125,19 @@ struct SurfaceFields {
     double RMin, RMax, SMin, SMax;
     int32_t Width, Height;
     const platform::Bitmap24* Texture;
+    const Colouring* Colours;
+    const MeshLines* Lines;
 };
 
 SurfaceFields SurfaceAt(const Scene& scene, std::size_t index, const platform::Bitmap24& texture) {
     if (index == 0)
         return SurfaceFields{{&scene.X, &scene.Y, &scene.Z}, scene.RMin, scene.RMax, scene.SMin,
-                             scene.SMax, scene.TextureWidth, scene.TextureHeight, &texture};
+                             scene.SMax, scene.TextureWidth, scene.TextureHeight, &texture,
+                             &scene.Colouring, &scene.Mesh};
     const SceneSurface& s = scene.MoreSurfaces[index - 1];
     return SurfaceFields{{&s.X, &s.Y, &s.Z}, s.RMin, s.RMax, s.SMin, s.SMax, s.TextureWidth,
-                         s.TextureHeight, s.Texture ? s.Texture.get() : &texture};
+                         s.TextureHeight, s.Texture ? s.Texture.get() : &texture, &s.Colouring,
+                         &s.Mesh};
 }
 
 // Sets the mesh's records back to the whole scene's storage on every way out of a
@@ -151,15 +184,23 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
         return false;
     };
     if (morePrograms_.size() < surfaces - 1) morePrograms_.resize(surfaces - 1);
+    if (colourPrograms_.size() < surfaces) colourPrograms_.resize(surfaces);
     auto programsOf = [&](std::size_t i) -> SurfacePrograms& {
         return i == 0 ? programs_ : morePrograms_[i - 1];
     };
     surfaceEnds_.clear();
     surfaceEnds_.reserve(surfaces);
 
+    // The parameters first: every surface's expressions are compiled with their values.
+    if (const std::string problem = SceneParameterProblem(scene); !problem.empty()) {
+        result.Error = RenderError::Message;
+        result.ErrorText = problem;
+        return false;
+    }
     // Every surface's expressions as typed, blanks taken out, and its limits, before any
     // walk.
     graph3d::ErrorText error;
+    meshLines_ = false;
     for (current = 0; current < surfaces; ++current) {
         const SurfaceFields surface = SurfaceAt(scene, current, texture);
         // The grid's steps first: one cell across faults here, before the expressions.
@@ -173,13 +214,24 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
         SurfacePrograms& programs = programsOf(current);
         graph3d::PostfixProgram* compiled[3] = {&programs.X, &programs.Y, &programs.Z};
         for (int axis = 0; axis < 3; ++axis) {
-            graph3d::CompileExpression(graph3d::RemoveBlanks(*surface.Texts[axis]), *compiled[axis],
-                                       error);
+            graph3d::CompileExpression(ExpressionWithParameters(scene, *surface.Texts[axis]),
+                                       *compiled[axis], error);
             if (!error.Empty()) {
-                result.Explanation = named(ExplainCompileFailure(axis, *surface.Texts[axis]), false);
+                result.Explanation =
+                    named(ExplainCompileFailure(axis, scene, *surface.Texts[axis]), false);
                 return fail(error.CStr());
             }
         }
+        if (ColouredByExpression(*surface.Colours)) {
+            const std::string& typed = surface.Colours->Expression;
+            graph3d::CompileExpression(ExpressionWithParameters(scene, typed),
+                                       colourPrograms_[current], error);
+            if (!error.Empty()) {
+                result.Explanation = named(ExplainCompileFailure(3, scene, typed), false);
+                return fail(error.CStr());
+            }
+        }
+        meshLines_ = meshLines_ || surface.Lines->Every > 0;
         // With a step of 0 the positions never move and the walk would not end.
         if (surface.RMin == surface.RMax) return fail(kTextEqualBoundsR);
         if (surface.SMin == surface.SMax) return fail(kTextEqualBoundsS);
@@ -212,6 +264,23 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
             static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
         input.Programs = &programsOf(current);
         input.Texture = surface.Texture;
+        // A colouring other than the texture reads no texel; the walk still reads one per
+        // corner, from a white texture of the window's size when the one given is smaller.
+        const bool ownColours = surface.Colours->Source != ColourSource::Texture;
+        if (ownColours &&
+            (surface.Texture->Width() < width || surface.Texture->Height() < height) &&
+            static_cast<int64_t>(width) * height <= 4 * static_cast<int64_t>(MaxPatches) &&
+            width > 0 && height > 0) {
+            if (blankTexture_.Width() != width || blankTexture_.Height() != height) {
+                blankTexture_.SetSize(width, height);
+                graph3d::FillImage(blankTexture_, 255, 255, 255);
+            }
+            input.Texture = &blankTexture_;
+        }
+        // Places, like records, from the surface's own first place on.
+        input.Places = ColouringReadsPlaces(*surface.Colours, *surface.Lines)
+                           ? colouring_->Places.Data() + offset
+                           : nullptr;
         input.Width = width;
         input.Height = height;
         WalkFailure failure;
@@ -247,9 +316,66 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
                     ExplainEvaluationFailure(failure, graph3d::ExplanationOf(error.Code())), false);
             return fail(walkError);
         }
+        if (!ColourSurface(scene, current, input, offset, observer, result)) return false;
         surfaceEnds_.push_back(mesh_.Records());
     }
     result.WalkMs = MillisecondsSince(walkStart);
+    return true;
+}
+
+bool Renderer::ColourSurface(const Scene& scene, std::size_t index, const WalkInput& walked,
+                             int32_t offset, RenderObserver& observer, RenderResult& result) {
+    const Colouring& colours = index == 0 ? scene.Colouring : scene.MoreSurfaces[index - 1].Colouring;
+    const MeshLines& lines = index == 0 ? scene.Mesh : scene.MoreSurfaces[index - 1].Mesh;
+    const int32_t count = mesh_.Records() - offset;
+    SurfacePatch* records = mesh_.PatchList + offset;
+    const CellPlace* places = colouring_->Places.Data() + offset;
+    ColouringInput colouring;
+    colouring.Colours = &colours;
+    colouring.Program = &colourPrograms_[index];
+    colouring.Vars = walked.Vars;
+    colouring.R = walked.R;
+    colouring.S = walked.S;
+    colouring.SkipUndefined = scene.SkipUndefinedCells;
+    const ColouringOutcome coloured =
+        ColourRecords(records, count, places, colouring, *colouring_);
+    if (coloured.Error != graph3d::kNoError) {
+        char where[96];
+        std::snprintf(where, sizeof where, " at r = %.6g, s = %.6g", coloured.R, coloured.S);
+        result.Explanation =
+            std::string(kAxisNames[3]) + ": " + graph3d::ExplanationOf(coloured.Error) + where;
+        if (!scene.MoreSurfaces.empty())
+            result.Explanation = "surface " + std::to_string(index + 1) + ", " + result.Explanation;
+        const bool fault = coloured.Error == graph3d::kFloatOverflow ||
+                           coloured.Error == graph3d::kFloatInvalid ||
+                           coloured.Error == graph3d::kFloatDivisionByZero;
+        result.Error = fault ? RenderError::Fault : RenderError::Message;
+        result.ErrorText = graph3d::ErrorTextOf(coloured.Error);
+        if (!scene.MoreSurfaces.empty())
+            result.ErrorText = "Surface " + std::to_string(index + 1) + ": " + result.ErrorText;
+        observer.ShowProgress(false);
+        return false;
+    }
+    // The colour bar shows the first surface coloured through a map.
+    if (coloured.HasRange && !result.HasColourRange) {
+        result.HasColourRange = true;
+        result.ColourRangeMin = coloured.RangeMin;
+        result.ColourRangeMax = coloured.RangeMax;
+    }
+    if (meshLines_) {
+        // Every record gets its edges (none on a surface without lines) and the colour of
+        // its surface's lines.
+        uint8_t* edges = colouring_->Edges.Data() + offset;
+        if (lines.Every > 0) {
+            MarkMeshEdges(places, count, walked.R, walked.S, lines.Every, edges);
+            const TexelColour colour{lines.LineColour.Red, lines.LineColour.Green,
+                                     lines.LineColour.Blue};
+            TexelColour* lineColours = colouring_->LineColours.Data() + offset;
+            for (int32_t k = 1; k <= count; ++k) lineColours[k] = colour;
+        } else {
+            std::fill(edges + 1, edges + 1 + count, uint8_t{0});
+        }
+    }
     return true;
 }
 
@@ -286,6 +412,12 @@ struct SortStep {
 
 }  // namespace
 
+void Renderer::SetMeshLines(PaintTarget& target) const {
+    if (!meshLines_) return;
+    target.MeshEdges = colouring_->Edges.Data();
+    target.MeshColours = colouring_->LineColours.Data();
+}
+
 void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
                             const graph3d::PixelMap& map, platform::Bitmap24& picture,
                             RenderObserver& observer, RenderResult& result, bool keysFromEye,
@@ -302,6 +434,7 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
         target.Picture = &picture;
         target.Camera = &camera;
         target.Map = &map;
+        SetMeshLines(target);
         PaintCounts counts;
         PaintWithDepth(mesh_.PatchList, count, target, *depthBuffers_, worker_, &observer, counts,
                        PaintMapping);
@@ -328,6 +461,7 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
     target.Scratch = &scratch_;
     target.Camera = &camera;
     target.Map = &map;
+    SetMeshLines(target);
     PaintCounts counts;
     try {
         PaintPatches(mesh_.PatchList, count, sort.Order, count, WhileMapping{SortStep::Run, &sort},

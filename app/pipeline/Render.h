@@ -23,6 +23,7 @@
 #include "app/pipeline/Painter.h"
 #include "app/pipeline/RenderObserver.h"
 #include "app/pipeline/Scene.h"
+#include "app/pipeline/SurfaceColouring.h"
 #include "app/pipeline/SurfaceMesh.h"
 #include "app/pipeline/Walk.h"
 #include "graph3d/view/Camera.h"
@@ -54,6 +55,10 @@ struct RenderResult {
     // at which parameters, and what went wrong, e.g.
     // "z(r,s): square root of a negative number at r = -3.14, s = 0.5". Empty otherwise.
     std::string Explanation;
+    // With a colour map: the values mapped to the map's ends (for a colour bar).
+    bool HasColourRange = false;
+    double ColourRangeMin = 0;
+    double ColourRangeMax = 0;
     double WalkMs = 0;       // set-up and walk
     double SortMs = 0;
     double PaintMs = 0;
@@ -140,11 +145,20 @@ private:
                       platform::Bitmap24& picture, RenderObserver& observer,
                       RenderResult& result, bool keysFromEye = false,
                       bool depthTest = false);
-    // Compiles and checks every surface of scene, then walks them one after another into
-    // the mesh. False when the render ends there (an error or a stop, set in result).
+    // Compiles and checks every surface of scene (x, y, z and, where its colouring needs
+    // it, c, the scene's parameters put in), then walks them one after another into the
+    // mesh and colours each surface's records. False when the render ends there (an error
+    // or a stop, set in result).
     bool WalkSurfaces(const Scene& scene, const platform::Bitmap24& texture,
                       const graph3d::Camera& camera, RenderObserver& observer,
                       RenderResult& result);
+    // Gives surface index's records (from offset on, just walked with walked) the colours of
+    // its colouring and marks its mesh lines. False with the result's error set when c(r, s)
+    // fails.
+    bool ColourSurface(const Scene& scene, std::size_t index, const WalkInput& walked,
+                       int32_t offset, RenderObserver& observer, RenderResult& result);
+    // Points target at the last walk's mesh lines, when it has any.
+    void SetMeshLines(PaintTarget& target) const;
 
     // How many of the mesh's records make up a kept walk (with KeepWalk), and the scene and
     // texture of that walk.
@@ -164,6 +178,13 @@ private:
     std::vector<int32_t> surfaceEnds_;
     std::unique_ptr<DepthBuffers, DepthBuffersDeleter> depthBuffers_;
     platform::Bitmap24 scratch_;  // the triangle fill's marker plane, the picture's size
+    // The colourings' and mesh lines' storage, and a white texture the walk reads where
+    // the colouring takes no texels from the texture given.
+    std::unique_ptr<ColouringBuffers> colouring_;
+    std::vector<graph3d::PostfixProgram> colourPrograms_;  // each surface's c(r, s)
+    bool meshLines_ = false;  // whether the last walk marked mesh lines on any surface
+    ColouringOutcome walkedColours_;  // the colouring of the kept walk
+    platform::Bitmap24 blankTexture_;
 };
 
 inline constexpr char kTextNoKeptWalk[] = "There is no kept walk to draw another view of";

@@ -38,7 +38,8 @@ bool SameSurfaces(const std::vector<SceneSurface>& a, const std::vector<SceneSur
         if (!(p.X == q.X && p.Y == q.Y && p.Z == q.Z && SameBits(p.RMin, q.RMin) &&
               SameBits(p.RMax, q.RMax) && SameBits(p.SMin, q.SMin) && SameBits(p.SMax, q.SMax) &&
               p.TextureWidth == q.TextureWidth && p.TextureHeight == q.TextureHeight &&
-              SameTexture(p.Texture, q.Texture)))
+              SameTexture(p.Texture, q.Texture) && p.Colouring == q.Colouring &&
+              p.Mesh == q.Mesh))
             return false;
     }
     return true;
@@ -47,10 +48,14 @@ bool SameSurfaces(const std::vector<SceneSurface>& a, const std::vector<SceneSur
 // Whether two scenes give the same walk: the same expressions, limits, light and grid, of
 // every surface.
 bool SameWalk(const Scene& a, const Scene& b) {
-    return SameSurfaces(a.MoreSurfaces, b.MoreSurfaces) && a.X == b.X && a.Y == b.Y && a.Z == b.Z && SameBits(a.RMin, b.RMin) &&
+    return SameSurfaces(a.MoreSurfaces, b.MoreSurfaces) && a.X == b.X && a.Y == b.Y &&
+           a.Z == b.Z && SameBits(a.RMin, b.RMin) &&
            SameBits(a.RMax, b.RMax) && SameBits(a.SMin, b.SMin) && SameBits(a.SMax, b.SMax) &&
            SameBits(a.AlfaLight, b.AlfaLight) && SameBits(a.BetaLight, b.BetaLight) &&
-           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight;
+           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight &&
+           SameBits(a.T, b.T) && a.LightBothSides == b.LightBothSides &&
+           a.SkipUndefinedCells == b.SkipUndefinedCells && a.Colouring == b.Colouring &&
+           a.Mesh == b.Mesh && a.Parameters == b.Parameters;
 }
 
 }  // namespace
@@ -112,6 +117,9 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
     // computes each record's key as it completes it; a key beyond the float range ends the
     // pass there, with the records before it).
     result.WalkMs = MillisecondsSince(walkStart);
+    result.HasColourRange = walkedColours_.HasRange;
+    result.ColourRangeMin = walkedColours_.RangeMin;
+    result.ColourRangeMax = walkedColours_.RangeMax;
     SortAndPaint(keptRecords_, camera, map, picture, observer, result, true, scene.DepthTest);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pipeline/ColourMap.h"
 #include "platform/base/Bitmap24.h"
 
 namespace app {
@@ -17,6 +18,48 @@ struct Colour {
     uint8_t Green = 255;
     uint8_t Blue = 255;
     bool operator==(const Colour&) const = default;
+};
+
+// What gives the surface its colours before the light shades them.
+enum class ColourSource : uint8_t {
+    Texture,  // the texture picture, one texel per corner
+    Solid,    // one colour everywhere
+    Map,      // a value at each corner through a colour map
+};
+// The value a colour map colours by.
+enum class ColourValue : uint8_t { Z, R, S, Expression };
+
+struct Colouring {
+    ColourSource Source = ColourSource::Texture;
+    Colour Solid;                              // with ColourSource::Solid
+    ColourMapName Map = ColourMapName::Viridis;  // with ColourSource::Map
+    ColourValue By = ColourValue::Z;
+    std::string Expression;  // c(r, s) in the expressions' language, with ColourValue::Expression
+    // The values mapped to the map's two ends: the least and greatest value at the grid's
+    // corners unless a range is given.
+    bool RangeGiven = false;
+    double RangeMin = 0;
+    double RangeMax = 1;
+    bool operator==(const Colouring&) const = default;
+};
+
+// Lines along the grid drawn over the surface: every Every-th line of constant r and of
+// constant s (0: none), in one colour, hidden where the surface hides them.
+struct MeshLines {
+    int32_t Every = 0;
+    Colour LineColour{0, 0, 0};
+    bool operator==(const MeshLines&) const = default;
+};
+
+// A named constant the expressions use: the name (letters only), its value, and the range
+// and step a slider offers for it.
+struct SceneParameter {
+    std::string Name;
+    double Value = 0;
+    double Min = 0;
+    double Max = 1;
+    double Step = 0.1;
+    bool operator==(const SceneParameter&) const = default;
 };
 
 // A surface drawn beside the scene's first one: its expressions, the limits of its
@@ -33,6 +76,9 @@ struct SceneSurface {
     int32_t TextureHeight = 304;
     // Its own texture picture; none takes the picture the render is given.
     std::shared_ptr<const platform::Bitmap24> Texture;
+    // Its own colours and mesh lines, as the first surface's are the scene's fields.
+    app::Colouring Colouring = {};
+    app::MeshLines Mesh = {};
 };
 
 struct Scene {
@@ -70,6 +116,11 @@ struct Scene {
     // The surfaces after the first (whose fields are the ones above), drawn into the same
     // picture with the same view and light: surface 2, 3, ...
     std::vector<SceneSurface> MoreSurfaces;
+    // The first surface's colours: the texture unless set otherwise.
+    app::Colouring Colouring;
+    app::MeshLines Mesh;
+    // Named constants of the expressions (SceneParameters.h checks and applies them).
+    std::vector<SceneParameter> Parameters;
 };
 
 // The fields of a scene as the panel shows them, in the order the command line lists them.

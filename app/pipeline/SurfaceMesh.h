@@ -34,6 +34,13 @@ struct SurfacePatch {
     float DepthKey = 0;
 };
 
+// Where a record's cell lies on the grid: r and s at its corner P0, as the walk's moves
+// reached them.
+struct CellPlace {
+    double R = 0;
+    double S = 0;
+};
+
 // The largest grid a render can hold: 720 by 600 texture pixels over the default ranges.
 inline constexpr int32_t MaxPatches = 432000;
 // The most records a scene of several surfaces holds together, each surface within

@@ -107,6 +107,9 @@ struct WalkInput {
     bool SkipUndefined = false;
     // Receives where the evaluation that ended the walk failed; may be null.
     WalkFailure* Failure = nullptr;
+    // Receives each record's place on the grid at the record's index (room for MaxPatches
+    // + 1); may be null. Only the colourings and the mesh lines read it.
+    CellPlace* Places = nullptr;
 };
 
 // The two-thread walk's scratch buffers, reserved once by the caller and reused.
