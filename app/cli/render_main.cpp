@@ -88,7 +88,12 @@ int Evaluate(const app::EvalOptions& options) {
         graph3d::ErrorText error;
         graph3d::CompileExpression(graph3d::RemoveBlanks(options.Expression), program, error);
         if (!error.Empty()) {
-            std::fprintf(stderr, "%s\n", error.CStr());
+            // The error's text, then in English where and why.
+            const graph3d::CompileProblem problem = graph3d::ExplainCompileError(options.Expression);
+            const std::string where =
+                problem.Position > 0 ? "character " + std::to_string(problem.Position) + ": " : "";
+            std::fprintf(stderr, "%s\n%s%s\n", error.CStr(), where.c_str(),
+                         problem.Explanation.c_str());
             return kExitFailed;
         }
         graph3d::Variables vars;
@@ -96,14 +101,16 @@ int Evaluate(const app::EvalOptions& options) {
         vars.S = options.S;
         const double value = graph3d::EvaluateExpression(program, vars, error);
         if (!error.Empty()) {
-            std::fprintf(stderr, "%s\n", error.CStr());
+            std::fprintf(stderr, "%s\n%s\n", error.CStr(), graph3d::ExplanationOf(error.Code()));
             return kExitFailed;
         }
         std::printf("%.17g\n", value);
         return kExitDone;
     } catch (const std::exception& e) {
-        // As the program's error box would show it.
-        std::fprintf(stderr, "%s\n", platform::ErrorBoxText(e.what()).c_str());
+        // As the program's error box would show it, then in English.
+        const char* words = graph3d::ExplanationOfFault(e.what());
+        std::fprintf(stderr, "%s\n%s", platform::ErrorBoxText(e.what()).c_str(),
+                     *words != '\0' ? (std::string(words) + "\n").c_str() : "");
         return kExitFailed;
     }
 }

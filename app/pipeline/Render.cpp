@@ -45,11 +45,13 @@ RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& text
     mesh_.PatchCount = 1;
     keptRecords_ = 0;
     ++meshFillings_;
+    stage_ = RenderStage::Setup;
     try {
         Run(scene, texture, picture, observer, result);
     } catch (const platform::Error& e) {
         result.Error = RenderError::Fault;
         result.ErrorText = e.what();
+        if (result.Explanation.empty()) result.Explanation = ExplainPlatformError(e.what(), stage_);
     }
     result.Records = mesh_.Records();
     return result;
@@ -106,6 +108,21 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     if (scene.RMin == scene.RMax) return fail(kTextEqualBoundsR);
     if (scene.SMin == scene.SMax) return fail(kTextEqualBoundsS);
 
+    // The grid must fit the texture picture and the mesh; both are known before the walk,
+    // so neither a small texture nor a large window costs a walk of the whole surface
+    // first. The texture's error keeps the text a walk would end with (the walk reads a
+    // texel of every column and row of the window); the line in English gives the sizes.
+    if (texture.Width() < width || texture.Height() < height) {
+        result.Error = RenderError::Fault;
+        result.ErrorText = platform::kScanLineText;
+        result.Explanation = ExplainSmallTexture(width, height, texture.Width(), texture.Height());
+        return;
+    }
+    if (CountGridCells(input.R, input.S, width, height, MaxPatches) > MaxPatches) {
+        result.Explanation = ExplainTooManyCells(width, height, MaxPatches);
+        return fail(kTextTooManyCells);
+    }
+
     input.Programs = &programs_;
     input.Texture = &texture;
     input.Width = width;
@@ -116,6 +133,7 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     input.SkipUndefined = scene.SkipUndefinedCells;
     WalkFailure failure;
     input.Failure = &failure;
+    stage_ = RenderStage::Walk;
     const char* walkError = nullptr;
     try {
         walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error, result.SkippedCells);
@@ -135,11 +153,14 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     if (walkError != nullptr) {
         if (failure.Axis >= 0)
             result.Explanation = ExplainEvaluationFailure(failure, graph3d::ExplanationOf(error.Code()));
+        else if (walkError == kTextTooManyCells)
+            result.Explanation = ExplainTooManyCells(width, height, MaxPatches);
         return fail(walkError);
     }
 
     observer.Progress(100);
     observer.ShowProgress(false);
+    stage_ = RenderStage::Paint;
     if (KeepWalk) KeepWalkedRecords(scene, texture);
     const int32_t count = mesh_.Records();
     PaintOrder* order = OrderBuffer(*paintBuffers_);

@@ -44,6 +44,11 @@ const char* ErrorTextOf(ExprError error);
 // The same error in English words, e.g. "square root of a negative number".
 const char* ExplanationOf(ExprError error);
 
+// The English words for a floating-point fault raised by an evaluation, from its text
+// (platform::FloatError's), e.g. "Floating point overflow" gives kFloatOverflow's words;
+// "" for another text.
+const char* ExplanationOfFault(std::string_view faultText);
+
 // The text without its spaces and tabs: the language has no use for them, so a program
 // compiles the expression as typed with the blanks taken out.
 std::string RemoveBlanks(std::string_view text);

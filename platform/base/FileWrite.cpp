@@ -68,12 +68,34 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         }
         done += static_cast<size_t>(written);
     }
+    // The bytes reach the disk before the name does: renamed first, a power cut could
+    // leave the file under its name with nothing in it on some file systems. A full disk
+    // that the write itself did not notice (delayed allocation) shows here too.
+    while (error == 0 && fsync(fd) != 0) {
+        if (errno != EINTR) error = errno;
+    }
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(name.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         unlink(name.c_str());
         RaiseFileError(path, error);
     }
+    // The rename is an entry in the folder: flushed too, the save survives a power cut.
+    // Success is reported only when both are on the disk. The file is complete and in
+    // place by now, so a folder that cannot be flushed is reported but keeps the file.
+    const int folder = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) RaiseFileError(path, errno);
+    int folderError = 0;
+    while (fsync(folder) != 0) {
+        // Some file systems cannot flush a folder at all; nothing is lost by skipping it.
+        if (errno == EINVAL || errno == EROFS) break;
+        if (errno != EINTR) {
+            folderError = errno;
+            break;
+        }
+    }
+    close(folder);
+    if (folderError != 0) RaiseFileError(path, folderError);
 }
 
 std::string FolderProblem(const std::string& path) {

@@ -291,11 +291,21 @@ TEST_F(RenderCommandTest, EvalPrintsTheValueOrTheErrorThere) {
         {{"sqrt(r)", "2", "0"}, 0, "1.4142135623730951\n", ""},
         {{"r/s", "1", "3"}, 0, "0.33333333333333331\n", ""},
         {{"sin(r)*(4+2*cos(s))", "0", "7"}, 0, "0\n", ""},
-        {{"ln(r)", "0", "0"}, 1, "", "Nepřípustný argument logaritmu\n"},
-        {{"1/(r-0.5)", "0.5", "0"}, 1, "", "Dělení nulou\n"},
-        {{"sqrt(s-1)", "5", "0.5"}, 1, "", "Záporný argument odmocniny\n"},
-        {{"sin(", "0", "0"}, 1, "", "Chybny vyraz\n"},
-        {{"exp(r)", "1000", "0"}, 1, "", "Floating point overflow.\n"},
+        // The error's text as the desktop shows it, then a line in English.
+        {{"ln(r)", "0", "0"}, 1, "",
+         "Nepřípustný argument logaritmu\nlogarithm of a number that is not positive\n"},
+        {{"1/(r-0.5)", "0.5", "0"}, 1, "",
+         "Dělení nulou\ndivision by zero (or by a number closer to it than 1e-15)\n"},
+        {{"sqrt(s-1)", "5", "0.5"}, 1, "",
+         "Záporný argument odmocniny\nsquare root of a negative number\n"},
+        {{"sin(", "0", "0"}, 1, "", "Chybny vyraz\nthe parentheses do not pair up\n"},
+        {{"2*/r", "0", "0"}, 1, "", "Chybny vyraz\ncharacter 3: \"/\" cannot follow \"*\"\n"},
+        {{"exp(r)", "1000", "0"}, 1, "",
+         "Floating point overflow.\na value beyond the range of 64-bit numbers\n"},
+        {{"r^0.5", "0", "0"}, 1, "",
+         "Nepřípustný základ reálné mocniny\na power of 0 (or of a number below 1e-15, negative "
+         "numbers included) to an exponent that is not whole, such as r^0.5 at r = 0, or of a "
+         "number within 1e-15 of 0 to a negative exponent\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
