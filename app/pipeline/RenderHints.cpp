@@ -16,7 +16,7 @@ struct HintText {
 };
 constexpr HintText kHintTexts[] = {
     {Hint::LightOtherSide, "",
-     " of the drawn cells are unlit: the light falls on the surface's other side. "
+     " pixels of the surface in view are unlit: the light falls on the surface's other side. "
      "Options > Light Both Sides lights both sides (or swap r and s to turn the surface "
      "over)"},
     {Hint::LettersReadAsZero, "the expressions use ",
@@ -36,7 +36,7 @@ bool MostOf(int64_t part, int64_t whole) { return whole > 0 && 2 * part > whole;
 
 std::vector<Hint> HintsFound(const RenderHints& hints) {
     std::vector<Hint> found;
-    if (!hints.LightBothSides && MostOf(hints.UnlitCells, hints.DrawnCells))
+    if (!hints.LightBothSides && MostOf(hints.UnlitPixels, hints.SurfacePixels))
         found.push_back(Hint::LightOtherSide);
     if (!hints.LettersReadAsZero.empty()) found.push_back(Hint::LettersReadAsZero);
     if (hints.CellsOutsidePicture > 0) found.push_back(Hint::CellsOutsidePicture);
@@ -48,7 +48,7 @@ std::string HintLine(Hint hint, const RenderHints& hints) {
     std::string middle;
     switch (hint) {
         case Hint::LightOtherSide:
-            middle = std::to_string(hints.UnlitCells) + " of " + std::to_string(hints.DrawnCells);
+            middle = std::to_string(hints.UnlitPixels) + " of " + std::to_string(hints.SurfacePixels);
             break;
         case Hint::LettersReadAsZero: middle = hints.LettersReadAsZero; break;
         case Hint::CellsOutsidePicture: middle = std::to_string(hints.CellsOutsidePicture); break;
@@ -109,15 +109,21 @@ std::string LettersReadAsZero(const std::string& expression,
 }
 
 RenderHints FindRenderHints(const Scene& scene, const SurfacePatch* records, int32_t count,
-                            int32_t pictureWidth, int32_t pictureHeight,
+                            const platform::Bitmap24& picture,
                             const std::set<std::string>& declaredNames) {
     RenderHints hints;
     hints.LightBothSides = scene.LightBothSides;
-    hints.DrawnCells = count;
-    for (int32_t k = 0; k < count; ++k) {
-        const SurfacePatch& cell = records[k];
-        if (cell.Shade0 == 0 && cell.Shade1 == 0 && cell.Shade2 == 0 && cell.Shade3 == 0)
-            ++hints.UnlitCells;
+    const Colour background = scene.Background;
+    const bool blackBackground = background == Colour{0, 0, 0};
+    for (int32_t y = 0; y < picture.Height() && !blackBackground; ++y) {
+        const uint8_t* pixel = picture.ScanLine(y);
+        for (int32_t x = 0; x < picture.Width(); ++x, pixel += 3) {
+            if (pixel[2] == background.Red && pixel[1] == background.Green &&
+                pixel[0] == background.Blue)
+                continue;
+            ++hints.SurfacePixels;
+            if (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0) ++hints.UnlitPixels;
+        }
     }
     // Each letter once, over the three expressions.
     bool used[sizeof kLettersReadAsZero] = {};
@@ -126,7 +132,7 @@ RenderHints FindRenderHints(const Scene& scene, const SurfacePatch* records, int
     hints.LettersReadAsZero = JoinLetters(used, declaredNames);
     try {
         const SurfacePlaces places =
-            FindSurfacePlaces(scene, records, count, pictureWidth, pictureHeight);
+            FindSurfacePlaces(scene, records, count, picture.Width(), picture.Height());
         hints.CellsOutsidePicture = places.OutsidePicture;
         hints.CellsBehindEye = places.BehindEye;
     } catch (const platform::Error&) {

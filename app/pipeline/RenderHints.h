@@ -3,7 +3,7 @@
 // word. Each has one line of English in one table; a program shows the lines it finds.
 //
 //   RenderHints hints = FindRenderHints(scene, renderer.Mesh().PatchList + 1,
-//                                       result.Records, 500, 500, declaredNames);
+//                                       result.Records, picture, declaredNames);
 //   for (const std::string& line : HintLines(hints)) ...
 #include <cstdint>
 #include <set>
@@ -12,14 +12,18 @@
 
 #include "app/pipeline/Scene.h"
 #include "app/pipeline/SurfaceMesh.h"
+#include "platform/base/Bitmap24.h"
 
 namespace app {
 
 struct RenderHints {
-    // The drawn cells and those of them that are dark at all four corners. With most of
-    // them dark (and Light Both Sides off) the light falls on the surface's other side.
-    int64_t DrawnCells = 0;
-    int64_t UnlitCells = 0;
+    // The picture's pixels the surface covers (those not of the background colour) and
+    // those of them that are black, unlit. With most of them unlit (and Light Both Sides
+    // off) the side in view is the one away from the light: the surface's normals point
+    // away from the eye. Counted in the picture, since the painter draws the far side too
+    // and only what stays in view matters; not counted over a black background.
+    int64_t SurfacePixels = 0;
+    int64_t UnlitPixels = 0;
     bool LightBothSides = false;
     // The letters of x, y and z that read as 0 ("x, y"), empty when there are none.
     std::string LettersReadAsZero;
@@ -44,9 +48,9 @@ std::string LettersReadAsZero(const std::string& expression,
                               const std::set<std::string>& declaredNames);
 
 // The hints of a finished render: records[0..count-1] are its records (a Renderer's
-// Mesh().PatchList + 1 and the result's Records), the picture pictureWidth by pictureHeight.
+// Mesh().PatchList + 1 and the result's Records), picture the picture it drew.
 RenderHints FindRenderHints(const Scene& scene, const SurfacePatch* records, int32_t count,
-                            int32_t pictureWidth, int32_t pictureHeight,
+                            const platform::Bitmap24& picture,
                             const std::set<std::string>& declaredNames = {});
 
 }  // namespace app
