@@ -58,10 +58,11 @@ bool LooksLikeExpression(const std::string& text) {
     for (size_t k = 0; k < text.size(); ++k) {
         const char c = text[k];
         if (c == ' ' || c == '\t') {
+            // The whole run of blanks at once, so that a long one is passed over once.
             const size_t next = text.find_first_not_of(" \t", k);
-            if (next != std::string::npos && IsNumberCharacter(before) &&
-                IsNumberCharacter(text[next]))
-                return false;
+            if (next == std::string::npos) break;
+            if (IsNumberCharacter(before) && IsNumberCharacter(text[next])) return false;
+            k = next - 1;
             continue;
         }
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -104,6 +104,11 @@ struct PostfixProgram {
     bool operator==(const PostfixProgram& other) const;
 };
 
+// The longest text CompileExpression reads, blanks taken out. A program holds 255 items, so
+// only a number of thousands of digits could come near it; a longer text is refused as
+// kBadExpression before any copy of it is made.
+inline constexpr std::size_t kMaxExpressionLength = 65536;
+
 // Compiles text into program. On success the error is emptied; on failure it becomes
 // kBadExpression or kBadNumber and program keeps what it held. A number beyond the range
 // of a 64-bit float raises platform::FloatError (overflow).

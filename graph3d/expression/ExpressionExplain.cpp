@@ -98,6 +98,12 @@ std::string Explain(const TextProblem& problem, const std::string& text) {
 }  // namespace
 
 CompileProblem ExplainCompileError(std::string_view typed) {
+    std::size_t kept = 0;
+    for (char c : typed) kept += c == ' ' || c == '\t' ? 0 : 1;
+    if (kept > kMaxExpressionLength)
+        return {0, "the expression is " + std::to_string(kept) +
+                       " characters long without its blanks; at most " +
+                       std::to_string(kMaxExpressionLength) + " are read"};
     // Where each kept character stands in the typed text.
     std::string text;
     std::vector<std::size_t> origin;

@@ -1,7 +1,9 @@
 #pragma once
 // Files written whole or not at all: the bytes go to a temporary name in the same folder,
-// which is renamed over the file once everything is on disk, so a reader never sees a
-// half-written file and a failed write leaves an earlier file as it was.
+// are flushed to the disk (fsync), and the temporary is renamed over the file, after which
+// the folder is flushed too. A reader never sees a half-written file, a failed write
+// (a full disk included) leaves no temporary file and an earlier file as it was, and a
+// save reported done survives a power cut.
 #include <string>
 #include <string_view>
 
