@@ -98,7 +98,15 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     const std::string* texts[3] = {&scene.X, &scene.Y, &scene.Z};
     graph3d::PostfixProgram* programs[3] = {&programs_.X, &programs_.Y, &programs_.Z};
     for (int axis = 0; axis < 3; ++axis) {
-        graph3d::CompileExpression(graph3d::RemoveBlanks(*texts[axis]), *programs[axis], error);
+        try {
+            graph3d::CompileExpression(graph3d::RemoveBlanks(*texts[axis]), *programs[axis], error);
+        } catch (const platform::FloatError&) {
+            // A number written out beyond the range of a 64-bit float.
+            result.Explanation = std::string(kAxisNames[axis]) +
+                                 ": a number in the expression is beyond the range of 64-bit "
+                                 "numbers (about 1.8e308)";
+            throw;
+        }
         if (!error.Empty()) {
             result.Explanation = ExplainCompileFailure(axis, *texts[axis]);
             return fail(error.CStr());

@@ -36,10 +36,11 @@ constexpr PlatformErrorLine kPlatformErrorLines[] = {
     {platform::kDivisionByZeroText, RenderStage::Paint,
      "a division by zero while painting: a point of the surface lies in the plane of the eye"},
     {platform::kInvalidOperationText, RenderStage::Setup,
-     "a computation without a defined result (such as 0/0) while setting up the view"},
+     "a computation without a defined result (such as 0/0) while setting up: a texture "
+     "window one pixel across or down over equal limits, or view angles out of range"},
     {platform::kInvalidOperationText, RenderStage::Walk,
-     "a computation without a defined result (such as 0/0) while sampling the surface: a "
-     "texture window one pixel across or down with equal limits, or a degenerate surface"},
+     "a computation without a defined result (such as 0/0 or infinity minus infinity) while "
+     "sampling the surface: the surface's values are out of range"},
     {platform::kInvalidOperationText, RenderStage::Paint,
      "a computation without a defined result while painting: a corner of the surface maps "
      "to a pixel position beyond 32 bits; narrow the surface or widen the picture window"},
