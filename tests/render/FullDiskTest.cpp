@@ -39,15 +39,16 @@ TEST(FullDisk, EveryFileTheCommandLineWritesFailsCleanlyWhenTheDiskIsFull) {
     FillUp(disk.File("filler"));
     const std::string names = disk.Names();
 
-    const std::string space = ": No space left on device\n";
+    const std::string space = ": No space left on device";
     const struct {
         std::vector<std::string> args;
         std::string file;  // the file the message names
+        std::string end = "\n";  // the scene's message comes as the error box shows it
     } cases[] = {
         {{"--out", disk.File("new.png")}, disk.File("new.png")},
         {{"--out", disk.File("old.png")}, disk.File("old.png")},
         {{"--out", scratch.File("fine.png"), "--save-scene", disk.File("old.json")},
-         disk.File("old.json")},
+         disk.File("old.json"), ".\n"},
         {{"--export", disk.File("old.stl")}, disk.File("old.stl")},
         {{"--export", disk.File("mesh.obj")}, disk.File("mesh.mtl")},  // the material comes first
         {{"--frames", "3", "--out", disk.File("old.gif")}, disk.File("old.gif")},
@@ -59,7 +60,7 @@ TEST(FullDisk, EveryFileTheCommandLineWritesFailsCleanlyWhenTheDiskIsFull) {
         args.insert(args.end(), {"--texture-window", "40x30", "--quiet"});
         const ProcessResult run = RunRenderer(args, scratch.Path() / "run");
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "quorvane-render: " + c.file + space);
+        EXPECT_EQ(run.err, "quorvane-render: " + c.file + space + c.end);
         EXPECT_EQ(disk.Names(), names) << "a file was left behind or removed";
     }
     for (const char* name : {"old.png", "old.json", "old.stl", "old.gif"})
