@@ -83,19 +83,23 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     // The rename is an entry in the folder: flushed too, the save survives a power cut.
     // Success is reported only when both are on the disk. The file is complete and in
     // place by now, so a folder that cannot be flushed is reported but keeps the file.
+    if (const int folderError = FlushFolderOf(path)) RaiseFileError(path, folderError);
+}
+
+int FlushFolderOf(const std::string& path) {
     const int folder = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) RaiseFileError(path, errno);
-    int folderError = 0;
+    if (folder < 0) return errno;
+    int error = 0;
     while (fsync(folder) != 0) {
         // Some file systems cannot flush a folder at all; nothing is lost by skipping it.
         if (errno == EINVAL || errno == EROFS) break;
         if (errno != EINTR) {
-            folderError = errno;
+            error = errno;
             break;
         }
     }
     close(folder);
-    if (folderError != 0) RaiseFileError(path, folderError);
+    return error;
 }
 
 std::string FolderProblem(const std::string& path) {

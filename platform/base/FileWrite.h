@@ -13,6 +13,11 @@ namespace platform {
 // for what failed (e.g. "No such file or directory").
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Flushes to the disk the folder that holds path, so that a file just renamed into it
+// keeps its name after a power cut. 0, or the system's error number; a file system that
+// cannot flush a folder counts as done.
+int FlushFolderOf(const std::string& path);
+
 // The folder of path ("." for a bare name); the reason text when it is no folder that can
 // be written to, else empty. Checked before long work whose result would go there.
 std::string FolderProblem(const std::string& path);
