@@ -4,7 +4,9 @@ namespace app {
 
 namespace {
 
-// The fields in the order of SceneField, the numbers as a user would type them.
+// The fields in the order of SceneField, the numbers as a user would type them; the
+// limits that go once or twice round are exact multiples of pi, so that a closed surface
+// closes without a gap.
 struct Fields {
     const char* x;
     const char* y;
@@ -45,29 +47,29 @@ Example Make(const char* name, const char* title, const Fields& f, bool bothSide
 std::vector<Example> MakeExamples() {
     std::vector<Example> all;
     all.push_back(Make("torus", "Torus",
-                       {"sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)", "-3.14", "3.14",
-                        "-3.14", "3.14"},
+                       {"sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)", "-pi", "pi", "-pi",
+                        "pi"},
                        false));
     // r runs along the meridians and s round the equator, so that the lit side is outside.
     all.push_back(Make("sphere", "Sphere",
-                       {"5*cos(s)*cos(r)", "5*sin(s)*cos(r)", "5*sin(r)", "-1.57", "1.57", "0",
-                        "6.28"},
+                       {"5*cos(s)*cos(r)", "5*sin(s)*cos(r)", "5*sin(r)", "-pi/2", "pi/2", "0",
+                        "2*pi"},
                        false));
     all.push_back(Make("ellipsoid", "Ellipsoid",
-                       {"6*cos(s)*cos(r)", "4*sin(s)*cos(r)", "3*sin(r)", "-1.57", "1.57", "0",
-                        "6.28"},
+                       {"6*cos(s)*cos(r)", "4*sin(s)*cos(r)", "3*sin(r)", "-pi/2", "pi/2", "0",
+                        "2*pi"},
                        false));
     all.push_back(Make("moebius", "Möbius strip",
                        {"(4+r*cos(s/2))*cos(s)", "(4+r*cos(s/2))*sin(s)", "r*sin(s/2)", "-1.5",
-                        "1.5", "0", "6.28", "60", "40", "50", "50"},
+                        "1.5", "0", "2*pi", "60", "40", "50", "50"},
                        true));
     all.push_back(Make("klein", "Klein bottle (figure-eight)",
                        {"1.3*(3+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*cos(s)",
                         "1.3*(3+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*sin(s)",
-                        "1.3*(sin(s/2)*sin(r)+cos(s/2)*sin(2*r))", "0", "6.28", "0", "6.28"},
+                        "1.3*(sin(s/2)*sin(r)+cos(s/2)*sin(2*r))", "0", "2*pi", "0", "2*pi"},
                        true));
     all.push_back(Make("helicoid", "Helicoid",
-                       {"r*cos(s)", "r*sin(s)", "0.6*s", "-4", "4", "-6.28", "6.28"}, true));
+                       {"r*cos(s)", "r*sin(s)", "0.6*s", "-4", "4", "-2*pi", "2*pi"}, true));
     all.push_back(Make("enneper", "Enneper surface",
                        {"r-r^3/3+r*s*s", "s-s^3/3+s*r*r", "r*r-s*s", "-1.6",
                         "1.6", "-1.6", "1.6", "60", "40"},
@@ -86,12 +88,12 @@ std::vector<Example> MakeExamples() {
     all.push_back(Make("seashell", "Seashell",
                        {"2.5*(1-exp(s/(6*pi)))*cos(s)*sqr(cos(r/2))",
                         "2.5*(exp(s/(6*pi))-1)*sin(s)*sqr(cos(r/2))",
-                        "2.5*(1-exp(s/(3*pi))-sin(r)+exp(s/(6*pi))*sin(r))+3", "0", "6.28", "0",
-                        "18.85"},
+                        "2.5*(1-exp(s/(3*pi))-sin(r)+exp(s/(6*pi))*sin(r))+3", "0", "2*pi", "0",
+                        "6*pi"},
                        true));
     all.push_back(Make("crosscap", "Cross-cap",
                        {"2.5*cos(r)*sin(2*s)", "2.5*sin(r)*sin(2*s)",
-                        "5*(sqr(cos(s))-sqr(cos(r))*sqr(sin(s)))", "0", "6.28", "0", "1.57"},
+                        "5*(sqr(cos(s))-sqr(cos(r))*sqr(sin(s)))", "0", "2*pi", "0", "pi/2"},
                        true));
 
     // Surfaces that cross themselves, and scenes of several surfaces: drawn with the

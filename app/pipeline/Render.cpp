@@ -72,11 +72,13 @@ RenderResult Renderer::Render(const Scene& scene, const platform::Bitmap24& text
     mesh_.PatchCount = 1;
     keptRecords_ = 0;
     ++meshFillings_;
+    stage_ = RenderStage::Setup;
     try {
         Run(scene, texture, picture, observer, result);
     } catch (const platform::Error& e) {
         result.Error = RenderError::Fault;
         result.ErrorText = e.what();
+        if (result.Explanation.empty()) result.Explanation = ExplainPlatformError(e.what(), stage_);
     }
     result.Records = mesh_.Records();
     return result;
@@ -102,6 +104,7 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
 
     observer.Progress(100);
     observer.ShowProgress(false);
+    stage_ = RenderStage::Paint;
     if (KeepWalk) {
         KeepWalkedRecords(scene, texture);
         walkedColours_ = ColouringOutcome{};
@@ -214,8 +217,17 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
         SurfacePrograms& programs = programsOf(current);
         graph3d::PostfixProgram* compiled[3] = {&programs.X, &programs.Y, &programs.Z};
         for (int axis = 0; axis < 3; ++axis) {
-            graph3d::CompileExpression(ExpressionWithParameters(scene, *surface.Texts[axis]),
-                                       *compiled[axis], error);
+            try {
+                graph3d::CompileExpression(ExpressionWithParameters(scene, *surface.Texts[axis]),
+                                           *compiled[axis], error);
+            } catch (const platform::FloatError&) {
+                // A number written out beyond the range of a 64-bit float.
+                result.Explanation = named(std::string(kAxisNames[axis]) +
+                                               ": a number in the expression is beyond the "
+                                               "range of 64-bit numbers (about 1.8e308)",
+                                           false);
+                throw;
+            }
             if (!error.Empty()) {
                 result.Explanation =
                     named(ExplainCompileFailure(axis, scene, *surface.Texts[axis]), false);
@@ -235,7 +247,35 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
         // With a step of 0 the positions never move and the walk would not end.
         if (surface.RMin == surface.RMax) return fail(kTextEqualBoundsR);
         if (surface.SMin == surface.SMax) return fail(kTextEqualBoundsS);
+
+        // The grid must fit the texture picture and the mesh; both are known before the
+        // walk, so neither a small texture nor a large window costs a walk first. The
+        // texture's error keeps the text a walk would end with (the walk reads a texel of
+        // every column and row of the window); the line in English gives the sizes. A
+        // colouring of its own reads a white texture of the grid's size instead.
+        const int32_t width = surface.Width;
+        const int32_t height = surface.Height;
+        const bool blankTexture = surface.Colours->Source != ColourSource::Texture &&
+                                  static_cast<int64_t>(width) * height <=
+                                      4 * static_cast<int64_t>(MaxPatches) &&
+                                  width > 0 && height > 0;
+        if (!blankTexture &&
+            (surface.Texture->Width() < width || surface.Texture->Height() < height)) {
+            result.Error = RenderError::Fault;
+            result.ErrorText = platform::kScanLineText;
+            result.Explanation = named(ExplainSmallTexture(width, height, surface.Texture->Width(),
+                                                           surface.Texture->Height()),
+                                       false);
+            return false;
+        }
+        const ParamRange r{surface.RMin, surface.RMax, GridStep(surface.RMin, surface.RMax, width)};
+        const ParamRange s{surface.SMin, surface.SMax, GridStep(surface.SMin, surface.SMax, height)};
+        if (CountGridCells(r, s, width, height, MaxPatches) > MaxPatches) {
+            result.Explanation = named(ExplainTooManyCells(width, height, MaxPatches), false);
+            return fail(kTextTooManyCells);
+        }
     }
+    stage_ = RenderStage::Walk;
 
     // The light direction cannot fault, so it may follow the gauge and the fill.
     WalkInput input;
@@ -314,6 +354,8 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
             if (failure.Axis >= 0)
                 result.Explanation = named(
                     ExplainEvaluationFailure(failure, graph3d::ExplanationOf(error.Code())), false);
+            else if (walkError == kTextTooManyCells)
+                result.Explanation = named(ExplainTooManyCells(width, height, MaxPatches), false);
             return fail(walkError);
         }
         if (!ColourSurface(scene, current, input, offset, observer, result)) return false;

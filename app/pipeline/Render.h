@@ -21,6 +21,7 @@
 #include "app/pipeline/DepthPainter.h"
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/pipeline/Painter.h"
+#include "app/pipeline/RenderExplanations.h"
 #include "app/pipeline/RenderObserver.h"
 #include "app/pipeline/Scene.h"
 #include "app/pipeline/SurfaceColouring.h"
@@ -51,9 +52,11 @@ struct RenderResult {
     int64_t Repaints = 0;    // the observer's Repaint calls
     RenderError Error = RenderError::None;
     std::string ErrorText;   // the error's exact text, or empty
-    // The error in English, where an expression caused it: which one, where in its text or
+    // The error in English: where an expression caused it, which one, where in its text or
     // at which parameters, and what went wrong, e.g.
-    // "z(r,s): square root of a negative number at r = -3.14, s = 0.5". Empty otherwise.
+    // "z(r,s): square root of a negative number at r = -3.14, s = 0.5"; for a texture or a
+    // grid that does not fit, the sizes and what to change; for any other platform error,
+    // what it means in the step of the render it arose in. Empty when there is no error.
     std::string Explanation;
     // With a colour map: the values mapped to the map's ends (for a colour bar).
     bool HasColourRange = false;
@@ -159,6 +162,9 @@ private:
                        int32_t offset, RenderObserver& observer, RenderResult& result);
     // Points target at the last walk's mesh lines, when it has any.
     void SetMeshLines(PaintTarget& target) const;
+
+    // The step the render is in, for the English line of a platform error.
+    RenderStage stage_ = RenderStage::Setup;
 
     // How many of the mesh's records make up a kept walk (with KeepWalk), and the scene and
     // texture of that walk.

@@ -94,6 +94,7 @@ RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& pictur
         // The kept records stay valid: another eye may draw them.
         result.Error = RenderError::Fault;
         result.ErrorText = e.what();
+        result.Explanation = ExplainPlatformError(e.what(), stage_);
     }
     return result;
 }
@@ -105,7 +106,9 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
     // compilation and the limits passed when the records were walked.
     graph3d::PixelMap map;
     graph3d::Camera camera;
+    stage_ = RenderStage::Setup;
     BeginPicture(scene, picture, observer, map, camera);
+    stage_ = RenderStage::Paint;
     if (observer.StopRequested()) {
         result.Stopped = true;
         observer.ShowProgress(false);

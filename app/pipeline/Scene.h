@@ -149,13 +149,18 @@ SceneTexts InitialSceneTexts();
 class FieldError : public std::runtime_error {
 public:
     FieldError(SceneField field, const std::string& text);
+    // Another reason, after the quoted text: Lower limit of r: "2*r" uses r or s ...
+    FieldError(SceneField field, const std::string& text, const std::string& reason);
     SceneField Field;
 };
 
 // A numeric field as Start reads it: blanks and tabs at both ends are trimmed and a decimal
 // comma counts as a point; any other text that is not wholly a number (an empty one too)
 // raises FieldError. A number beyond the float range raises platform::FloatError
-// (overflow).
+// (overflow). The limits of r and s and the picture window's edges also take an expression
+// of constants in the expression language ("2*pi", "-pi/2", "1+1/3"): a text that reads as
+// a number is read as one, bit for bit as before; an expression that uses r or s, or that
+// has no value, raises FieldError saying so.
 double ReadFieldNumber(SceneField field, const std::string& text);
 
 // Every field into scene (the texture window and the background stay as they are), the

@@ -56,6 +56,24 @@ double GridStep(double min, double max, int32_t cells) {
     return platform::ToDouble(platform::Divide(span, static_cast<long double>(cells) - 1.0L));
 }
 
+int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t width, int32_t height,
+                       int64_t limit) {
+    WalkInput input;
+    input.R = r;
+    input.S = s;
+    walk::Cursor cursor{r.Min, s.Min, 0, 0};
+    int64_t cells = 0;
+    try {
+        do {
+            if (++cells > limit) return cells;
+            walk::MoveOverCell(input, cursor);
+        } while (walk::AdvanceAfterCell(r, s, width, height, cursor));
+    } catch (const platform::Error&) {
+        return -1;
+    }
+    return cells;
+}
+
 const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
                                  graph3d::ErrorText& error) {
     int32_t skipped = 0;

@@ -80,6 +80,13 @@ struct ParamRange {
     double Step = 0;
 };
 
+// How many cells the walk over r and s with a texture window of width by height pixels
+// goes through, found by the walk's own moves alone (nothing evaluated, nothing written):
+// at most limit + 1, so a grid past the mesh's capacity is known before it is walked.
+// -1 when a move faults; the walk then meets the same fault, or an earlier error, itself.
+int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t width, int32_t height,
+                       int64_t limit);
+
 // Where an evaluation of the walk failed: which expression (0, 1, 2 for x, y, z; -1 when
 // none failed) and at which parameters.
 struct WalkFailure {

@@ -261,7 +261,7 @@ TEST(SeveralSurfaces, MessagesNameTheSurface) {
              s.Texture = Solid(1, 2, 3);  // 100 by 100
              return s;
          }(),
-         "", "surface 3, texture: "},
+         "", "surface 3, the grid is 200 x 200 cells but the texture has 100 x 100 pixels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
