@@ -1,6 +1,8 @@
 #include "app/pipeline/Render.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <cstring>
@@ -55,6 +57,22 @@ std::string ExplainEvaluationFailure(const WalkFailure& failure, const std::stri
     char where[96];
     std::snprintf(where, sizeof where, " at r = %.6g, s = %.6g", failure.R, failure.S);
     return std::string(kAxisNames[failure.Axis]) + ": " + what + where;
+}
+
+// Whether a grid is far below the mesh's capacity without counting it: the walk goes about
+// one column and one row past the window, and with steps that are not tiny against the
+// positions (at least 2^-30 of them) rounding moves a column's or a row's end by far less
+// than a step, so twice the window plus two each way is a safe bound. Counting costs about
+// a millisecond for the default grid; it is left for grids near the capacity. The walk
+// still stops at the capacity itself whatever this says.
+bool PlainlyWithinCapacity(const ParamRange& r, const ParamRange& s, int32_t width,
+                           int32_t height) {
+    auto stepIsCoarse = [](const ParamRange& range) {
+        const double largest = std::max(std::fabs(range.Min), std::fabs(range.Max));
+        return std::fabs(range.Step) >= std::ldexp(largest, -30);
+    };
+    const int64_t bound = 2 * (static_cast<int64_t>(width) + 2) * (static_cast<int64_t>(height) + 2);
+    return bound <= MaxPatches && stepIsCoarse(r) && stepIsCoarse(s);
 }
 
 }  // namespace
@@ -270,7 +288,8 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
         }
         const ParamRange r{surface.RMin, surface.RMax, GridStep(surface.RMin, surface.RMax, width)};
         const ParamRange s{surface.SMin, surface.SMax, GridStep(surface.SMin, surface.SMax, height)};
-        if (CountGridCells(r, s, width, height, MaxPatches) > MaxPatches) {
+        if (!PlainlyWithinCapacity(r, s, width, height) &&
+            CountGridCells(r, s, width, height, MaxPatches) > MaxPatches) {
             result.Explanation = named(ExplainTooManyCells(width, height, MaxPatches), false);
             return fail(kTextTooManyCells);
         }

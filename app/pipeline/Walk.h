@@ -82,7 +82,8 @@ struct ParamRange {
 
 // How many cells the walk over r and s with a texture window of width by height pixels
 // goes through, found by the walk's own moves alone (nothing evaluated, nothing written):
-// at most limit + 1, so a grid past the mesh's capacity is known before it is walked.
+// at most limit + 1, so a grid past the mesh's capacity is known before it is walked. The
+// count follows from the steps alone; width and height name the grid for the reader.
 // -1 when a move faults; the walk then meets the same fault, or an earlier error, itself.
 int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t width, int32_t height,
                        int64_t limit);

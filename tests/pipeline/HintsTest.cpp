@@ -211,8 +211,9 @@ TEST(ZoomToFit, TheFittedWindowShowsEveryCellWithSquarePixels) {
                 const uint8_t* p = picture.ScanLine(y) + 3 * x;
                 const bool background = std::array<uint8_t, 3>{p[0], p[1], p[2]} == white;
                 surface += background ? 0 : 1;
-                if (x < 10 || y < 10 || x >= 490 || y >= 390)
+                if (x < 10 || y < 10 || x >= 490 || y >= 390) {
                     ASSERT_TRUE(background) << x << "," << y;
+                }
             }
         EXPECT_GT(surface, 500 * 400 / 4);
     }

@@ -83,6 +83,10 @@ TEST(RenderBeforeTheWalk, TheGridCountIsTheWalksCount) {
         {-1, 1, 0, 6.28, 100, 80},
         {0.1, 0.7, 1e-3, 2e-3, 37, 53},
         {5, -5, 3, -3, 64, 48},  // falling limits
+        // Far from 0, where r does not come back to where a cell started: every cell's
+        // moves count, not the first ones of a column.
+        {1e6, 1e6 + 3, 2e5, 2e5 + 1e-3, 50, 40},
+        {-12345.678, 0.001, 7e7, 7e7 + 11, 90, 70},
     };
     app::Renderer renderer;
     for (const auto& c : cases) {
@@ -106,7 +110,9 @@ TEST(RenderBeforeTheWalk, TheGridCountIsTheWalksCount) {
         EXPECT_EQ(app::CountGridCells(r, s, c.width, c.height, app::MaxPatches), result.Records)
             << c.width << "x" << c.height;
         // A limit below the count stops one past it.
-        if (result.Records > 10) EXPECT_EQ(app::CountGridCells(r, s, c.width, c.height, 10), 11);
+        if (result.Records > 10) {
+            EXPECT_EQ(app::CountGridCells(r, s, c.width, c.height, 10), 11);
+        }
     }
 }
 
