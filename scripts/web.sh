@@ -32,6 +32,7 @@ sources=(
     "$root"/graph3d/expression/*.cpp
     "$root"/graph3d/view/*.cpp
     "$root"/app/pipeline/*.cpp
+    "$root"/app/scene/*.cpp
     "$root"/platform/base/Error.cpp "$root"/platform/base/Bitmap24.cpp
     "$root"/platform/base/NumberText.cpp "$root"/platform/base/FileWrite.cpp
     "$root"/web/src/*.cpp

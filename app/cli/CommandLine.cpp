@@ -230,6 +230,15 @@ Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneT
     scene.Background = options.Background ? *options.Background : start.Background;
     scene.LightBothSides = start.LightBothSides;
     scene.SkipUndefinedCells = start.SkipUndefinedCells;
+    // An example's fields beyond the panel's: the depth test, its further surfaces, its
+    // colouring, mesh lines and parameters.
+    if (const Example* example = FindExample(options.Example)) {
+        scene.DepthTest = example->DepthTest;
+        scene.MoreSurfaces = example->MoreSurfaces;
+        scene.Colouring = example->Colours;
+        scene.Mesh = example->Mesh;
+        scene.Parameters = example->Parameters;
+    }
     for (const SceneEdit& edit : options.SceneEdits) edit.Apply(scene, edit.Value);
     return scene;
 }

@@ -34,6 +34,9 @@ struct RenderOptions {
     std::string SaveScenePath;  // --save-scene
     // The scene's changes, in the order of the command line (SceneOf applies them).
     std::vector<SceneEdit> SceneEdits;
+    // How many --surface groups were started: the surface options after one go to the
+    // surface it added.
+    int SurfaceGroups = 0;
     // How many options that write something (OptionRole::Output) were given.
     int Outputs = 0;
     bool ListExamples = false;

@@ -1,5 +1,6 @@
 #include "app/cli/OptionTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "app/solid/SolidFiles.h"
 #include "app/solid/SolidUnits.h"
 #include "platform/base/Error.h"
+#include "app/pipeline/SceneParameters.h"
 
 namespace app {
 
@@ -29,8 +31,40 @@ namespace {
 
 // The handlers, one per option (the scene fields share one by template).
 
+// The surface the options of a group change: the one --surface added last, or the first.
+Colouring& ColouringOfLast(Scene& scene) {
+    return scene.MoreSurfaces.empty() ? scene.Colouring : scene.MoreSurfaces.back().Colouring;
+}
+MeshLines& MeshOfLast(Scene& scene) {
+    return scene.MoreSurfaces.empty() ? scene.Mesh : scene.MoreSurfaces.back().Mesh;
+}
+
+// A field of the surface --surface added last: the expressions and the limits (read as
+// Start reads them); the other fields are the scene's.
+template <SceneField kField>
+void SetSurfaceField(Scene& scene, const std::string& value) {
+    SceneSurface& surface = scene.MoreSurfaces.back();
+    switch (kField) {
+        case kFieldX: surface.X = value; break;
+        case kFieldY: surface.Y = value; break;
+        case kFieldZ: surface.Z = value; break;
+        case kFieldRMin: surface.RMin = ReadFieldNumber(kField, value); break;
+        case kFieldRMax: surface.RMax = ReadFieldNumber(kField, value); break;
+        case kFieldSMin: surface.SMin = ReadFieldNumber(kField, value); break;
+        case kFieldSMax: surface.SMax = ReadFieldNumber(kField, value); break;
+        default: break;
+    }
+}
+
 template <SceneField kField>
 bool SetField(const std::string& value, RenderOptions& options, std::string&) {
+    constexpr bool kSurfaceField = kField == kFieldX || kField == kFieldY || kField == kFieldZ ||
+                                   kField == kFieldRMin || kField == kFieldRMax ||
+                                   kField == kFieldSMin || kField == kFieldSMax;
+    if (kSurfaceField && options.SurfaceGroups > 0) {
+        options.SceneEdits.push_back({SetSurfaceField<kField>, value});
+        return true;
+    }
     options.FieldTexts[kField] = value;
     return true;
 }
@@ -57,9 +91,132 @@ bool SetTexture(const std::string& value, RenderOptions& options, std::string& p
 }
 
 bool SetTextureWindow(const std::string& value, RenderOptions& options, std::string& problem) {
-    if (!ReadSize(value, options.TextureWidth, options.TextureHeight))
+    int width = 0, height = 0;
+    if (!ReadSize(value, width, height))
         return problem = "--texture-window takes WxH, two whole numbers up to 100000", false;
+    if (options.SurfaceGroups > 0) {
+        options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
+                                          int w = 0, h = 0;
+                                          ReadSize(text, w, h);
+                                          scene.MoreSurfaces.back().TextureWidth = w;
+                                          scene.MoreSurfaces.back().TextureHeight = h;
+                                      },
+                                      value});
+        return true;
+    }
+    options.TextureWidth = width;
+    options.TextureHeight = height;
     options.TextureWindowGiven = true;
+    return true;
+}
+
+bool SetSurface(const std::string& value, RenderOptions& options, std::string&) {
+    ++options.SurfaceGroups;
+    // A copy of the first surface as the scene has it by then, which the options after
+    // --surface change.
+    options.SceneEdits.push_back({[](Scene& scene, const std::string&) {
+                                      SceneSurface surface;
+                                      surface.X = scene.X;
+                                      surface.Y = scene.Y;
+                                      surface.Z = scene.Z;
+                                      surface.RMin = scene.RMin;
+                                      surface.RMax = scene.RMax;
+                                      surface.SMin = scene.SMin;
+                                      surface.SMax = scene.SMax;
+                                      surface.TextureWidth = scene.TextureWidth;
+                                      surface.TextureHeight = scene.TextureHeight;
+                                      scene.MoreSurfaces.push_back(surface);
+                                  },
+                                  value});
+    return true;
+}
+
+bool SetDepthTest(const std::string& value, RenderOptions& options, std::string&) {
+    options.SceneEdits.push_back({[](Scene& scene, const std::string&) { scene.DepthTest = true; }, value});
+    return true;
+}
+
+bool SetColour(const std::string& value, RenderOptions& options, std::string& problem) {
+    Colour colour;
+    if (!ReadColourText(value, colour))
+        return problem = "--colour takes R,G,B (0 to 255 each), #rrggbb or an SVG colour name, "
+                         "not \"" + value + "\"",
+               false;
+    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
+                                      Colouring& colouring = ColouringOfLast(scene);
+                                      colouring.Source = ColourSource::Solid;
+                                      ReadColourText(text, colouring.Solid);
+                                  },
+                                  value});
+    return true;
+}
+
+bool SetColourMap(const std::string& value, RenderOptions& options, std::string& problem) {
+    ColourMapName map;
+    if (!ColourMapFromText(value, map))
+        return problem = "--colour-map takes viridis, plasma, magma, inferno, cividis, rdbu, "
+                         "grey or twilight, not \"" + value + "\"",
+               false;
+    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
+                                      Colouring& colouring = ColouringOfLast(scene);
+                                      colouring.Source = ColourSource::Map;
+                                      ColourMapFromText(text, colouring.Map);
+                                  },
+                                  value});
+    return true;
+}
+
+bool SetColourBy(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (value.empty()) return problem = "--colour-by takes z, r, s or an expression", false;
+    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
+                                      Colouring& colouring = ColouringOfLast(scene);
+                                      colouring.Source = ColourSource::Map;
+                                      if (text == "z" || text == "Z") {
+                                          colouring.By = ColourValue::Z;
+                                      } else if (text == "r" || text == "R") {
+                                          colouring.By = ColourValue::R;
+                                      } else if (text == "s" || text == "S") {
+                                          colouring.By = ColourValue::S;
+                                      } else {
+                                          colouring.By = ColourValue::Expression;
+                                          colouring.Expression = text;
+                                      }
+                                  },
+                                  value});
+    return true;
+}
+
+bool SetMeshLines(const std::string& value, RenderOptions& options, std::string& problem) {
+    int every = 0;
+    if (!ReadCount(value, 100000, every) || every < 1)
+        return problem = "--mesh-lines takes a whole number of cells from 1 to 100000", false;
+    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
+                                      int k = 0;
+                                      ReadCount(text, 100000, k);
+                                      MeshOfLast(scene).Every = k;
+                                  },
+                                  value});
+    return true;
+}
+
+bool SetParam(const std::string& value, RenderOptions& options, std::string& problem) {
+    const size_t equals = value.find('=');
+    double number = 0;
+    if (equals == std::string::npos || equals == 0 || !ReadNumber(value.substr(equals + 1), number))
+        return problem = "--param takes NAME=VALUE, a name and a number", false;
+    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
+                                      const size_t at = text.find('=');
+                                      const std::string name = text.substr(0, at);
+                                      double v = 0;
+                                      ReadNumber(text.substr(at + 1), v);
+                                      // Given again, the later value counts.
+                                      if (SetSceneValue(scene, name, v) && name != "t" && name != "T")
+                                          return;
+                                      // A slider's range that holds the value.
+                                      scene.Parameters.push_back(SceneParameter{
+                                          name, v, std::min(v, 0.0), std::max(v, 1.0), 0.1});
+                                  },
+                                  value});
     return true;
 }
 
@@ -276,6 +433,12 @@ constexpr OptionSpec kOptions[] = {
      "picture wrapped onto the surface: bmp, ico, png, jpg, gif, wmf or emf; default "
      "TEXTURE.bmp beside this program",
      SetTexture},
+    {"surface", "", "", Surface,
+     "starts another surface in the same picture, a copy of the first: the -x, -y, -z and "
+     "limit options, --texture-window, --colour, --colour-map, --colour-by and --mesh-lines "
+     "after it change that surface (the view, the light and the texture picture stay the "
+     "scene's)",
+     SetSurface},
     {"texture-window", "", "WxH", Surface,
      "size of the texture window's image, which sets the grid: W by H cells, give or take "
      "one (461x304)",
@@ -360,6 +523,30 @@ constexpr OptionSpec kOptions[] = {
     {"save-scene", "", "FILE", Scenes,
      "writes the scene the command line describes to FILE, a small JSON document",
      SetSaveScene, OptionRole::Output},
+    {"depth-test", "", "", Scenes,
+     "draws through a per-pixel depth buffer instead of painting the cells in the order of "
+     "their depth: sheets and surfaces that cross are drawn right where they cross",
+     SetDepthTest},
+    {"colour", "", "COLOUR", Scenes,
+     "colours the surface in one colour (R,G,B, #rrggbb or an SVG colour name) instead of "
+     "the texture",
+     SetColour},
+    {"colour-map", "", "NAME", Scenes,
+     "colours the surface through a colour map: viridis, plasma, magma, inferno, cividis, "
+     "rdbu, grey or twilight (by z unless --colour-by says otherwise)",
+     SetColourMap},
+    {"colour-by", "", "z|r|s|EXPR", Scenes,
+     "the value the colour map colours by: z, r, s or an expression c(r,s) (viridis unless "
+     "--colour-map names another map)",
+     SetColourBy},
+    {"mesh-lines", "", "K", Scenes,
+     "draws a line along every K-th grid line of r and of s over the surface, hidden where "
+     "the surface hides it",
+     SetMeshLines},
+    {"param", "", "NAME=VALUE", Scenes,
+     "declares a named constant the expressions use (letters only, not r, s, t, pi or a "
+     "function's name); may be given several times",
+     SetParam},
     {"two-sided", "", "", Scenes,
      "lights the side of the surface facing away from the light too", SetTwoSided},
     {"skip-undefined", "", "", Scenes,

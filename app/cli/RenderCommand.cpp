@@ -92,7 +92,14 @@ int Evaluate(const EvalOptions& options, std::ostream& out, std::ostream& err) {
         graph3d::ErrorText error;
         graph3d::CompileExpression(graph3d::RemoveBlanks(options.Expression), program, error);
         if (!error.Empty()) {
-            err << error.CStr() << '\n';
+            // The error's text, then in English where and why.
+            const graph3d::CompileProblem problem = graph3d::ExplainCompileError(options.Expression);
+            if (problem.Position > 0) {
+                err << error.CStr() << "\ncharacter " << problem.Position << ": "
+                    << problem.Explanation << '\n';
+            } else {
+                err << error.CStr() << '\n' << problem.Explanation << '\n';
+            }
             return kExitFailed;
         }
         graph3d::Variables vars;
@@ -100,7 +107,7 @@ int Evaluate(const EvalOptions& options, std::ostream& out, std::ostream& err) {
         vars.S = options.S;
         const double value = graph3d::EvaluateExpression(program, vars, error);
         if (!error.Empty()) {
-            err << error.CStr() << '\n';
+            err << error.CStr() << '\n' << graph3d::ExplanationOf(error.Code()) << '\n';
             return kExitFailed;
         }
         char text[32];
@@ -108,8 +115,10 @@ int Evaluate(const EvalOptions& options, std::ostream& out, std::ostream& err) {
         out << text;
         return kExitDone;
     } catch (const std::exception& e) {
-        // As the program's error box would show it.
+        // As the program's error box would show it, then in English.
+        const char* words = graph3d::ExplanationOfFault(e.what());
         err << platform::ErrorBoxText(e.what()) << '\n';
+        if (*words != '\0') err << words << '\n';
         return kExitFailed;
     }
 }

@@ -22,6 +22,15 @@ struct Example {
     int32_t TextureWidth;
     int32_t TextureHeight;
     bool LightBothSides;
+    // Drawn with the depth test: surfaces that cross themselves or each other.
+    bool DepthTest = false;
+    // The surfaces drawn beside the first, with the bundled texture.
+    std::vector<SceneSurface> MoreSurfaces = {};
+    // Beyond the panel's fields: the colouring (the texture unless set), mesh lines and the
+    // parameters the expressions name.
+    app::Colouring Colours = {};
+    MeshLines Mesh = {};
+    std::vector<SceneParameter> Parameters = {};
 };
 
 // Every example, in the menu's order.
@@ -30,7 +39,9 @@ const std::vector<Example>& Examples();
 // The example of that name, or null.
 const Example* FindExample(const std::string& name);
 
-// The scene an example describes: its document's render input (RenderSceneOf).
+// The scene an example describes: its document's render input (RenderSceneOf), with the
+// example's depth test, further surfaces, colouring, mesh lines and parameters, which the
+// document does not hold yet.
 Scene SceneOf(const Example& example);
 
 }  // namespace app

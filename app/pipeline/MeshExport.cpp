@@ -195,6 +195,102 @@ std::string PlyBytes(const IndexedMesh& mesh) {
     return out;
 }
 
+// Several surfaces' meshes in one OBJ: each an object with its own material; the indices
+// run on over all the surfaces' vertices and texture coordinates.
+std::string ObjTextOfSurfaces(const std::vector<IndexedMesh>& meshes, const std::string& materialName) {
+    std::string out = "# surface meshes: one object per surface, one vertex per grid position\n";
+    Print(out, "mtllib %s\n", materialName.c_str());
+    std::size_t vertices = 0, texcoords = 0;
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        const IndexedMesh& mesh = meshes[m];
+        Print(out, "o surface%zu\nusemtl surface%zu\n", m + 1, m + 1);
+        for (const Point3& p : mesh.Points) Print(out, "v %.9g %.9g %.9g\n", p.x, p.y, p.z);
+        for (const auto& uv : mesh.UV) Print(out, "vt %.9g %.9g\n", uv[0], uv[1]);
+        for (const Point3& n : mesh.Normals) Print(out, "vn %.6g %.6g %.6g\n", n.x, n.y, n.z);
+        for (size_t t = 0; t < mesh.Triangles.size(); ++t) {
+            out += 'f';
+            for (int corner = 0; corner < 3; ++corner) {
+                const std::size_t v = vertices + static_cast<std::size_t>(mesh.Triangles[t][static_cast<size_t>(corner)]) + 1;
+                const std::size_t vt = texcoords + static_cast<std::size_t>(mesh.Texcoords[3 * t + static_cast<size_t>(corner)]) + 1;
+                Print(out, " %zu/%zu/%zu", v, vt, v);
+            }
+            out += '\n';
+        }
+        vertices += mesh.Points.size();
+        texcoords += mesh.UV.size();
+    }
+    return out;
+}
+
+std::string MtlTextOfSurfaces(const std::vector<std::string>& textureNames) {
+    std::string out;
+    for (std::size_t m = 0; m < textureNames.size(); ++m) {
+        Print(out, "newmtl surface%zu\nKa 1 1 1\nKd 1 1 1\nKs 0 0 0\nillum 1\n", m + 1);
+        Print(out, "map_Kd %s\n", textureNames[m].c_str());
+    }
+    return out;
+}
+
+std::string StlBytesOfSurfaces(const std::vector<IndexedMesh>& meshes) {
+    std::size_t triangles = 0;
+    for (const IndexedMesh& mesh : meshes) triangles += mesh.Triangles.size();
+    std::string out;
+    out.reserve(84 + 50 * triangles);
+    char header[80] = {};
+    std::snprintf(header, sizeof header, "binary STL: parametric surfaces, attribute = surface");
+    Append(out, header, sizeof header);
+    AppendValue(out, static_cast<uint32_t>(triangles));
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        const IndexedMesh& mesh = meshes[m];
+        for (const auto& t : mesh.Triangles) {
+            const Point3 n = TriangleNormal(mesh, t);
+            for (double c : {n.x, n.y, n.z}) AppendValue(out, static_cast<float>(c));
+            for (int32_t v : t) {
+                const Point3 p = mesh.Points[static_cast<size_t>(v)];
+                for (double c : {p.x, p.y, p.z}) AppendValue(out, static_cast<float>(c));
+            }
+            AppendValue(out, static_cast<uint16_t>(m + 1));
+        }
+    }
+    return out;
+}
+
+std::string PlyBytesOfSurfaces(const std::vector<IndexedMesh>& meshes) {
+    std::size_t vertices = 0, triangles = 0;
+    for (const IndexedMesh& mesh : meshes) {
+        vertices += mesh.Points.size();
+        triangles += mesh.Triangles.size();
+    }
+    std::string out;
+    Print(out,
+          "ply\nformat binary_little_endian 1.0\ncomment parametric surfaces, shaded colours\n"
+          "element vertex %zu\nproperty float x\nproperty float y\nproperty float z\n"
+          "property float nx\nproperty float ny\nproperty float nz\n",
+          vertices);
+    Print(out, "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+               "element face %zu\nproperty list uchar int vertex_indices\n"
+               "property uchar surface\nend_header\n",
+          triangles);
+    for (const IndexedMesh& mesh : meshes)
+        for (size_t v = 0; v < mesh.Points.size(); ++v) {
+            const Point3 p = mesh.Points[v];
+            const Point3 n = mesh.Normals[v];
+            for (double c : {p.x, p.y, p.z, n.x, n.y, n.z}) AppendValue(out, static_cast<float>(c));
+            const TexelColour colour = mesh.Colours[v];
+            for (uint8_t c : {colour.Red, colour.Green, colour.Blue}) AppendValue(out, c);
+        }
+    int32_t offset = 0;
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        for (const auto& t : meshes[m].Triangles) {
+            AppendValue(out, uint8_t{3});
+            for (int32_t v : t) AppendValue(out, v + offset);
+            AppendValue(out, static_cast<uint8_t>(m + 1));
+        }
+        offset += static_cast<int32_t>(meshes[m].Points.size());
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<MeshFormat> MeshFormatOf(const std::string& path) {
@@ -206,8 +302,12 @@ std::optional<MeshFormat> MeshFormatOf(const std::string& path) {
 }
 
 int32_t WalkRowsPerColumn(const Scene& scene) {
-    if (scene.SMin == scene.SMax || scene.TextureHeight < 2) return 0;
-    const ParamRange s{scene.SMin, scene.SMax, GridStep(scene.SMin, scene.SMax, scene.TextureHeight)};
+    return WalkRowsPerColumn(scene.SMin, scene.SMax, scene.TextureHeight);
+}
+
+int32_t WalkRowsPerColumn(double sMin, double sMax, int32_t height) {
+    if (sMin == sMax || height < 2) return 0;
+    const ParamRange s{sMin, sMax, GridStep(sMin, sMax, height)};
     // The walk's own moves in s; those in r do not touch s, so any step serves there.
     double position = s.Min;
     for (int32_t rows = 1; rows <= MaxPatches; ++rows) {
@@ -229,6 +329,30 @@ MeshSource MeshSourceOf(const Renderer& renderer, const Scene& scene,
     source.TextureWidth = texture.Width();
     source.TextureHeight = texture.Height();
     return source;
+}
+
+std::vector<MeshSource> MeshSourcesOf(const Renderer& renderer, const Scene& scene,
+                                      const platform::Bitmap24& texture) {
+    std::vector<MeshSource> sources{MeshSourceOf(renderer, scene, texture)};
+    const std::vector<int32_t>& ends = renderer.SurfaceEnds();
+    const bool whole = renderer.WalkRecords() != nullptr &&
+                       ends.size() == 1 + scene.MoreSurfaces.size() &&
+                       ends.back() == renderer.WalkRecordCount();
+    sources[0].Count = whole ? ends[0] : 0;
+    for (std::size_t i = 0; i < scene.MoreSurfaces.size(); ++i) {
+        const SceneSurface& surface = scene.MoreSurfaces[i];
+        const platform::Bitmap24& picture = surface.Texture ? *surface.Texture : texture;
+        MeshSource source;
+        source.Records = whole ? renderer.WalkRecords() + ends[i] : nullptr;
+        source.Count = whole ? ends[i + 1] - ends[i] : 0;
+        source.RowsPerColumn = WalkRowsPerColumn(surface.SMin, surface.SMax, surface.TextureHeight);
+        source.WindowWidth = surface.TextureWidth;
+        source.WindowHeight = surface.TextureHeight;
+        source.TextureWidth = picture.Width();
+        source.TextureHeight = picture.Height();
+        sources.push_back(source);
+    }
+    return sources;
 }
 
 IndexedMesh BuildMesh(const MeshSource& source) {
@@ -368,6 +492,40 @@ MeshFiles ExportMesh(const std::string& path, const MeshSource& source) {
         }
         case MeshFormat::Stl: platform::WriteFileAtomically(path, StlBytes(mesh)); break;
         case MeshFormat::Ply: platform::WriteFileAtomically(path, PlyBytes(mesh)); break;
+    }
+    return files;
+}
+
+MeshFiles ExportMesh(const std::string& path, const std::vector<MeshSource>& sources) {
+    if (sources.size() == 1) return ExportMesh(path, sources[0]);
+    const std::optional<MeshFormat> format = MeshFormatOf(path);
+    if (!format) throw platform::Error(path + ": a mesh file ends in .obj, .stl or .ply");
+    if (sources.empty()) throw platform::Error("There is no walked surface to export");
+    std::vector<IndexedMesh> meshes;
+    meshes.reserve(sources.size());
+    MeshFiles files;
+    for (const MeshSource& source : sources) {
+        meshes.push_back(BuildMesh(source));
+        files.Vertices += static_cast<int64_t>(meshes.back().Points.size());
+        files.Triangles += static_cast<int64_t>(meshes.back().Triangles.size());
+    }
+    switch (*format) {
+        case MeshFormat::Obj: {
+            files.MaterialPath = Stem(path) + ".mtl";
+            std::vector<std::string> names;
+            for (std::size_t m = 0; m < sources.size(); ++m) {
+                const std::string texture =
+                    Stem(path) + (m == 0 ? std::string("_texture.png") : "_texture" + std::to_string(m + 1) + ".png");
+                files.TexturePaths.push_back(texture);
+                names.push_back(NameOf(texture));
+            }
+            files.TexturePath = files.TexturePaths.front();
+            platform::WriteFileAtomically(files.MaterialPath, MtlTextOfSurfaces(names));
+            platform::WriteFileAtomically(path, ObjTextOfSurfaces(meshes, NameOf(files.MaterialPath)));
+            break;
+        }
+        case MeshFormat::Stl: platform::WriteFileAtomically(path, StlBytesOfSurfaces(meshes)); break;
+        case MeshFormat::Ply: platform::WriteFileAtomically(path, PlyBytesOfSurfaces(meshes)); break;
     }
     return files;
 }

@@ -47,10 +47,17 @@ struct MeshSource {
 // The cells the walk of scene makes in each column of r: its moves in s repeated without
 // evaluating anything. 0 when the limits of s are equal or the grid has a single row.
 int32_t WalkRowsPerColumn(const Scene& scene);
+// The same for a surface whose s runs from sMin to sMax over a grid of height rows.
+int32_t WalkRowsPerColumn(double sMin, double sMax, int32_t height);
 
 // The source for the last walk of renderer, which ran for scene with texture.
 MeshSource MeshSourceOf(const Renderer& renderer, const Scene& scene,
                         const platform::Bitmap24& texture);
+// The sources of every surface of that walk, in the scene's order (surface 2 onward with
+// its own texture where it has one). A walk that did not reach every surface gives sources
+// that BuildMesh refuses.
+std::vector<MeshSource> MeshSourcesOf(const Renderer& renderer, const Scene& scene,
+                                      const platform::Bitmap24& texture);
 
 // The mesh in memory, before it is written.
 struct IndexedMesh {
@@ -72,11 +79,20 @@ struct MeshFiles {
     int64_t Triangles = 0;
     std::string MaterialPath;  // OBJ: the MTL file written beside it
     std::string TexturePath;   // OBJ: where the MTL expects the texture, written by the caller
+    // OBJ of several surfaces: where the MTL expects each surface's texture (the first is
+    // TexturePath), written by the caller.
+    std::vector<std::string> TexturePaths;
 };
 
 // Writes source's mesh to path in the format of its extension; each file goes to a
 // temporary name first. Raises platform::Error("PATH: REASON") when a file cannot be
 // written or the extension is none of obj, stl, ply.
 MeshFiles ExportMesh(const std::string& path, const MeshSource& source);
+// Writes several surfaces to one file, each its own object: in OBJ an object "surfaceN"
+// with a material of its own naming its texture (PATH_texture.png for the first,
+// PATH_textureN.png for surface N); PLY and STL have no objects, so PLY's faces carry a
+// property "surface" and binary STL's attribute word the surface's number, 1 upward. One
+// source writes exactly what ExportMesh(path, source) writes.
+MeshFiles ExportMesh(const std::string& path, const std::vector<MeshSource>& sources);
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/scene/SceneLimits.h"
+#include "app/pipeline/MeshLines.h"
 #include "graph3d/view/Raster.h"
 #include "platform/base/Error.h"
 #include "platform/base/LargePages.h"
@@ -144,13 +145,13 @@ static_assert(sizeof(CellPixels) == 64, "one cache line per record");
 // Records per piece of the mapping a thread takes at a time: pieces far apart keep the
 // threads off each other's cache lines, and the shared counter is asked rarely.
 constexpr int32_t kMappingBlock = 512;
-constexpr int32_t kMappingPieces = MaxPatches / kMappingBlock + 1;
+constexpr int32_t kMappingPieces = MaxSceneRecords / kMappingBlock + 1;
 
 // Indexed by record, in the walk's order, where neighbouring cells share corners.
 struct PaintBuffers {
-    CellPixels Pixels[MaxPatches + 1];
-    bool Mapped[MaxPatches + 1];
-    PaintOrder Order[MaxPatches + 1];
+    CellPixels Pixels[MaxSceneRecords + 1];
+    bool Mapped[MaxSceneRecords + 1];
+    PaintOrder Order[MaxSceneRecords + 1];
     // The pass that last finished mapping each piece (read and written atomically), and
     // the number of the present pass: no flag needs clearing between passes.
     uint32_t PieceDone[kMappingPieces];
@@ -288,7 +289,8 @@ inline void PaintTriangle(const PaintTarget& target, graph3d::PixelPoint a, grap
 // one new corner of the second. A fault thus arises at the same operation, with the same
 // triangles painted before it.
 void PaintCellMappingOnTheWay(const PaintTarget& target, const SurfacePatch& patch,
-                              const TexelColour (&colours)[4], ChangedArea& changed,
+                              const TexelColour (&colours)[4], uint8_t meshEdges,
+                              TexelColour lineColour, ChangedArea& changed,
                               PaintCounts& counts) {
     const graph3d::Camera& camera = *target.Camera;
     const graph3d::PixelMap& map = *target.Map;
@@ -306,6 +308,8 @@ void PaintCellMappingOnTheWay(const PaintTarget& target, const SurfacePatch& pat
     PaintTriangle(target, p0, p1, p2, colours[0], colours[1], colours[2], changed, counts);
     const graph3d::PixelPoint p3 = MapCorner(target, patch.P3);
     PaintTriangle(target, p2, p3, p0, colours[2], colours[3], colours[0], changed, counts);
+    DrawMeshLines(*target.Picture, p0, p1, p2, p3, meshEdges, lineColour,
+                  graph3d::ColumnShare{});
 }
 
 // Threads that can paint shares of the same records at once: the worker's limit.
@@ -342,7 +346,7 @@ struct MappingWork {
     std::atomic<int32_t> Joined{0};
     std::atomic<int32_t> LastReleased{-1};
     GroupDone Finished[kMostPainters];
-    uint8_t GroupShares[MaxPatches / kRepaintEvery + 1];
+    uint8_t GroupShares[MaxSceneRecords / kRepaintEvery + 1];
     // The columns of the groups released: share p paints Bounds[p] <= x < Bounds[p + 1].
     int32_t Bounds[kMostPainters + 1] = {};
 };
@@ -506,11 +510,13 @@ void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::C
     const int32_t width = picture.Width();
     const int32_t height = picture.Height();
     const CellPixels* pixels = work.Buffers->Pixels;
+    const uint8_t* meshEdges = work.Target->MeshEdges;
     for (int32_t k = first; k <= last; ++k) {
         // The records are in the walk's order and painted in depth order, all over the
         // buffer: the ones a few places on are fetched while this one is filled.
         if (k + kFetchAhead <= last) __builtin_prefetch(&pixels[work.Order[k + kFetchAhead].Record]);
-        const CellPixels& p = pixels[work.Order[k].Record];
+        const int32_t record = work.Order[k].Record;
+        const CellPixels& p = pixels[record];
         if (changed != nullptr) {
             if (p.MinX >= 0 && p.MinY >= 0 && p.MaxX < width && p.MaxY < height) {
                 // Both triangles lie inside: together they span the corners' box.
@@ -528,6 +534,9 @@ void PaintShare(const MappingWork& work, int32_t first, int32_t last, graph3d::C
         graph3d::FillTriangleShare(picture, scratch, p.P2, p.P3, p.P0, c[2].Red, c[2].Green,
                                    c[2].Blue, c[3].Red, c[3].Green, c[3].Blue, c[0].Red,
                                    c[0].Green, c[0].Blue, share);
+        if (meshEdges != nullptr)
+            DrawMeshLines(picture, p.P0, p.P1, p.P2, p.P3, meshEdges[record],
+                          MeshLineColour(*work.Target, record), share);
     }
 }
 
@@ -590,7 +599,7 @@ void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& tar
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                   PaintCounts& counts, RepaintMode mode, PaintThreads threads) {
     // The records as they stand: the order of their places.
-    count = std::min(count, MaxPatches);
+    count = std::min(count, MaxSceneRecords);
     for (int32_t k = 1; k <= count; ++k) buffers.Order[k] = PaintOrder{mesh.PatchList[k].DepthKey, k};
     PaintPatches(mesh.PatchList, buffers.Order, count, target, buffers, worker, observer, counts,
                  mode, threads);
@@ -600,7 +609,7 @@ void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t 
                   const PaintTarget& target, PaintBuffers& buffers, EvaluationWorker& worker,
                   RenderObserver* observer, PaintCounts& counts, RepaintMode mode,
                   PaintThreads threads) {
-    count = std::clamp(count, 0, MaxPatches);
+    count = std::clamp(count, 0, MaxSceneRecords);
     int32_t recordCount = 0;
     for (int32_t k = 1; k <= count; ++k) recordCount = std::max(recordCount, order[k].Record);
     PaintPatches(records, recordCount, order, count, WhileMapping{}, target, buffers, worker,
@@ -612,7 +621,7 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
                   PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
                   PaintCounts& counts, RepaintMode mode, PaintThreads threads,
                   uint64_t recordsId) {
-    recordCount = std::clamp(recordCount, 0, MaxPatches);
+    recordCount = std::clamp(recordCount, 0, MaxSceneRecords);
     const platform::Bitmap24& picture = *target.Picture;
     ChangedArea changed;
     changed.Everything(picture.Width(), picture.Height());
@@ -658,7 +667,7 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
     // The order may be made now: the mapping does not depend on it. The other threads read
     // it only once a group is released to them.
     if (whileMapping.Run != nullptr) whileMapping.Run(whileMapping.Context);
-    count = std::clamp(count, 0, MaxPatches);
+    count = std::clamp(count, 0, MaxSceneRecords);
     work.Order = order;
     work.Count = count;
     if (!MapAll(work)) {
@@ -682,13 +691,18 @@ void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintO
                           changed, counts);
             PaintTriangle(target, p.P2, p.P3, p.P0, p.Colours[2], p.Colours[3], p.Colours[0],
                           changed, counts);
+            if (target.MeshEdges != nullptr)
+                DrawMeshLines(*target.Picture, p.P0, p.P1, p.P2, p.P3, target.MeshEdges[record],
+                              MeshLineColour(target, record), graph3d::ColumnShare{});
         } else {
             const SurfacePatch& patch = records[record];
             const TexelColour colours[4] = {ShadedColour(patch.Texel0, patch.Shade0),
                                             ShadedColour(patch.Texel1, patch.Shade1),
                                             ShadedColour(patch.Texel2, patch.Shade2),
                                             ShadedColour(patch.Texel3, patch.Shade3)};
-            PaintCellMappingOnTheWay(target, patch, colours, changed, counts);
+            const uint8_t edges = target.MeshEdges != nullptr ? target.MeshEdges[record] : 0;
+            PaintCellMappingOnTheWay(target, patch, colours, edges, MeshLineColour(target, record),
+                                     changed, counts);
         }
     };
 

@@ -70,7 +70,18 @@ struct PaintTarget {
     platform::Bitmap24* Scratch = nullptr;
     const graph3d::Camera* Camera = nullptr;
     const graph3d::PixelMap* Map = nullptr;
+    // Mesh lines: for each record (by its index) the MeshEdge bits of the edges to draw a
+    // line along right after its triangles, in MeshColour, or in MeshColours[record] when
+    // that is given (each surface of a scene has its own); null for none.
+    const uint8_t* MeshEdges = nullptr;
+    TexelColour MeshColour{};
+    const TexelColour* MeshColours = nullptr;
 };
+
+// The colour of the mesh lines of the record with the index record.
+inline TexelColour MeshLineColour(const PaintTarget& target, int32_t record) {
+    return target.MeshColours != nullptr ? target.MeshColours[record] : target.MeshColour;
+}
 
 // The pixel positions of every record's corners, mapped ahead of the painting; reserved
 // once by the caller and reused.
@@ -79,7 +90,7 @@ struct PaintBuffersDeleter {
     void operator()(PaintBuffers* buffers) const;
 };
 std::unique_ptr<PaintBuffers, PaintBuffersDeleter> MakePaintBuffers();
-// The buffers' room for an order of painting: MaxPatches + 1 places.
+// The buffers' room for an order of painting: MaxSceneRecords + 1 places.
 PaintOrder* OrderBuffer(PaintBuffers& buffers);
 
 // Work for the calling thread while the other threads map the corners: the sort that
@@ -90,7 +101,7 @@ struct WhileMapping {
 };
 
 // Paints records[order[1].Record], records[order[2].Record], ... records[order[count].Record]
-// (count at most MaxPatches; order may be OrderBuffer(buffers)): each record as two
+// (count at most MaxSceneRecords; order may be OrderBuffer(buffers)): each record as two
 // triangles, its corners projected, mapped to pixels and filled. The observer's Repaint
 // follows every hundredth record and the end, each followed by the observer's
 // StopRequested (true ends the pass there, without a repaint at the end).

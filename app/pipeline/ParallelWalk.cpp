@@ -436,6 +436,8 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
             // place; it moves down there.
             SurfacePatch& filled = chunkRecords[cell];
             if (&filled != &mesh.PatchList[mesh.PatchCount]) mesh.PatchList[mesh.PatchCount] = filled;
+            if (input.Places != nullptr)
+                input.Places[mesh.PatchCount] = CellPlace{chunk.CellStart[cell].R, chunk.CellStart[cell].S};
             ++mesh.PatchCount;
             walk::ShowProgress(input, mesh);
             cursor = chunk.CellStart[cell + 1];

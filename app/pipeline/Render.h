@@ -18,10 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "app/pipeline/DepthPainter.h"
 #include "app/pipeline/EvaluationWorker.h"
 #include "app/pipeline/Painter.h"
+#include "app/pipeline/RenderExplanations.h"
 #include "app/pipeline/RenderObserver.h"
 #include "app/pipeline/Scene.h"
+#include "app/pipeline/SurfaceColouring.h"
 #include "app/pipeline/SurfaceMesh.h"
 #include "app/pipeline/Walk.h"
 #include "graph3d/view/Camera.h"
@@ -49,10 +52,16 @@ struct RenderResult {
     int64_t Repaints = 0;    // the observer's Repaint calls
     RenderError Error = RenderError::None;
     std::string ErrorText;   // the error's exact text, or empty
-    // The error in English, where an expression caused it: which one, where in its text or
+    // The error in English: where an expression caused it, which one, where in its text or
     // at which parameters, and what went wrong, e.g.
-    // "z(r,s): square root of a negative number at r = -3.14, s = 0.5". Empty otherwise.
+    // "z(r,s): square root of a negative number at r = -3.14, s = 0.5"; for a texture or a
+    // grid that does not fit, the sizes and what to change; for any other platform error,
+    // what it means in the step of the render it arose in. Empty when there is no error.
     std::string Explanation;
+    // With a colour map: the values mapped to the map's ends (for a colour bar).
+    bool HasColourRange = false;
+    double ColourRangeMin = 0;
+    double ColourRangeMax = 0;
     double WalkMs = 0;       // set-up and walk
     double SortMs = 0;
     double PaintMs = 0;
@@ -60,6 +69,9 @@ struct RenderResult {
 
 inline constexpr char kTextEqualBoundsR[] = "The lower and upper limits of r must differ";
 inline constexpr char kTextEqualBoundsS[] = "The lower and upper limits of s must differ";
+// A scene of several surfaces whose cells do not fit the mesh together.
+inline constexpr char kTextSceneTooLarge[] =
+    "The surfaces are too large together: they would need more than 864000 cells";
 
 class Renderer {
 public:
@@ -84,6 +96,10 @@ public:
     // The records of the last render, in the walk's order; PaintedOrder() gives the order
     // the picture painted them in.
     const SurfaceMesh& Mesh() const { return mesh_; }
+    // Where each surface's records end in Mesh() after the last render: surface i (from 0)
+    // holds the records after SurfaceEnds()[i - 1] (0 for the first) up to SurfaceEnds()[i].
+    // Surfaces the render did not reach are not listed.
+    const std::vector<int32_t>& SurfaceEnds() const { return surfaceEnds_; }
     // The places of the last picture's painting, 1 to its record count: each record's index
     // in Mesh() and the depth key it was sorted by.
     const PaintOrder* PaintedOrder() const;
@@ -130,7 +146,25 @@ private:
     // result.Records as they are made, then the gauge is set to 100 and hidden.
     void SortAndPaint(int32_t count, const graph3d::Camera& camera, const graph3d::PixelMap& map,
                       platform::Bitmap24& picture, RenderObserver& observer,
-                      RenderResult& result, bool keysFromEye = false);
+                      RenderResult& result, bool keysFromEye = false,
+                      bool depthTest = false);
+    // Compiles and checks every surface of scene (x, y, z and, where its colouring needs
+    // it, c, the scene's parameters put in), then walks them one after another into the
+    // mesh and colours each surface's records. False when the render ends there (an error
+    // or a stop, set in result).
+    bool WalkSurfaces(const Scene& scene, const platform::Bitmap24& texture,
+                      const graph3d::Camera& camera, RenderObserver& observer,
+                      RenderResult& result);
+    // Gives surface index's records (from offset on, just walked with walked) the colours of
+    // its colouring and marks its mesh lines. False with the result's error set when c(r, s)
+    // fails.
+    bool ColourSurface(const Scene& scene, std::size_t index, const WalkInput& walked,
+                       int32_t offset, RenderObserver& observer, RenderResult& result);
+    // Points target at the last walk's mesh lines, when it has any.
+    void SetMeshLines(PaintTarget& target) const;
+
+    // The step the render is in, for the English line of a platform error.
+    RenderStage stage_ = RenderStage::Setup;
 
     // How many of the mesh's records make up a kept walk (with KeepWalk), and the scene and
     // texture of that walk.
@@ -146,7 +180,17 @@ private:
     std::unique_ptr<PaintBuffers, PaintBuffersDeleter> paintBuffers_;
     EvaluationWorker worker_;
     SurfacePrograms programs_;
+    std::vector<SurfacePrograms> morePrograms_;  // the further surfaces' programs
+    std::vector<int32_t> surfaceEnds_;
+    std::unique_ptr<DepthBuffers, DepthBuffersDeleter> depthBuffers_;
     platform::Bitmap24 scratch_;  // the triangle fill's marker plane, the picture's size
+    // The colourings' and mesh lines' storage, and a white texture the walk reads where
+    // the colouring takes no texels from the texture given.
+    std::unique_ptr<ColouringBuffers> colouring_;
+    std::vector<graph3d::PostfixProgram> colourPrograms_;  // each surface's c(r, s)
+    bool meshLines_ = false;  // whether the last walk marked mesh lines on any surface
+    ColouringOutcome walkedColours_;  // the colouring of the kept walk
+    platform::Bitmap24 blankTexture_;
 };
 
 inline constexpr char kTextNoKeptWalk[] = "There is no kept walk to draw another view of";

@@ -4,6 +4,8 @@
 // those a new walk would make, and the picture, the counts and the errors are Render's.
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "app/pipeline/Render.h"
 #include "graph3d/view/Camera.h"
@@ -23,12 +25,37 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // Compared bit for bit: -0 and 0 may walk differently.
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Whether two scenes give the same walk: the same expressions, limits, light and grid.
+bool SameTexture(const std::shared_ptr<const platform::Bitmap24>& a,
+                 const std::shared_ptr<const platform::Bitmap24>& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+bool SameSurfaces(const std::vector<SceneSurface>& a, const std::vector<SceneSurface>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const SceneSurface& p = a[i];
+        const SceneSurface& q = b[i];
+        if (!(p.X == q.X && p.Y == q.Y && p.Z == q.Z && SameBits(p.RMin, q.RMin) &&
+              SameBits(p.RMax, q.RMax) && SameBits(p.SMin, q.SMin) && SameBits(p.SMax, q.SMax) &&
+              p.TextureWidth == q.TextureWidth && p.TextureHeight == q.TextureHeight &&
+              SameTexture(p.Texture, q.Texture) && p.Colouring == q.Colouring &&
+              p.Mesh == q.Mesh))
+            return false;
+    }
+    return true;
+}
+
+// Whether two scenes give the same walk: the same expressions, limits, light and grid, of
+// every surface.
 bool SameWalk(const Scene& a, const Scene& b) {
-    return a.X == b.X && a.Y == b.Y && a.Z == b.Z && SameBits(a.RMin, b.RMin) &&
+    return SameSurfaces(a.MoreSurfaces, b.MoreSurfaces) && a.X == b.X && a.Y == b.Y &&
+           a.Z == b.Z && SameBits(a.RMin, b.RMin) &&
            SameBits(a.RMax, b.RMax) && SameBits(a.SMin, b.SMin) && SameBits(a.SMax, b.SMax) &&
            SameBits(a.AlfaLight, b.AlfaLight) && SameBits(a.BetaLight, b.BetaLight) &&
-           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight;
+           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight &&
+           SameBits(a.T, b.T) && a.LightBothSides == b.LightBothSides &&
+           a.SkipUndefinedCells == b.SkipUndefinedCells && a.Colouring == b.Colouring &&
+           a.Mesh == b.Mesh && a.Parameters == b.Parameters;
 }
 
 }  // namespace
@@ -67,6 +94,7 @@ RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& pictur
         // The kept records stay valid: another eye may draw them.
         result.Error = RenderError::Fault;
         result.ErrorText = e.what();
+        result.Explanation = ExplainPlatformError(e.what(), stage_);
     }
     return result;
 }
@@ -78,7 +106,9 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
     // compilation and the limits passed when the records were walked.
     graph3d::PixelMap map;
     graph3d::Camera camera;
+    stage_ = RenderStage::Setup;
     BeginPicture(scene, picture, observer, map, camera);
+    stage_ = RenderStage::Paint;
     if (observer.StopRequested()) {
         result.Stopped = true;
         observer.ShowProgress(false);
@@ -90,7 +120,10 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
     // computes each record's key as it completes it; a key beyond the float range ends the
     // pass there, with the records before it).
     result.WalkMs = MillisecondsSince(walkStart);
-    SortAndPaint(keptRecords_, camera, map, picture, observer, result, true);
+    result.HasColourRange = walkedColours_.HasRange;
+    result.ColourRangeMin = walkedColours_.RangeMin;
+    result.ColourRangeMax = walkedColours_.RangeMax;
+    SortAndPaint(keptRecords_, camera, map, picture, observer, result, true, scene.DepthTest);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/pipeline/Scene.h"
 
+#include "graph3d/expression/Expression.h"
 #include "platform/base/Error.h"
 #include "platform/base/NumberText.h"
 
@@ -36,17 +37,88 @@ FieldError::FieldError(SceneField field, const std::string& text)
                          "\" is not a number"),
       Field(field) {}
 
+FieldError::FieldError(SceneField field, const std::string& text, const std::string& reason)
+    : std::runtime_error(std::string(kSceneFields[field].Title) + ": \"" + text + "\" " + reason),
+      Field(field) {}
+
+namespace {
+
+bool TakesConstantExpression(SceneField field) {
+    return field >= kFieldRMin && field <= kFieldY2;
+}
+
+bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
+
+// Whether a trimmed text that is no number is meant as an expression: it has a letter, an
+// operator other than a sign, or parentheses. "--1" and "1..2" stay texts that are no
+// number, and so does "1 2", whose blank would otherwise join the digits.
+bool LooksLikeExpression(const std::string& text) {
+    bool meant = false;
+    char before = '\0';  // the last character that is not a blank
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == ' ' || c == '\t') {
+            // The whole run of blanks at once, so that a long one is passed over once.
+            const size_t next = text.find_first_not_of(" \t", k);
+            if (next == std::string::npos) break;
+            if (IsNumberCharacter(before) && IsNumberCharacter(text[next])) return false;
+            k = next - 1;
+            continue;
+        }
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool binarySign = (c == '+' || c == '-') && before != '\0' &&
+                                (IsNumberCharacter(before) || before == ')' ||
+                                 (before >= 'a' && before <= 'z') || (before >= 'A' && before <= 'Z'));
+        if (letter || binarySign || c == '*' || c == '/' || c == '^' || c == '(' || c == ')')
+            meant = true;
+        before = c;
+    }
+    return meant;
+}
+
+// A field's text as an expression of constants, or FieldError.
+double ReadConstantExpression(SceneField field, const std::string& text, const std::string& trimmed) {
+    graph3d::PostfixProgram program;
+    graph3d::ErrorText error;
+    graph3d::CompileExpression(graph3d::RemoveBlanks(trimmed), program, error);
+    if (!error.Empty()) throw FieldError(field, text);
+    for (const graph3d::PostfixItem& item : program.Items) {
+        if (item.Symbol == '%') break;
+        if (item.Symbol == 'R' || item.Symbol == 'S')
+            throw FieldError(field, text,
+                             "uses r or s: this field takes a number or an expression of "
+                             "constants, such as 2*pi");
+        // Any other variable letter would read as 0: the text is no number, as before.
+        for (unsigned char letter : {'K', 'N', 'T', 'X', 'Y', 'Z'})
+            if (item.Symbol == letter) throw FieldError(field, text);
+    }
+    const double value = graph3d::EvaluateExpression(program, graph3d::Variables{}, error);
+    // Values that do not combine into one ("1 +") are a text that is malformed, not one
+    // without a value.
+    if (error.IsCompileError() || error.Code() == graph3d::kSurplusValues)
+        throw FieldError(field, text);
+    if (!error.Empty())
+        throw FieldError(field, text,
+                         std::string("has no value: ") + graph3d::ExplanationOf(error.Code()));
+    return value;
+}
+
+}  // namespace
+
 double ReadFieldNumber(SceneField field, const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     const size_t last = text.find_last_not_of(" \t");
     if (first == std::string::npos) throw FieldError(field, text);
-    std::string number = text.substr(first, last - first + 1);
+    const std::string trimmed = text.substr(first, last - first + 1);
+    std::string number = trimmed;
     for (char& c : number)
         if (c == ',') c = '.';
     int errorPos = 0;
     const double value = platform::TextToNumber(number, errorPos);
-    if (errorPos != 0) throw FieldError(field, text);
-    return value;
+    if (errorPos == 0) return value;
+    if (TakesConstantExpression(field) && LooksLikeExpression(trimmed))
+        return ReadConstantExpression(field, text, trimmed);
+    throw FieldError(field, text);
 }
 
 void ReadSceneTexts(const SceneTexts& texts, Scene& scene) {

@@ -3,8 +3,13 @@
 // command line both describe it by the texts of the sixteen fields, read here in one way.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "app/pipeline/ColourMap.h"
+#include "platform/base/Bitmap24.h"
 
 #include "app/scene/SceneLimits.h"
 
@@ -15,6 +20,67 @@ struct Colour {
     uint8_t Green = 255;
     uint8_t Blue = 255;
     bool operator==(const Colour&) const = default;
+};
+
+// What gives the surface its colours before the light shades them.
+enum class ColourSource : uint8_t {
+    Texture,  // the texture picture, one texel per corner
+    Solid,    // one colour everywhere
+    Map,      // a value at each corner through a colour map
+};
+// The value a colour map colours by.
+enum class ColourValue : uint8_t { Z, R, S, Expression };
+
+struct Colouring {
+    ColourSource Source = ColourSource::Texture;
+    Colour Solid;                              // with ColourSource::Solid
+    ColourMapName Map = ColourMapName::Viridis;  // with ColourSource::Map
+    ColourValue By = ColourValue::Z;
+    std::string Expression;  // c(r, s) in the expressions' language, with ColourValue::Expression
+    // The values mapped to the map's two ends: the least and greatest value at the grid's
+    // corners unless a range is given.
+    bool RangeGiven = false;
+    double RangeMin = 0;
+    double RangeMax = 1;
+    bool operator==(const Colouring&) const = default;
+};
+
+// Lines along the grid drawn over the surface: every Every-th line of constant r and of
+// constant s (0: none), in one colour, hidden where the surface hides them.
+struct MeshLines {
+    int32_t Every = 0;
+    Colour LineColour{0, 0, 0};
+    bool operator==(const MeshLines&) const = default;
+};
+
+// A named constant the expressions use: the name (letters only), its value, and the range
+// and step a slider offers for it.
+struct SceneParameter {
+    std::string Name;
+    double Value = 0;
+    double Min = 0;
+    double Max = 1;
+    double Step = 0.1;
+    bool operator==(const SceneParameter&) const = default;
+};
+
+// A surface drawn beside the scene's first one: its expressions, the limits of its
+// parameters, its grid (one cell per pixel of its texture window) and its texture.
+struct SceneSurface {
+    std::string X;
+    std::string Y;
+    std::string Z;
+    double RMin = -3.14;
+    double RMax = 3.14;
+    double SMin = -3.14;
+    double SMax = 3.14;
+    int32_t TextureWidth = 461;
+    int32_t TextureHeight = 304;
+    // Its own texture picture; none takes the picture the render is given.
+    std::shared_ptr<const platform::Bitmap24> Texture;
+    // Its own colours and mesh lines, as the first surface's are the scene's fields.
+    app::Colouring Colouring = {};
+    app::MeshLines Mesh = {};
 };
 
 struct Scene {
@@ -46,6 +112,17 @@ struct Scene {
     bool SkipUndefinedCells = false;
     // The expressions' variable t: 0 unless an animation sweeps it.
     double T = 0;
+    // Draw through a per-pixel depth buffer instead of painting the cells in the order of
+    // their depth keys: sheets that cross are then drawn right where they cross.
+    bool DepthTest = false;
+    // The surfaces after the first (whose fields are the ones above), drawn into the same
+    // picture with the same view and light: surface 2, 3, ...
+    std::vector<SceneSurface> MoreSurfaces;
+    // The first surface's colours: the texture unless set otherwise.
+    app::Colouring Colouring;
+    app::MeshLines Mesh;
+    // Named constants of the expressions (SceneParameters.h checks and applies them).
+    std::vector<SceneParameter> Parameters;
 };
 
 // The fields of a scene as the panel shows them, in the order the command line lists them.
@@ -74,13 +151,18 @@ SceneTexts InitialSceneTexts();
 class FieldError : public std::runtime_error {
 public:
     FieldError(SceneField field, const std::string& text);
+    // Another reason, after the quoted text: Lower limit of r: "2*r" uses r or s ...
+    FieldError(SceneField field, const std::string& text, const std::string& reason);
     SceneField Field;
 };
 
 // A numeric field as Start reads it: blanks and tabs at both ends are trimmed and a decimal
 // comma counts as a point; any other text that is not wholly a number (an empty one too)
 // raises FieldError. A number beyond the float range raises platform::FloatError
-// (overflow).
+// (overflow). The limits of r and s and the picture window's edges also take an expression
+// of constants in the expression language ("2*pi", "-pi/2", "1+1/3"): a text that reads as
+// a number is read as one, bit for bit as before; an expression that uses r or s, or that
+// has no value, raises FieldError saying so.
 double ReadFieldNumber(SceneField field, const std::string& text);
 
 // Every field into scene (the texture window and the background stay as they are), the

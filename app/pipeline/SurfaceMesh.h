@@ -34,16 +34,28 @@ struct SurfacePatch {
     float DepthKey = 0;
 };
 
+// Where a record's cell lies on the grid: r and s at its corner P0, as the walk's moves
+// reached them.
+struct CellPlace {
+    double R = 0;
+    double S = 0;
+};
+
 // The largest grid a render can hold: 720 by 600 texture pixels over the default ranges.
 inline constexpr int32_t MaxPatches = 432000;
+// The most records a scene of several surfaces holds together, each surface within
+// MaxPatches: four surfaces of the default grid fit with room to spare.
+inline constexpr int32_t MaxSceneRecords = 2 * MaxPatches;
 
-// Storage for MaxPatches records, reserved once and reused by every render, so that a
+// Storage for the records of a scene, reserved once and reused by every render, so that a
 // render allocates nothing in the walk, the sort or the paint. The memory comes zeroed
 // from the system, in large pages where it allows, and a page is touched only when a
 // record on it is first written.
 class SurfaceMesh {
-    // First, so that it exists when PatchList is set from it.
-    platform::ZeroedArray<SurfacePatch> storage_{MaxPatches + 1};
+    // First, so that it exists when PatchList is set from it. A scene's surfaces are walked
+    // one after another, each from where the one before ended and each allowed MaxPatches
+    // records, so the storage holds the last surface's room beyond MaxSceneRecords.
+    platform::ZeroedArray<SurfacePatch> storage_{MaxSceneRecords + MaxPatches + 1};
 
 public:
     SurfaceMesh() : PatchList(storage_.Data()) {}

@@ -2,6 +2,7 @@
 #include "app/pipeline/Walk.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "app/pipeline/WalkCell.h"
 #include "platform/base/Error.h"
@@ -60,6 +61,46 @@ float DepthKeyOf(Point3 eye, Point3 p0) {
 double GridStep(double min, double max, int32_t cells) {
     const long double span = static_cast<long double>(max) - min;
     return platform::ToDouble(platform::Divide(span, static_cast<long double>(cells) - 1.0L));
+}
+
+// The moves of r depend on r and its step alone, those of s on s and its step alone, so the
+// two are counted apart. Every column starts at s's minimum and moves s by the same sums:
+// the first column's cells are every column's. Down a column r goes through the same
+// function of r from cell to cell (its moves in a cell, then the step back); once a cell
+// brings r back to where it started, every later cell of the column does too, so a column
+// mostly costs one or two cells' moves of r instead of all of them.
+int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_t,
+                       int64_t limit) {
+    auto nowhere = [](int) { return true; };
+    try {
+        int64_t rows = 0;
+        double sAt = s.Min;
+        for (;;) {
+            if (++rows > limit) return limit + 1;
+            double unmoved = 0;
+            walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(unmoved, sAt, r.Step,
+                                                                      s.Step, nowhere);
+            if (!(static_cast<long double>(s.Max) + s.Step >= sAt)) break;
+        }
+        int64_t cells = 0;
+        double rAt = r.Min;
+        for (;;) {
+            for (int64_t row = 0; row < rows; ++row) {
+                const double start = rAt;
+                double unmoved = 0;
+                walk::MoveThroughCell<walk::ExtendedMoves, walk::NoMoves>(rAt, unmoved, r.Step,
+                                                                          s.Step, nowhere);
+                walk::MoveBack(rAt, r.Step);
+                if (std::memcmp(&rAt, &start, sizeof rAt) == 0) break;
+            }
+            cells += rows;
+            if (cells > limit) return limit + 1;
+            walk::MoveBy(rAt, r.Step);
+            if (!(static_cast<long double>(r.Max) + r.Step >= rAt)) return cells;
+        }
+    } catch (const platform::Error&) {
+        return -1;
+    }
 }
 
 const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,

@@ -80,6 +80,14 @@ struct ParamRange {
     double Step = 0;
 };
 
+// How many cells the walk over r and s with a texture window of width by height pixels
+// goes through, found by the walk's own moves alone (nothing evaluated, nothing written):
+// at most limit + 1, so a grid past the mesh's capacity is known before it is walked. The
+// count follows from the steps alone; width and height name the grid for the reader.
+// -1 when a move faults; the walk then meets the same fault, or an earlier error, itself.
+int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t width, int32_t height,
+                       int64_t limit);
+
 // Where an evaluation of the walk failed: which expression (0, 1, 2 for x, y, z; -1 when
 // none failed) and at which parameters.
 struct WalkFailure {
@@ -107,6 +115,9 @@ struct WalkInput {
     bool SkipUndefined = false;
     // Receives where the evaluation that ended the walk failed; may be null.
     WalkFailure* Failure = nullptr;
+    // Receives each record's place on the grid at the record's index (room for MaxPatches
+    // + 1); may be null. Only the colourings and the mesh lines read it.
+    CellPlace* Places = nullptr;
 };
 
 // The two-thread walk's scratch buffers, reserved once by the caller and reused.

@@ -347,6 +347,7 @@ CellOutcome WalkOneCell(const WalkInput& input, const ShadeLight& light, Surface
         return CellOutcome::Failed;
     }
     patch.DepthKey = DepthKeyOf(input.Eye, patch.P0);
+    if (input.Places != nullptr) input.Places[mesh.PatchCount] = CellPlace{cursor.R, cursor.S};
     ++mesh.PatchCount;
     ShowProgress(input, mesh);
 

@@ -44,6 +44,11 @@ const char* ErrorTextOf(ExprError error);
 // The same error in English words, e.g. "square root of a negative number".
 const char* ExplanationOf(ExprError error);
 
+// The English words for a floating-point fault raised by an evaluation, from its text
+// (platform::FloatError's), e.g. "Floating point overflow" gives kFloatOverflow's words;
+// "" for another text.
+const char* ExplanationOfFault(std::string_view faultText);
+
 // The text without its spaces and tabs: the language has no use for them, so a program
 // compiles the expression as typed with the blanks taken out.
 std::string RemoveBlanks(std::string_view text);
@@ -98,6 +103,11 @@ struct PostfixProgram {
     std::array<PostfixItem, kProgramSize> Items{};
     bool operator==(const PostfixProgram& other) const;
 };
+
+// The longest text CompileExpression reads, blanks taken out. A program holds 255 items, so
+// only a number of thousands of digits could come near it; a longer text is refused as
+// kBadExpression before any copy of it is made.
+inline constexpr std::size_t kMaxExpressionLength = 65536;
 
 // Compiles text into program. On success the error is emptied; on failure it becomes
 // kBadExpression or kBadNumber and program keeps what it held. A number beyond the range

@@ -121,6 +121,10 @@ bool ReadToken(std::string_view code, std::size_t pos, unsigned char& kind, doub
 }
 
 void CompileExpression(std::string_view text, PostfixProgram& program, ErrorText& error) {
+    if (text.size() > kMaxExpressionLength) {
+        error.Set(kBadExpression);
+        return;
+    }
     const std::optional<std::string> normalized = NormalizeExpression(text);
     if (!normalized) {
         error.Set(kBadExpression);

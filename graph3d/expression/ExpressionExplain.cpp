@@ -15,8 +15,12 @@ const char* ExplanationOf(ExprError error) {
         case kSurplusValues: return "the expression does not combine into one value";
         case kDivisionByZero: return "division by zero (or by a number closer to it than 1e-15)";
         case kPowerBase:
-            return "a power of a negative number to an exponent that is not whole, or of 0 to a "
-                   "negative one";
+            // Both rules of the evaluator: a base under 1e-15 (0 included) with an exponent
+            // that is not whole, e.g. r^0.5 at r = 0; a base within 1e-15 of 0 with a
+            // negative exponent.
+            return "a power of 0 (or of a number below 1e-15, negative numbers included) to an "
+                   "exponent that is not whole, such as r^0.5 at r = 0, or of a number within "
+                   "1e-15 of 0 to a negative exponent";
         case kLogArgument: return "logarithm of a number that is not positive";
         case kTangent: return "tangent where the cosine is 0";
         case kSqrtArgument: return "square root of a negative number";
@@ -27,6 +31,12 @@ const char* ExplanationOf(ExprError error) {
         case kFloatInvalid: return "an operation with no defined result";
         case kFloatDivisionByZero: return "division by zero";
     }
+    return "";
+}
+
+const char* ExplanationOfFault(std::string_view faultText) {
+    for (ExprError fault : {kFloatOverflow, kFloatInvalid, kFloatDivisionByZero})
+        if (faultText == ErrorTextOf(fault)) return ExplanationOf(fault);
     return "";
 }
 
@@ -88,6 +98,12 @@ std::string Explain(const TextProblem& problem, const std::string& text) {
 }  // namespace
 
 CompileProblem ExplainCompileError(std::string_view typed) {
+    std::size_t kept = 0;
+    for (char c : typed) kept += c == ' ' || c == '\t' ? 0 : 1;
+    if (kept > kMaxExpressionLength)
+        return {0, "the expression is " + std::to_string(kept) +
+                       " characters long without its blanks; at most " +
+                       std::to_string(kMaxExpressionLength) + " are read"};
     // Where each kept character stands in the typed text.
     std::string text;
     std::vector<std::size_t> origin;

@@ -50,7 +50,7 @@ mode_t CurrentUmask() {
 
 namespace {
 
-void WriteThroughTemporary(const std::string& path, std::string_view bytes, bool durable) {
+void WriteThroughTemporary(const std::string& path, std::string_view bytes) {
     std::string name = path + ".XXXXXX";
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
@@ -70,31 +70,48 @@ void WriteThroughTemporary(const std::string& path, std::string_view bytes, bool
         }
         done += static_cast<size_t>(written);
     }
-    if (durable && error == 0 && fsync(fd) != 0) error = errno;
+    // The bytes reach the disk before the name does: renamed first, a power cut could
+    // leave the file under its name with nothing in it on some file systems. A full disk
+    // that the write itself did not notice (delayed allocation) shows here too.
+    while (error == 0 && fsync(fd) != 0) {
+        if (errno != EINTR) error = errno;
+    }
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(name.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         unlink(name.c_str());
         RaiseFileError(path, error);
     }
-    if (durable) {
-        // The rename itself lives in the folder.
-        const int folder = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            fsync(folder);
-            close(folder);
-        }
-    }
+    // The rename is an entry in the folder: flushed too, the save survives a power cut.
+    // Success is reported only when both are on the disk. The file is complete and in
+    // place by now, so a folder that cannot be flushed is reported but keeps the file.
+    if (const int folderError = FlushFolderOf(path)) RaiseFileError(path, folderError);
 }
 
 }  // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    WriteThroughTemporary(path, bytes, false);
+    WriteThroughTemporary(path, bytes);
 }
 
 void WriteFileDurably(const std::string& path, std::string_view bytes) {
-    WriteThroughTemporary(path, bytes, true);
+    WriteThroughTemporary(path, bytes);
+}
+
+int FlushFolderOf(const std::string& path) {
+    const int folder = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return errno;
+    int error = 0;
+    while (fsync(folder) != 0) {
+        // Some file systems cannot flush a folder at all; nothing is lost by skipping it.
+        if (errno == EINVAL || errno == EROFS) break;
+        if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    close(folder);
+    return error;
 }
 
 std::string FolderProblem(const std::string& path) {

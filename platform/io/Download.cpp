@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/FileWrite.h"
 #include "platform/io/ProgramPath.h"
 
 namespace platform {
@@ -62,6 +63,18 @@ public:
             size -= static_cast<size_t>(written);
         }
         return true;
+    }
+
+    // Flushes the bytes to the disk before the file is renamed into place; false when that
+    // fails (a full disk can show only here).
+    bool Flush() {
+        if (fd_ < 0) return !failed_;
+        while (fsync(fd_) != 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            break;
+        }
+        return !failed_;
     }
 
     // Closes the file; false when a write could not be completed.
@@ -161,8 +174,10 @@ bool DownloadToFile(const std::string& url, const std::string& path, const Downl
 
     if (result != CURLE_OK || status != 200) return false;
     file.SetMode(TargetMode(path));
-    if (!file.Close()) return false;
-    return file.RenameTo(path);
+    if (!file.Flush() || !file.Close()) return false;
+    if (!file.RenameTo(path)) return false;
+    FlushFolderOf(path);  // the file is in place; a folder that cannot be flushed loses nothing
+    return true;
 }
 
 }  // namespace platform

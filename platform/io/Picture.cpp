@@ -273,8 +273,9 @@ void SavePicture(const Bitmap24& picture, const std::string& path) {
     const std::string bytes = EncodePicture(picture, path);
     try {
         WriteFileAtomically(path, bytes);
-    } catch (const Error&) {
-        throw Error("Cannot write file " + path);
+    } catch (const Error& e) {
+        // The writer's text names the file and the system's reason: "PATH: REASON".
+        throw Error(std::string("Cannot write file ") + e.what());
     }
 }
 

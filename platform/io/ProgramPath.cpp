@@ -1,5 +1,6 @@
 #include "platform/io/ProgramPath.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/base/FileWrite.h"
 
 namespace platform {
 
@@ -91,8 +93,15 @@ bool CopyFile(const std::string& from, const std::string& to) {
     }
     // mkstemp makes the file readable by its owner only; the texture is an ordinary file.
     if (copied) copied = chmod(temporary.c_str(), 0644) == 0;
+    // On the disk before it takes its name, and the name with it.
+    if (copied) {
+        const int written = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        copied = written >= 0 && fsync(written) == 0;
+        if (written >= 0) close(written);
+    }
     if (copied) copied = rename(temporary.c_str(), to.c_str()) == 0;
     if (!copied) unlink(temporary.c_str());
+    if (copied) FlushFolderOf(to);
     return copied;
 }
 

@@ -131,8 +131,15 @@ TEST_F(StartCommandTest, FloatingPointErrorsGoToTheApplicationsBox) {
         const char* text;
     };
     const Case cases[] = {
-        {"one texture column", 1, "3.14", "Floating point division by zero."},
-        {"one column and equal limits", 1, "-3.14", "Invalid floating point operation."},
+        // The error's own text, then what it means in English.
+        {"one texture column", 1, "3.14",
+         "Floating point division by zero.\na division by zero while setting up: a texture "
+         "window one pixel across or down, a picture window with equal edges, or a centre "
+         "distance of 0"},
+        {"one column and equal limits", 1, "-3.14",
+         "Invalid floating point operation.\na computation without a defined result (such as "
+         "0/0) while setting up: a texture window one pixel across or down over equal limits, "
+         "or view angles out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -174,15 +181,21 @@ TEST_F(StartCommandTest, EqualLimitsAreRefusedBeforeTheWalk) {
 }
 
 TEST_F(StartCommandTest, PictureSmallerThanTheWindowRaisesTheScanLineError) {
+    // Found before the walk; the error's text, then the sizes in English.
     ResizeTexture(61, 30);  // one column wider than the picture
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
-    EXPECT_EQ(ui.ErrorBoxes()[0].text, "Scan line index out of range.");
+    EXPECT_EQ(ui.ErrorBoxes()[0].text,
+              "Scan line index out of range.\nthe grid is 61 x 30 cells but the texture has 60 x "
+              "50 pixels: make the texture window smaller or load a larger texture");
+    EXPECT_EQ(Mesh().PatchCount, 1) << "the walk ran";
     ResizeTexture(40, 51);  // one row taller
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 2u);
-    EXPECT_EQ(ui.ErrorBoxes()[1].text, "Scan line index out of range.");
+    EXPECT_EQ(ui.ErrorBoxes()[1].text,
+              "Scan line index out of range.\nthe grid is 40 x 51 cells but the texture has 60 x "
+              "50 pixels: make the texture window smaller or load a larger texture");
     ResizeTexture(60, 50);
     ExpectDrawsNormally();
 }
@@ -194,8 +207,11 @@ TEST_F(StartCommandTest, TooLargeAWindowIsRefusedNamingTheLimit) {
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
     EXPECT_EQ(ui.ErrorBoxes()[0].text,
-              "The texture window is too large: the surface would need more than 432000 cells");
-    EXPECT_EQ(Mesh().PatchCount, app::MaxPatches + 1);
+              "The texture window is too large: the surface would need more than 432000 cells\n"
+              "a texture window of 720 x 601 pixels over these limits of r and s makes more than "
+              "432000 cells, the most a surface can hold: make the texture window smaller");
+    // Known before the walk: not a record was made.
+    EXPECT_EQ(Mesh().PatchCount, 1);
     EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     ResizeTexture(40, 30);
     ExpectDrawsNormally();

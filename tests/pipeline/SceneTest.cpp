@@ -7,6 +7,7 @@
 
 #include "app/pipeline/Scene.h"
 #include "platform/base/Error.h"
+#include "platform/base/NumberText.h"
 
 namespace {
 
@@ -80,6 +81,94 @@ TEST(SceneFields, TheInitialTextsGiveTheInitialScene) {
     EXPECT_EQ(scene.X, initial.X);
     // The panel's top for its 500 by 500 view window: -10 + 500 x 16 / 500.
     EXPECT_EQ(app::TopOfWindowText(app::InitialSceneTexts(), 500, 500), "6.00");
+}
+
+}  // namespace
+
+namespace {
+
+// The limits and the picture window take expressions of constants; a text that reads as a
+// number reads as it always did, bit for bit, and the other fields stay numbers only.
+TEST(SceneFields, LimitAndWindowFieldsTakeConstantExpressions) {
+    const double pi = 3.141592653589793;
+    const struct {
+        app::SceneField field;
+        const char* text;
+        double value;
+        const char* error;  // the message after the field's title, or nullptr
+    } cases[] = {
+        {app::kFieldRMax, "2*pi", 2 * pi, nullptr},
+        {app::kFieldSMin, "-pi/2", -pi / 2, nullptr},
+        {app::kFieldRMin, " -pi ", -pi, nullptr},
+        {app::kFieldX1, "PI*1,5", pi * 1.5, nullptr},
+        {app::kFieldY2, "2 * pi", 2 * pi, nullptr},
+        {app::kFieldX2, "(1+2)^2", 9, nullptr},
+        {app::kFieldY1, "1-3", -2, nullptr},
+        {app::kFieldSMax, "sqrt(2)", 1.4142135623730951, nullptr},
+        // Numbers stay numbers, read as before.
+        {app::kFieldRMax, "3.5e2", 350, nullptr},
+        {app::kFieldRMax, "6.28", 6.28, nullptr},
+        {app::kFieldRMax, "1e-300", 1e-300, nullptr},
+        // r and s have no value here.
+        {app::kFieldRMax, "2*r", 0,
+         ": \"2*r\" uses r or s: this field takes a number or an expression of constants, such "
+         "as 2*pi"},
+        {app::kFieldSMin, "-s", 0,
+         ": \"-s\" uses r or s: this field takes a number or an expression of constants, such "
+         "as 2*pi"},
+        // An expression without a value says why.
+        {app::kFieldX1, "1/0", 0,
+         ": \"1/0\" has no value: division by zero (or by a number closer to it than 1e-15)"},
+        {app::kFieldX1, "ln(0)", 0, ": \"ln(0)\" has no value: logarithm of a number that is not positive"},
+        // Letters that would read as 0, texts that do not compile, and signs alone stay texts
+        // that are no number.
+        {app::kFieldRMax, "2*x", 0, ": \"2*x\" is not a number"},
+        {app::kFieldRMax, "2*(pi", 0, ": \"2*(pi\" is not a number"},
+        {app::kFieldRMax, "--1", 0, ": \"--1\" is not a number"},
+        {app::kFieldRMax, "1 2", 0, ": \"1 2\" is not a number"},
+        {app::kFieldRMax, "1 +", 0, ": \"1 +\" is not a number"},
+        // Angles and the distance take numbers only.
+        {app::kFieldAlfaView, "pi", 0, ": \"pi\" is not a number"},
+        {app::kFieldDist, "2*5", 0, ": \"2*5\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.error == nullptr) {
+            const double value = app::ReadFieldNumber(c.field, c.text);
+            EXPECT_EQ(std::memcmp(&value, &c.value, sizeof value), 0) << value;
+            continue;
+        }
+        try {
+            app::ReadFieldNumber(c.field, c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const app::FieldError& e) {
+            EXPECT_EQ(e.Field, c.field);
+            EXPECT_EQ(std::string(e.what()), std::string(app::kSceneFields[c.field].Title) + c.error);
+        }
+    }
+    // An expression beyond the float range overflows as a number beyond it does.
+    EXPECT_THROW(app::ReadFieldNumber(app::kFieldRMax, "exp(1000)"), platform::FloatError);
+}
+
+// Every text the number reader takes gives the same double through the field, bit for bit:
+// decimal texts of many shapes, with either decimal mark.
+TEST(SceneFields, NumbersReadAsTheNumberReaderReadsThem) {
+    const char* const texts[] = {"0", "-0", "0.1", "-3.14", "3,14", "1e308", "4.9e-324",
+                                 "123456789012345678901234567890", "6.2831853071795862",
+                                 "+7", ".5", "5.", "1E+2", "2.5e-3"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string number = text;
+        for (char& c : number)
+            if (c == ',') c = '.';
+        int errorPos = 0;
+        const double expected = platform::TextToNumber(number, errorPos);
+        if (errorPos != 0) continue;  // not a number for the reader: nothing to compare
+        for (app::SceneField field : {app::kFieldRMin, app::kFieldY2, app::kFieldDist}) {
+            const double value = app::ReadFieldNumber(field, text);
+            EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and saving rasters.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -296,6 +298,48 @@ TEST_F(PictureTest, BrokenOrMislabelledFilesAreNotValid) {
     }
 }
 
+// A GIF whose screen and one image declare width by height, with the image's data one
+// pixel long.
+Bytes MakeGifHeaderOnly(uint16_t width, uint16_t height) {
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    auto put16 = [&gif](uint16_t v) {
+        gif.push_back(static_cast<uint8_t>(v & 0xff));
+        gif.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    put16(width);
+    put16(height);
+    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // a 2-colour table
+    gif.push_back(',');
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    gif.insert(gif.end(), {0, 2, 2, 0x44, 0x01, 0, ';'});
+    return gif;
+}
+
+// A real JPEG of 8 by 8 pixels whose frame header is changed to declare width by height.
+Bytes MakeJpegDeclaring(uint16_t width, uint16_t height) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPG"));
+    Bytes jpeg(encoded.begin(), encoded.end());
+    for (size_t k = 2; k + 9 < jpeg.size(); ++k) {
+        if (jpeg[k] != 0xff || (jpeg[k + 1] != 0xc0 && jpeg[k + 1] != 0xc2)) continue;
+        // FF C0, length (2), precision (1), height (2), width (2), big-endian.
+        jpeg[k + 5] = static_cast<uint8_t>(height >> 8);
+        jpeg[k + 6] = static_cast<uint8_t>(height & 0xff);
+        jpeg[k + 7] = static_cast<uint8_t>(width >> 8);
+        jpeg[k + 8] = static_cast<uint8_t>(width & 0xff);
+        return jpeg;
+    }
+    ADD_FAILURE() << "no frame header in the encoded JPEG";
+    return jpeg;
+}
+
 // Headers that declare enormous pictures are refused before any pixel memory is taken.
 TEST_F(PictureTest, HugeDeclaredSizesAreRefusedAtOnce) {
     const auto start = std::chrono::steady_clock::now();
@@ -311,8 +355,19 @@ TEST_F(PictureTest, HugeDeclaredSizesAreRefusedAtOnce) {
         {"huge.png", MakePngHeaderOnly(100000, 100000), "PNG image is not valid"},
         {"wide.png", MakePngHeaderOnly(0x7fffffff, 1), "PNG image is not valid"},
         {"area.png", MakePngHeaderOnly(16000, 16000), "PNG image is not valid"},
+        {"huge.gif", MakeGifHeaderOnly(60000, 60000), "GIF image is not valid"},
+        {"wide.gif", MakeGifHeaderOnly(65535, 1), "GIF image is not valid"},
+        {"huge.jpg", MakeJpegDeclaring(60000, 60000), "JPEG image is not valid"},
+        {"area.jpeg", MakeJpegDeclaring(16000, 16000), "JPEG image is not valid"},
     };
     for (const auto& c : cases) EXPECT_EQ(LoadError(Write(c.name, c.bytes)), c.error) << c.name;
+    // The same headers at a small size load: it is the size alone they are refused for.
+    const Bitmap24 gif = platform::LoadPicture(Write("small.gif", MakeGifHeaderOnly(1, 1)));
+    EXPECT_EQ(gif.Width(), 1);
+    EXPECT_EQ(gif.Height(), 1);
+    const Bitmap24 jpeg = platform::LoadPicture(Write("small.jpg", MakeJpegDeclaring(8, 8)));
+    EXPECT_EQ(jpeg.Width(), 8);
+    EXPECT_EQ(jpeg.Height(), 8);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

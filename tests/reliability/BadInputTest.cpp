@@ -28,6 +28,10 @@ namespace {
 
 // The texture window's image area during the rows: small, so a Start is quick.
 constexpr int kWindowWidth = 64;
+// The English line of a division by zero while a render is set up.
+constexpr char kSetupDivisionByZero[] =
+    "a division by zero while setting up: a texture window one pixel across or down, a picture "
+    "window with equal edges, or a centre distance of 0";
 constexpr int kWindowHeight = 48;
 
 // Stands for the application's title, the caption of boxes of errors no handler catches.
@@ -233,8 +237,15 @@ app::SceneField SceneFieldOf(const std::string& field) {
 // top follows (that exit then leaves the top as it is and lets the focus go).
 std::vector<Box> NumericBoxes(const std::string& field, const std::string& label,
                               const std::string& text) {
+    // A platform error's text, then what it means in English for the step it arose in.
     const std::vector<Box> overflow{{kTitle, "Floating point overflow."}};
-    const std::vector<Box> divisionByZero{{kTitle, "Floating point division by zero."}};
+    const std::vector<Box> divisionByZero{
+        {kTitle, std::string("Floating point division by zero.\n") + kSetupDivisionByZero}};
+    const std::vector<Box> depthOverflow{
+        {kTitle,
+         "Floating point overflow.\na number beyond the range of 64-bit numbers (about 1.8e308) "
+         "while sampling the surface: the surface's values or the centre distance are too "
+         "large (each cell's depth is its squared distance from the eye)"}};
     if (label == "1e400" || label == "1e5000") return overflow;
     if (label == "empty" || label == "garbage") {
         const Box notANumber{"Error", std::string(app::kSceneFields[SceneFieldOf(field)].Title) +
@@ -245,7 +256,7 @@ std::vector<Box> NumericBoxes(const std::string& field, const std::string& label
     // A bottom of 1e300 gives a top equal to it: a picture window of no height.
     if (field == "EditY1" && label == "huge") return divisionByZero;
     // An eye 1e300 away: its squared distance, the depth key, overflows.
-    if (field == "EditD" && label == "huge") return overflow;
+    if (field == "EditD" && label == "huge") return depthOverflow;
     // Every view angle draws, 0 and 1e-300 included.
     return {};
 }
@@ -291,7 +302,9 @@ std::vector<BadInput> ExpressionRows() {
         ExpressionRow("parentheses_300", Repeat("(", 300) + "r" + Repeat(")", 300),
                       {bad(": the expression is nested too deeply")}),
         ExpressionRow("chars_10000", "r" + Repeat("+r", 4999) + "+", {bad(tooLong)}),
-        ExpressionRow("digits_10000", Repeat("9", 10000), {{kTitle, "Floating point overflow."}}),
+        ExpressionRow("digits_10000", Repeat("9", 10000),
+                      {{kTitle, "Floating point overflow.\nx(r,s): a number in the expression is "
+                                "beyond the range of 64-bit numbers (about 1.8e308)"}}),
         ExpressionRow("byte_128", "sin(r)\x80", {bad(", character 7: the character with code 128" + notInLanguage)}),
         ExpressionRow("byte_255", "\xff" "r", {bad(", character 1: the character with code 255" + notInLanguage)}),
         ExpressionRow("utf8_letter", "sin(r)*\xc3\xa9+s", {bad(", character 8: \"\xc3\xa9\"" + notInLanguage)}),
@@ -315,7 +328,12 @@ BadInput TextureRow(const std::string& name, const std::string& file, BitmapFile
 }
 
 std::vector<BadInput> TextureRows() {
-    const Box outOfRange{kTitle, "Scan line index out of range."};
+    // Found before the walk, with the sizes.
+    auto outOfRange = [](int width, int height) {
+        return Box{kTitle, "Scan line index out of range.\nthe grid is 64 x 48 cells but the texture "
+                           "has " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels: make the texture window smaller or load a larger texture"};
+    };
     const Box notValid{kTitle, "Bitmap image is not valid."};
 
     BitmapFileLayout palette = Bmp24(kWindowWidth, kWindowHeight);
@@ -336,9 +354,10 @@ std::vector<BadInput> TextureRows() {
     huge.pixelBytes = 64;
 
     std::vector<BadInput> rows = {
-        TextureRow("one_pixel", "one.bmp", Bmp24(1, 1), {outOfRange}),
-        TextureRow("smaller_than_window", "small.bmp", Bmp24(20, 10), {outOfRange}),
-        TextureRow("narrower_than_window", "narrow.bmp", Bmp24(20, kWindowHeight), {outOfRange}),
+        TextureRow("one_pixel", "one.bmp", Bmp24(1, 1), {outOfRange(1, 1)}),
+        TextureRow("smaller_than_window", "small.bmp", Bmp24(20, 10), {outOfRange(20, 10)}),
+        TextureRow("narrower_than_window", "narrow.bmp", Bmp24(20, kWindowHeight),
+                   {outOfRange(20, kWindowHeight)}),
         TextureRow("palette_8_bit", "palette.bmp", palette, {}),
         TextureRow("colour_16_bit", "high.bmp", highColour, {}),
         TextureRow("alpha_32_bit", "alpha.bmp", alpha, {}),
@@ -397,7 +416,8 @@ BadInput BoundsRow(const std::string& name, const char* low, const char* high, b
 }
 
 std::vector<BadInput> WindowRows() {
-    const Box divisionByZero{kTitle, "Floating point division by zero."};
+    const Box divisionByZero{kTitle,
+                             std::string("Floating point division by zero.\n") + kSetupDivisionByZero};
     return {
         WindowRow("window_1_by_1", 1, 1, {divisionByZero}),
         WindowRow("window_1_wide", 1, kWindowHeight, {divisionByZero}),
@@ -409,7 +429,10 @@ std::vector<BadInput> WindowRows() {
              p.LoadTexture("large.bmp", MakeBitmapFile(Bmp24(721, 600)));
              p.ResizeTexture(721, 600);
          },
-         {{kError, "The texture window is too large: the surface would need more than 432000 cells"}}},
+         {{kError, "The texture window is too large: the surface would need more than 432000 cells\n"
+                   "a texture window of 721 x 600 pixels over these limits of r and s makes more "
+                   "than 432000 cells, the most a surface can hold: make the texture window "
+                   "smaller"}}},
         BoundsRow("r_bounds_equal", "1", "1", true, {{kError, "The lower and upper limits of r must differ"}}),
         BoundsRow("s_bounds_equal", "-2", "-2", false, {{kError, "The lower and upper limits of s must differ"}}),
         BoundsRow("r_bounds_reversed", "3.14", "-3.14", true, {}),

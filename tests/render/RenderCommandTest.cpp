@@ -199,12 +199,23 @@ TEST_F(RenderCommandTest, PanelErrorsGoToStandardErrorAfterTheProgramsNameWithEx
         {{"--y", "1/(s-s)"}, "Dělení nulou",
          "quorvane-render: Dělení nulou (y(r,s): division by zero (or by a number closer to it "
          "than 1e-15) at r = -3.14, s = -3.14)"},
-        {{"--x", "exp(r*1000)"}, "Floating point overflow."},
+        // A platform error's English line says in which step it arose.
+        {{"--x", "exp(r*1000)"}, "Floating point overflow.",
+         "quorvane-render: Floating point overflow. (a number beyond the range of 64-bit numbers "
+         "(about 1.8e308) while sampling the surface: the surface's values or the centre "
+         "distance are too large (each cell's depth is its squared distance from the eye))"},
         {{"--r-min", "1", "--r-max", "1"}, "The lower and upper limits of r must differ"},
-        {{"--texture-window", "1x30"}, "Floating point division by zero."},
+        {{"--texture-window", "1x30"}, "Floating point division by zero.",
+         "quorvane-render: Floating point division by zero. (a division by zero while setting "
+         "up: a texture window one pixel across or down, a picture window with equal edges, or "
+         "a centre distance of 0)"},
         // A file that cannot be opened: its name and the system's reason.
         {{"--texture", missing}, missing + ": No such file or directory"},
-        {{"--texture-window", "40x41"}, "Scan line index out of range."},
+        // Found before the walk, with the sizes.
+        {{"--texture-window", "40x41"}, "Scan line index out of range.",
+         "quorvane-render: Scan line index out of range. (the grid is 40 x 41 cells but the "
+         "texture has 40 x 40 pixels: make the texture window smaller or load a larger "
+         "texture)"},
         {{"--r-max", "abc"}, "Upper limit of r: \"abc\" is not a number"},
         {{"--dist", ""}, "Centre distance: \"\" is not a number"},
         {{"--x1", "-10x"}, "Left edge of the picture window: \"-10x\" is not a number"},
@@ -293,11 +304,22 @@ TEST_F(RenderCommandTest, EvalPrintsTheValueOrTheErrorThere) {
         {{"sqrt(r)", "2", "0"}, 0, "1.4142135623730951\n", ""},
         {{"r/s", "1", "3"}, 0, "0.33333333333333331\n", ""},
         {{"sin(r)*(4+2*cos(s))", "0", "7"}, 0, "0\n", ""},
-        {{"ln(r)", "0", "0"}, 1, "", "Nepřípustný argument logaritmu\n"},
-        {{"1/(r-0.5)", "0.5", "0"}, 1, "", "Dělení nulou\n"},
-        {{"sqrt(s-1)", "5", "0.5"}, 1, "", "Záporný argument odmocniny\n"},
-        {{"sin(", "0", "0"}, 1, "", "Chybny vyraz\n"},
-        {{"exp(r)", "1000", "0"}, 1, "", "Floating point overflow.\n"},
+        // The error's text as the desktop shows it, then a line in English.
+        {{"ln(r)", "0", "0"}, 1, "",
+         "Nepřípustný argument logaritmu\nlogarithm of a number that is not positive\n"},
+        {{"1/(r-0.5)", "0.5", "0"}, 1, "",
+         "Dělení nulou\ndivision by zero (or by a number closer to it than 1e-15)\n"},
+        {{"sqrt(s-1)", "5", "0.5"}, 1, "",
+         "Záporný argument odmocniny\nsquare root of a negative number\n"},
+        {{"sin(", "0", "0"}, 1, "", "Chybny vyraz\nthe parentheses do not pair up\n"},
+        {{"2*/r", "0", "0"}, 1, "", "Chybny vyraz\ncharacter 3: an operator must be followed by a number, a variable, a "
+         "function or \"(\"\n"},
+        {{"exp(r)", "1000", "0"}, 1, "",
+         "Floating point overflow.\na value beyond the range of 64-bit numbers\n"},
+        {{"r^0.5", "0", "0"}, 1, "",
+         "Nepřípustný základ reálné mocniny\na power of 0 (or of a number below 1e-15, negative "
+         "numbers included) to an exponent that is not whole, such as r^0.5 at r = 0, or of a "
+         "number within 1e-15 of 0 to a negative exponent\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
