@@ -23,12 +23,15 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // Compared bit for bit: -0 and 0 may walk differently.
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Whether two scenes give the same walk: the same expressions, limits, light and grid.
+// Whether two scenes give the same walk: the same expressions and their t, limits, light,
+// grid and the options the walk follows (the shading of the far side, the undefined cells).
 bool SameWalk(const Scene& a, const Scene& b) {
     return a.X == b.X && a.Y == b.Y && a.Z == b.Z && SameBits(a.RMin, b.RMin) &&
            SameBits(a.RMax, b.RMax) && SameBits(a.SMin, b.SMin) && SameBits(a.SMax, b.SMax) &&
            SameBits(a.AlfaLight, b.AlfaLight) && SameBits(a.BetaLight, b.BetaLight) &&
-           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight;
+           a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight &&
+           a.LightBothSides == b.LightBothSides && a.SkipUndefinedCells == b.SkipUndefinedCells &&
+           SameBits(a.T, b.T);
 }
 
 }  // namespace
