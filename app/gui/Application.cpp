@@ -76,6 +76,9 @@ void Application::FollowSession(unsigned changes) {
             Draw3DWindow->SetMenuChecked("Options", option.MenuText,
                                          SceneSession->Document().Options.*option.Member);
     if ((changes & kStartChanged) && FirstStartHint != nullptr) FirstStartHint->SetVisible(false);
+    // Without a texture (Undo past its load) the view is empty again and says what to do.
+    if ((changes & kTextureChanged) && !SceneSession->HasTexture() && FirstStartHint != nullptr)
+        FirstStartHint->SetVisible(true);
 }
 
 void Application::StopRender() { Control_Panel->StopRender(); }
@@ -91,7 +94,7 @@ void Application::CreateDraw3D() {
     // picture in a corner and stretch the next one.
     Draw3DWindow->SetResizable(false);
     Picture.SetSize(500, 500);
-    Picture.Fill(240, 240, 180);
+    Picture.Fill(kEmptyViewColour[0], kEmptyViewColour[1], kEmptyViewColour[2]);
     // The picture sits one pixel in from the client area's corner, inside the border of
     // the panel that holds it, so its last column and row are not seen.
     Draw3DImage = Draw3DWindow->AddImage("Image", platform::Rect{1, 1, 500, 500});

@@ -64,9 +64,23 @@ void TControl_Panel::Follow(unsigned changes) {
     if (changes & kTextureChanged) {
         if (FormOfTexture != nullptr && session_.HasTexture())
             FormOfTexture->SetPicture(*session_.Texture());
+        if (!session_.HasTexture()) ClearPictures();
         // A Start that runs keeps its button disabled until it ends.
         Start_Button->SetEnabled(session_.HasTexture() && !startRunning_);
     }
+}
+
+void TControl_Panel::ClearPictures() {
+    if (FormOfTexture != nullptr && !FormOfTexture->Picture.Empty()) FormOfTexture->ClearPicture();
+    if (!pictureDrawn_) return;
+    pictureDrawn_ = false;
+    StopRender();
+    FillEmptyView();
+}
+
+void TControl_Panel::FillEmptyView() {
+    picture_.Fill(kEmptyViewColour[0], kEmptyViewColour[1], kEmptyViewColour[2]);
+    if (pictureView_ != nullptr) pictureView_->SetPicture(&picture_);
 }
 
 void TControl_Panel::ShowBackground(Colour colour) {

@@ -19,6 +19,9 @@ namespace app {
 
 class TFormOfTexture;
 
+// The view's colour before anything is drawn, and again once no texture is loaded.
+inline constexpr uint8_t kEmptyViewColour[3] = {240, 240, 180};
+
 // Filter of the texture dialog: one entry for every format the program reads, then each
 // format alone.
 inline constexpr const char* kTextureFilter =
@@ -73,6 +76,9 @@ public:
     bool RenderView();
     // Whether a texture is loaded, without which nothing can be drawn.
     bool CanRenderView() const;
+    // Whether a picture has been asked for (Start or a change of the view) since the view
+    // was last empty: a change of an option then draws again.
+    bool PictureDrawn() const { return pictureDrawn_; }
     app::Session& Session() { return session_; }
     // The scene of the fields, or nothing after showing a field that is no number in a box
     // titled "Error".
@@ -153,6 +159,10 @@ private:
     // The loaded texture as the render thread reads it; a new copy only after a change.
     std::shared_ptr<const platform::Bitmap24> TextureForRender();
     void RequestView(Scene scene);
+    // Stops what is drawn and brings the view and the texture window back to their empty
+    // state: the session no longer holds a texture (Undo past its load).
+    void ClearPictures();
+    void FillEmptyView();
     // Shows a render's error as Start always has: its own message in a box titled "Error",
     // a platform error raised for the handler to show under the program's title.
     void ReportError(const RenderResult& result);
@@ -173,6 +183,7 @@ private:
     bool startRunning_ = false;
     uint64_t viewInFlight_ = 0;  // the change of view being drawn, or 0
     std::optional<Scene> viewWaiting_;
+    bool pictureDrawn_ = false;
     std::vector<platform::Rect> repaintParts_;  // reused by Repaint
     // Last: it goes first, so no report arrives while the rest is torn down.
     std::unique_ptr<RenderThread> renders_;

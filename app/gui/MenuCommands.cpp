@@ -39,10 +39,14 @@ void Application::CreateMenus() {
     view.AddMenuItem("View", "Control Panel", "", [this] { ShowControlPanel(); });
     view.AddMenuItem("View", "Texture Window", "", [this] { ShowTextureWindow(); });
 
-    // One item per option of the scene; the marks follow the document (FollowSession).
+    // One item per option of the scene; the marks follow the document (FollowSession). The
+    // picture shown is drawn again with the option, as after a change of the view.
     for (const SceneOptionInfo& option : kSceneOptions)
         view.AddMenuCheckItem("Options", option.MenuText, SceneSession->Document().Options.*option.Member,
-                              [this, &option](bool on) { SceneSession->SetOption(option, on); });
+                              [this, &option](bool on) {
+                                  SceneSession->SetOption(option, on);
+                                  if (Control_Panel->PictureDrawn()) Control_Panel->RenderView();
+                              });
 
     for (const Example& example : Examples())
         view.AddMenuItem("Examples", example.Title, "", [this, &example] { ApplyExample(example); });

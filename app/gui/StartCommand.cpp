@@ -39,6 +39,7 @@ void TControl_Panel::Plocha() {
     draw3DWindow_.Show();
     Start_Button->SetEnabled(false);
     startRunning_ = true;
+    pictureDrawn_ = true;
     // Start replaces whatever the view was drawing or about to draw.
     viewWaiting_.reset();
     viewInFlight_ = 0;
@@ -87,6 +88,7 @@ void TControl_Panel::RequestView(Scene scene) {
     request.Texture = TextureForRender();
     request.ShowSteps = false;
     viewInFlight_ = renders_->Request(std::move(request), RenderThread::Abandon::Nothing);
+    pictureDrawn_ = true;
 }
 
 std::shared_ptr<const platform::Bitmap24> TControl_Panel::TextureForRender() {
@@ -110,12 +112,15 @@ void TControl_Panel::Ended(uint64_t id, const RenderResult& result, bool picture
     if (id == startId_) {
         startRunning_ = false;
         LastStart = result;
-        Start_Button->SetEnabled(true);
+        // The texture may have gone meanwhile (Undo past its load).
+        Start_Button->SetEnabled(session_.HasTexture());
         // A finished Start has repainted every part it drew; a stopped or failed one may
         // have filled the picture since its last repaint: the control learns that its
         // raster changed and paints it with the next paint of the window.
         if (pictureReplaced && !result.Finished && pictureView_ != nullptr)
             pictureView_->SetPicture(&picture_);
+        // A render stopped because the texture went leaves what it drew: the view stays empty.
+        if (pictureReplaced && !pictureDrawn_) FillEmptyView();
         if (viewWaiting_) {
             Scene next = std::move(*viewWaiting_);
             viewWaiting_.reset();
@@ -127,6 +132,7 @@ void TControl_Panel::Ended(uint64_t id, const RenderResult& result, bool picture
     if (id != viewInFlight_) return;  // a change of the view that Start replaced
     viewInFlight_ = 0;
     LastView = result;
+    if (pictureReplaced && !pictureDrawn_) FillEmptyView();
     // Painted with the window's next paint: during a drag the toolkit paints once for
     // pictures that arrive faster than the screen shows them.
     if (pictureReplaced && pictureView_ != nullptr) pictureView_->SetPicture(&picture_);

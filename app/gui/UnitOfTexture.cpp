@@ -21,4 +21,9 @@ void TFormOfTexture::SetPicture(platform::Bitmap24 picture) {
     Image1->SetPicture(&Picture);
 }
 
+void TFormOfTexture::ClearPicture() {
+    Image1->SetPicture(nullptr);
+    Picture = platform::Bitmap24();
+}
+
 }  // namespace app

@@ -15,6 +15,8 @@ public:
 
     // Takes a newly loaded picture and shows it in Image1.
     void SetPicture(platform::Bitmap24 picture);
+    // Back to no picture, as before the first load.
+    void ClearPicture();
 
     // Width and height of Image1, which fills the client area: W and H of the grid.
     int32_t ImageWidth() const { return Image1->Geometry().width; }

@@ -1,7 +1,9 @@
 // The desktop's scenes through the session (headless): a version-1 scene file opens and
 // draws at once the picture its scene always drew; a scene whose texture is missing opens
 // with a note and the bundled texture; an example brings the bundled texture and its white
-// background even after the user's own texture and colour; the first start says what to do.
+// background even after the user's own texture and colour; the first start says what to do;
+// a toggled option draws the picture shown again; Undo past the texture's load empties the
+// view and the texture window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +26,27 @@ protected:
     }
     bool Choose(const std::string& menu, const std::string& item) {
         return ui.ChooseMenuItem(application->Draw3DWindow, menu, item);
+    }
+    // The sphere, whose outside faces away from the default light: Light Both Sides
+    // changes its picture.
+    void TypeSphere() {
+        Type(Panel().EditRovX, "cos(r)*cos(s)");
+        Type(Panel().EditRovY, "sin(r)*cos(s)");
+        Type(Panel().EditRovZ, "sin(s)");
+        Type(Panel().EditBoundR1, "0");
+        Type(Panel().EditBoundR2, "6.28");
+        Type(Panel().EditBoundS1, "-1.57");
+        Type(Panel().EditBoundS2, "1.57");
+    }
+    static platform::Bitmap24 EmptyView() {
+        platform::Bitmap24 empty(500, 500);
+        empty.Fill(240, 240, 180);
+        return empty;
+    }
+    bool UndoUntilNoTexture() {
+        for (int step = 0; step < 10 && Panel().Session().HasTexture(); ++step)
+            if (!Choose("Edit", "Undo")) return false;
+        return !Panel().Session().HasTexture();
     }
     platform::Bitmap24 DrawnDirectly(const app::Scene& scene, const platform::Bitmap24& texture) {
         platform::Bitmap24 picture(500, 500);
@@ -109,6 +132,77 @@ TEST_F(SceneSessionTest, TheFirstStartSaysWhatToDoUntilAStart) {
     ResizeTexture(40, 30);
     Start();
     EXPECT_FALSE(application->FirstStartHint->IsVisible());
+}
+
+TEST_F(SceneSessionTest, TogglingAnOptionDrawsThePictureShownAgain) {
+    LoadTexture(CoordinatePicture(40, 30));
+    ResizeTexture(40, 30);
+    TypeSphere();
+    // Nothing drawn yet: a toggle only sets the option.
+    ASSERT_TRUE(Choose("Options", "Light Both Sides"));
+    EXPECT_FALSE(Panel().Rendering());
+    ASSERT_TRUE(Choose("Options", "Light Both Sides"));
+    EXPECT_TRUE(Picture() == EmptyView());
+
+    Start();
+    ASSERT_TRUE(Panel().LastStart.Finished);
+    const platform::Bitmap24 oneSided = Picture();
+    ASSERT_TRUE(Choose("Options", "Light Both Sides"));
+    FinishRenders();
+    EXPECT_TRUE(Panel().LastView.Finished);
+    const app::Scene scene = Panel().ReadScene();
+    ASSERT_TRUE(scene.LightBothSides);
+    const platform::Bitmap24 bothSides = DrawnDirectly(scene, *Panel().Session().Texture());
+    ASSERT_FALSE(bothSides == oneSided) << "the option must change this picture";
+    EXPECT_TRUE(Picture() == bothSides);
+
+    // Two toggles in a row: the newest wins, and the picture is the one-sided one again.
+    ASSERT_TRUE(Choose("Options", "Skip Undefined Cells"));
+    ASSERT_TRUE(Choose("Options", "Light Both Sides"));
+    ASSERT_TRUE(Choose("Options", "Skip Undefined Cells"));
+    FinishRenders();
+    EXPECT_TRUE(Picture() == oneSided);
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+}
+
+TEST_F(SceneSessionTest, UndoPastTheTextureEmptiesTheViewAndTheTextureWindow) {
+    // A texture of the start-up grid: the load is the only step to undo.
+    LoadTexture(CoordinatePicture(app::kDefaultGridWidth, app::kDefaultGridHeight));
+    Start();
+    ASSERT_FALSE(Picture() == EmptyView());
+    ASSERT_FALSE(Texture().Picture.Empty());
+    ASSERT_TRUE(UndoUntilNoTexture());
+    FinishRenders();
+    EXPECT_TRUE(Picture() == EmptyView());
+    EXPECT_EQ(application->Draw3DImage->Picture(), &Picture());
+    EXPECT_TRUE(Texture().Picture.Empty());
+    EXPECT_EQ(Texture().Image1->Picture(), nullptr);
+    EXPECT_FALSE(Panel().Start_Button->IsEnabled());
+    EXPECT_TRUE(application->FirstStartHint->IsVisible());
+
+    // Redo brings the texture back and draws it again.
+    ASSERT_TRUE(Choose("Edit", "Redo"));
+    FinishRenders();
+    EXPECT_EQ(Texture().Picture.Width(), app::kDefaultGridWidth);
+    EXPECT_TRUE(Panel().LastView.Finished);
+    EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+}
+
+TEST_F(SceneSessionTest, UndoPastTheTextureDuringAStartStopsItAndLeavesTheViewEmpty) {
+    LoadTexture(CoordinatePicture(720, 600));
+    ResizeTexture(720, 600);  // the largest grid: the render takes long enough
+    const int64_t repaintsBefore = application->Draw3DImage->RepaintCount();
+    ui.Click(Panel().Start_Button);
+    ASSERT_TRUE(ui.RunEventsUntil(
+        [&] { return application->Draw3DImage->RepaintCount() >= repaintsBefore + 3; },
+        std::chrono::minutes(1)));
+    ASSERT_TRUE(UndoUntilNoTexture());
+    FinishRenders();
+    EXPECT_TRUE(Panel().LastStart.Stopped);
+    EXPECT_TRUE(Picture() == EmptyView()) << "the stopped Start left its picture";
+    EXPECT_FALSE(Panel().Start_Button->IsEnabled()) << "Start enabled without a texture";
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The view on real Qt widgets (offscreen): the window takes input while Start renders,
-// Exit stops the render, the view window keeps its size, and the mouse and the keys on the
-// picture reach the panel's fields.
+// Exit stops the render, Esc in the view window stops it too, the view window keeps its
+// size, and the mouse and the keys on the picture reach the panel's fields.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -86,6 +86,30 @@ TEST_F(InteractiveViewQt, TheWindowTakesInputDuringStartAndExitStopsTheRender) {
     ASSERT_TRUE(WaitForRenders());
     EXPECT_TRUE(Panel().LastStart.Stopped) << "Exit let the render run to its end";
     EXPECT_FALSE(Panel().LastStart.Finished);
+}
+
+// Start pressed in the panel, then the view window brought forward with a click on the
+// picture: Esc goes through the window system's key path (to the window's focus widget)
+// and stops the render, as it does in the panel.
+TEST_F(InteractiveViewQt, EscInTheViewWindowStopsARunningStart) {
+    application->FormOfTexture->Window->SetClientSize(720, 600);  // the largest grid
+    panelWidget->show();
+    panelWidget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panelWidget));
+    auto* start = panelWidget->findChild<QPushButton*>("Start_Button");
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Gauge1->Progress() > 0; }, 60000));
+
+    viewWidget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewWidget));
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(250, 250));
+    ASSERT_TRUE(Panel().StartRunning()) << "the render ended before Esc could stop it";
+    QTest::keyClick(viewWidget->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_TRUE(Panel().LastStart.Stopped);
+    EXPECT_FALSE(Panel().LastStart.Finished);
+    EXPECT_TRUE(start->isEnabled());
 }
 
 TEST_F(InteractiveViewQt, TheViewKeepsItsSizeAndTheMouseAndKeysTurnIt) {

@@ -54,6 +54,9 @@ TEST(RenderView, DrawsWhatAFullRenderDrawsAndWalksAgainOnlyWhenItMust) {
         {"expression", [](app::Scene& s) { s.Z = "sin(s)"; }, true},
         {"limit", [](app::Scene& s) { s.RMax = 3; }, true},
         {"texture window", [](app::Scene& s) { s.TextureWidth = 100; }, true},
+        {"light both sides", [](app::Scene& s) { s.LightBothSides = true; }, true},
+        {"skip undefined cells", [](app::Scene& s) { s.SkipUndefinedCells = true; }, true},
+        {"t", [](app::Scene& s) { s.T = 0.5; }, true},
         {"an expression that fails", [](app::Scene& s) { s.X = "sqrt(r)"; }, true, true},
     };
     app::Renderer renderer;
