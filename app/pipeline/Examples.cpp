@@ -225,6 +225,12 @@ const std::vector<Example>& Examples() {
     return all;
 }
 
+bool HeldByDocument(const Example& example) {
+    return !example.DepthTest && example.MoreSurfaces.empty() &&
+           example.Colours.Source == ColourSource::Texture && example.Mesh.Every == 0 &&
+           example.Parameters.empty();
+}
+
 const Example* FindExample(const std::string& name) {
     for (const Example& example : Examples())
         if (name == example.Name) return &example;

@@ -31,7 +31,11 @@ TEST_F(MenuTest, EveryMenuHasItsItems) {
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "File"),
               (std::vector<std::string>{"Open Scene...", "Open Last Scene", "Save Scene...",
                                         "Save Picture...", "Export Mesh...", "Quit"}));
-    EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "Examples").size(), app::Examples().size());
+    // The examples the scene document holds whole, in their order.
+    std::vector<std::string> examples;
+    for (const app::Example& example : app::Examples())
+        if (app::HeldByDocument(example)) examples.push_back(example.Title);
+    EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "Examples"), examples);
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "Options"),
               (std::vector<std::string>{"Light Both Sides", "Skip Undefined Cells"}));
     // The client area keeps its 500 by 500 pixels, so the top of the picture window is
