@@ -84,16 +84,22 @@ void FillStl(const TriangleMesh& mesh, char* out) {
     std::memcpy(out + 80, &count, 4);
     char* at = out + 84;
     for (const auto& t : mesh.Triangles) {
-        const Point3 a = mesh.Points[static_cast<size_t>(t[0])];
-        const Point3 n = UnitOf(CrossOf(Sub(mesh.Points[static_cast<size_t>(t[1])], a),
-                                        Sub(mesh.Points[static_cast<size_t>(t[2])], a)));
-        float record[12] = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
+        float record[12] = {};
+        Point3 corner[3];
         for (size_t k = 0; k < 3; ++k) {
             const Point3 p = mesh.Points[static_cast<size_t>(t[k])];
             record[3 + 3 * k] = static_cast<float>(p.x);
             record[4 + 3 * k] = static_cast<float>(p.y);
             record[5 + 3 * k] = static_cast<float>(p.z);
+            corner[k] = Point3{record[3 + 3 * k], record[4 + 3 * k], record[5 + 3 * k]};
         }
+        // The normal of the triangle as the file holds it, from the corners rounded to 32
+        // bits: a reader recomputes it from those, and a small triangle near a pole would
+        // otherwise point a little elsewhere than its stored normal.
+        const Point3 n = UnitOf(CrossOf(Sub(corner[1], corner[0]), Sub(corner[2], corner[0])));
+        record[0] = static_cast<float>(n.x);
+        record[1] = static_cast<float>(n.y);
+        record[2] = static_cast<float>(n.z);
         std::memcpy(at, record, sizeof record);
         const uint16_t attributes = 0;
         std::memcpy(at + 48, &attributes, 2);
