@@ -18,8 +18,8 @@ done
 # emscripten's linker runs its JavaScript tools on Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 
-# Compilations are cached as the native build's are, where ccache is there: the test
-# command builds the page from nothing on every run.
+# Compilations go through ccache where it is installed (it is optional): the test command
+# builds the page from nothing on every run.
 if command -v ccache >/dev/null && [[ -z "${EM_COMPILER_WRAPPER:-}" ]]; then
     export EM_COMPILER_WRAPPER=ccache
 fi
