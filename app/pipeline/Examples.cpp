@@ -215,6 +215,8 @@ std::vector<Example> MakeExamples() {
     curvature.Colours.RangeMin = -4;
     curvature.Colours.RangeMax = 4;
     all.push_back(curvature);
+    // The depth test is an option of the document too, set after Make above.
+    for (Example& example : all) example.Document.Options.DepthTest = example.DepthTest;
     return all;
 }
 
@@ -226,7 +228,7 @@ const std::vector<Example>& Examples() {
 }
 
 bool HeldByDocument(const Example& example) {
-    return !example.DepthTest && example.MoreSurfaces.empty() &&
+    return example.MoreSurfaces.empty() &&
            example.Colours.Source == ColourSource::Texture && example.Mesh.Every == 0 &&
            example.Parameters.empty();
 }

@@ -36,8 +36,7 @@ struct Example {
 // Every example, in the menu's order.
 const std::vector<Example>& Examples();
 
-// Whether the example's scene document holds all of it: no depth test, no further
-// surfaces, no colouring besides the texture, no mesh lines and no parameters, which the
+// Whether the example's scene document holds all of it: no further surfaces, no colouring besides the texture, no mesh lines and no parameters, which the
 // document cannot keep yet. The desktop offers only these, since it draws from the document.
 bool HeldByDocument(const Example& example);
 

@@ -59,6 +59,8 @@ struct SceneOptions {
     bool LightBothSides = false;
     // Leave out cells where x, y or z is undefined instead of ending the render there.
     bool SkipUndefinedCells = false;
+    // Draw through a per-pixel depth buffer instead of the painter's sort.
+    bool DepthTest = false;
     bool operator==(const SceneOptions&) const = default;
 };
 
@@ -68,11 +70,12 @@ struct SceneOptionInfo {
     bool SceneOptions::*Member;
     bool Scene::*RenderMember;  // the render's switch it sets
 };
-inline constexpr std::array<SceneOptionInfo, 2> kSceneOptions = {{
+inline constexpr std::array<SceneOptionInfo, 3> kSceneOptions = {{
     {"light_both_sides", "Light Both Sides", &SceneOptions::LightBothSides,
      &Scene::LightBothSides},
     {"skip_undefined_cells", "Skip Undefined Cells", &SceneOptions::SkipUndefinedCells,
      &Scene::SkipUndefinedCells},
+    {"depth_test", "Depth Test", &SceneOptions::DepthTest, &Scene::DepthTest},
 }};
 
 struct SceneDocument {
