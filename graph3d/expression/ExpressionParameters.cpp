@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "graph3d/expression/ExpressionCode.h"
 
@@ -37,10 +39,25 @@ std::string ParameterNameProblem(std::string_view name) {
 std::string NumberLiteral(double value) {
     // The shortest fixed-point digits that read back to the value: at most 309 before the
     // point, and for a tiny value its leading zeros and 17 digits after it.
+#if defined(__EMSCRIPTEN__)
+    // The web build's C++ library has no to_chars for floating point: the fewest decimals
+    // whose fixed text reads back to the value (a denormal needs up to 1074 of them).
+    const double magnitude = std::fabs(value);
+    std::string text;
+    std::string wide(1500, '\0');
+    for (int decimals = 0; decimals <= 1080; ++decimals) {
+        std::snprintf(wide.data(), wide.size(), "%.*f", decimals, magnitude);
+        if (std::strtod(wide.c_str(), nullptr) == magnitude || decimals == 1080) {
+            text = wide.c_str();
+            break;
+        }
+    }
+#else
     char buffer[400];
     const auto [end, problem] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                               std::chars_format::fixed);
     std::string text(buffer, problem == std::errc{} ? end : buffer);
+#endif
     if (std::signbit(value)) return "(-" + text + ")";
     return "(" + text + ")";
 }
