@@ -66,7 +66,6 @@ not_needed=(
   "libsasl2-modules: SASL mechanisms for LDAP and mail; downloads use http and https only"
   "publicsuffix: cookie domain checks; downloads keep no cookies"
   "krb5-locales: Kerberos message translations; not used"
-  "dbus: a D-Bus system bus; the programs work without one"
   "libgpg-error-l10n: translations of libgcrypt's error texts, which the programs never show"
   "uuid-runtime: the uuidd daemon; libuuid makes its identifiers without it"
 )
