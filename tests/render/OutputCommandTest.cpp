@@ -22,6 +22,44 @@
 namespace rendertest {
 namespace {
 
+// Whether text matches pattern whole, where "[^]*" stands for any text. The pieces between
+// them are matched as regular expressions one after another, so that the library's
+// recursive matcher never runs over the long usage text (under AddressSanitizer's larger
+// frames a "[^]*" over it overflowed the stack).
+bool MatchesPattern(const std::string& text, const std::string& pattern) {
+    const std::string any = "[^]*";
+    std::vector<std::string> pieces;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = pattern.find(any, from);
+        pieces.push_back(pattern.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + any.size();
+    }
+    if (pieces.size() == 1) return std::regex_match(text, std::regex(pattern));
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].empty()) continue;
+        const bool first = i == 0, last = i + 1 == pieces.size();
+        std::smatch found;
+        const std::regex piece(pieces[i]);
+        auto begin = text.cbegin() + static_cast<std::ptrdiff_t>(position);
+        if (last) {
+            // The last piece ends the text: try it at the end's candidates only.
+            bool matched = false;
+            for (std::size_t at = text.size() + 1; at-- > position && !matched;)
+                matched = std::regex_match(text.cbegin() + static_cast<std::ptrdiff_t>(at), text.cend(), piece) &&
+                          (!first || at == 0);
+            return matched;
+        }
+        const auto flags = first ? std::regex_constants::match_continuous
+                                 : std::regex_constants::match_default;
+        if (!std::regex_search(begin, text.cend(), found, piece, flags)) return false;
+        position += static_cast<std::size_t>(found.position(0) + found.length(0));
+    }
+    return true;
+}
+
+
 class OutputCommandTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -105,8 +143,8 @@ TEST_F(OutputCommandTest, ConventionsTable) {
         SCOPED_TRACE(line);
         const ProcessResult run = Run(c.args, !c.args.empty());
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_TRUE(std::regex_match(run.err, std::regex(c.errRegex))) << run.err;
-        EXPECT_TRUE(std::regex_match(run.out, std::regex(c.outRegex))) << run.out;
+        EXPECT_TRUE(MatchesPattern(run.err, c.errRegex)) << run.err;
+        EXPECT_TRUE(MatchesPattern(run.out, c.outRegex)) << run.out;
         EXPECT_EQ(run.err.find("libpng"), std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(File("x.png")));
