@@ -5,11 +5,11 @@
 
 namespace app {
 
-PictureDrawing::PictureDrawing(PictureSpec spec) : spec_(spec) {
-    if (spec.Size < 1 || spec.Antialias < 1 || spec.Antialias > kMaxAntialias)
+PictureDrawing::PictureDrawing(PictureRequest request) : request_(request) {
+    if (request.Size < 1 || request.Antialias < 1 || request.Antialias > kMaxAntialias)
         throw platform::Error("The picture's size or antialiasing is out of range");
-    drawn_.SetSize(spec.Size * spec.Antialias, spec.Size * spec.Antialias);
-    if (spec.Antialias > 1) smooth_.SetSize(spec.Size, spec.Size);
+    drawn_.SetSize(request.Size * request.Antialias, request.Size * request.Antialias);
+    if (request.Antialias > 1) smooth_.SetSize(request.Size, request.Size);
 }
 
 RenderResult PictureDrawing::Draw(Renderer& renderer, const Scene& scene,
@@ -17,14 +17,14 @@ RenderResult PictureDrawing::Draw(Renderer& renderer, const Scene& scene,
                                   Walk walk) {
     RenderResult result = walk == Walk::Kept ? renderer.RenderView(scene, drawn_, observer)
                                              : renderer.Render(scene, texture, drawn_, observer);
-    if (result.Error == RenderError::None && spec_.Antialias > 1)
-        DownsampleBlocks(drawn_, spec_.Antialias, smooth_);
+    if (result.Error == RenderError::None && request_.Antialias > 1)
+        DownsampleBlocks(drawn_, request_.Antialias, smooth_);
     return result;
 }
 
 RenderedPicture RenderPicture(const Scene& scene, const platform::Bitmap24& texture,
-                              PictureSpec spec, RenderObserver& observer) {
-    PictureDrawing drawing(spec);
+                              PictureRequest request, RenderObserver& observer) {
+    PictureDrawing drawing(request);
     Renderer renderer;
     RenderedPicture done;
     done.Result = drawing.Draw(renderer, scene, texture, observer);
@@ -33,9 +33,9 @@ RenderedPicture RenderPicture(const Scene& scene, const platform::Bitmap24& text
 }
 
 RenderedPicture RenderPicture(const Scene& scene, const platform::Bitmap24& texture,
-                              PictureSpec spec) {
+                              PictureRequest request) {
     SilentObserver silent;
-    return RenderPicture(scene, texture, spec, silent);
+    return RenderPicture(scene, texture, request, silent);
 }
 
 }  // namespace app

@@ -14,7 +14,7 @@
 
 namespace app {
 
-struct PictureSpec {
+struct PictureRequest {
     int32_t Size = 500;     // the picture is Size by Size pixels
     int32_t Antialias = 1;  // drawn at Antialias times Size, each block then averaged
 };
@@ -25,7 +25,7 @@ class PictureDrawing {
 public:
     // Raises platform::Error when the antialiasing is outside 1 to kMaxAntialias or the
     // size is not positive.
-    explicit PictureDrawing(PictureSpec spec);
+    explicit PictureDrawing(PictureRequest request);
 
     // How a drawing treats the renderer's last walk.
     enum class Walk {
@@ -40,12 +40,12 @@ public:
                       RenderObserver& observer, Walk walk = Walk::Afresh);
 
     // The picture of the last drawing, Size by Size pixels.
-    const platform::Bitmap24& Picture() const { return spec_.Antialias > 1 ? smooth_ : drawn_; }
+    const platform::Bitmap24& Picture() const { return request_.Antialias > 1 ? smooth_ : drawn_; }
     // The picture moved out (a large one is not copied); the drawing is then done with.
-    platform::Bitmap24 TakePicture() { return std::move(spec_.Antialias > 1 ? smooth_ : drawn_); }
+    platform::Bitmap24 TakePicture() { return std::move(request_.Antialias > 1 ? smooth_ : drawn_); }
 
 private:
-    PictureSpec spec_;
+    PictureRequest request_;
     platform::Bitmap24 drawn_;   // Size times Antialias, square
     platform::Bitmap24 smooth_;  // Size, square; unused without antialiasing
 };
@@ -57,8 +57,8 @@ struct RenderedPicture {
 
 // One picture with a renderer and rasters of its own.
 RenderedPicture RenderPicture(const Scene& scene, const platform::Bitmap24& texture,
-                              PictureSpec spec, RenderObserver& observer);
+                              PictureRequest request, RenderObserver& observer);
 RenderedPicture RenderPicture(const Scene& scene, const platform::Bitmap24& texture,
-                              PictureSpec spec);
+                              PictureRequest request);
 
 }  // namespace app
