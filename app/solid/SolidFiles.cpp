@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "Model/COM/NMR_DLLInterfaces.h"
 #include "app/solid/Geometry.h"
+#include "app/solid/ThreeMfLibrary.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/LargePages.h"
@@ -37,26 +37,27 @@ std::string LowerExtension(const std::string& path) {
 // lib3mf's objects, released when the writing ends however it ends.
 class Lib3mfObject {
 public:
-    Lib3mfObject() = default;
+    explicit Lib3mfObject(const ThreeMfLibrary& library) : library_(library) {}
     Lib3mfObject(const Lib3mfObject&) = delete;
     Lib3mfObject& operator=(const Lib3mfObject&) = delete;
     ~Lib3mfObject() {
-        if (handle_ != nullptr) NMR::lib3mf_release(handle_);
+        if (handle_ != nullptr) library_.Release(handle_);
     }
     NMR::PLib3MFBase* Get() const { return handle_; }
     NMR::PLib3MFBase** Out() { return &handle_; }
 
 private:
+    const ThreeMfLibrary& library_;
     NMR::PLib3MFBase* handle_ = nullptr;
 };
 
-void Require(LIB3MFRESULT result, NMR::PLib3MFBase* object, const char* step) {
+void Require(const ThreeMfLibrary& library, LIB3MFRESULT result, NMR::PLib3MFBase* object, const char* step) {
     if (result == LIB3MF_OK) return;
     std::string reason = "the 3MF library failed to ";
     reason += step;
     DWORD code = 0;
     LPCSTR message = nullptr;
-    if (object != nullptr && NMR::lib3mf_getlasterror(object, &code, &message) == LIB3MF_OK &&
+    if (object != nullptr && library.GetLastError(object, &code, &message) == LIB3MF_OK &&
         message != nullptr)
         reason += std::string(": ") + message;
     throw platform::Error(reason);
@@ -131,12 +132,13 @@ std::string ObjText(const TriangleMesh& mesh) {
 }
 
 std::string ThreeMfBytes(const TriangleMesh& mesh) {
-    Lib3mfObject model;
-    Require(NMR::lib3mf_createmodel(model.Out()), nullptr, "make a model");
-    Require(NMR::lib3mf_model_setunit(model.Get(), NMR::MODELUNIT_MILLIMETER), model.Get(), "set the unit");
-    Lib3mfObject object;
-    Require(NMR::lib3mf_model_addmeshobject(model.Get(), object.Out()), model.Get(), "add the mesh");
-    Require(NMR::lib3mf_object_setnameutf8(object.Get(), "surface solid"), object.Get(), "name the mesh");
+    const ThreeMfLibrary& lib = LoadThreeMfLibrary();
+    Lib3mfObject model(lib);
+    Require(lib, lib.CreateModel(model.Out()), nullptr, "make a model");
+    Require(lib, lib.SetUnit(model.Get(), NMR::MODELUNIT_MILLIMETER), model.Get(), "set the unit");
+    Lib3mfObject object(lib);
+    Require(lib, lib.AddMeshObject(model.Get(), object.Out()), model.Get(), "add the mesh");
+    Require(lib, lib.SetName(object.Get(), "surface solid"), object.Get(), "name the mesh");
     std::vector<NMR::MODELMESHVERTEX> vertices(mesh.Points.size());
     for (size_t v = 0; v < mesh.Points.size(); ++v)
         vertices[v] = {{static_cast<float>(mesh.Points[v].x), static_cast<float>(mesh.Points[v].y),
@@ -144,19 +146,18 @@ std::string ThreeMfBytes(const TriangleMesh& mesh) {
     std::vector<NMR::MODELMESHTRIANGLE> triangles(mesh.Triangles.size());
     for (size_t t = 0; t < mesh.Triangles.size(); ++t)
         for (size_t k = 0; k < 3; ++k) triangles[t].m_nIndices[k] = static_cast<DWORD>(mesh.Triangles[t][k]);
-    Require(NMR::lib3mf_meshobject_setgeometry(object.Get(), vertices.data(), static_cast<DWORD>(vertices.size()),
-                                               triangles.data(), static_cast<DWORD>(triangles.size())),
+    Require(lib, lib.SetGeometry(object.Get(), vertices.data(), static_cast<DWORD>(vertices.size()),
+                                 triangles.data(), static_cast<DWORD>(triangles.size())),
             object.Get(), "store the mesh");
-    Lib3mfObject item;
-    Require(NMR::lib3mf_model_addbuilditem(model.Get(), object.Get(), nullptr, item.Out()), model.Get(),
-            "place the mesh");
-    Lib3mfObject writer;
-    Require(NMR::lib3mf_model_querywriter(model.Get(), "3mf", writer.Out()), model.Get(), "make a writer");
+    Lib3mfObject item(lib);
+    Require(lib, lib.AddBuildItem(model.Get(), object.Get(), nullptr, item.Out()), model.Get(), "place the mesh");
+    Lib3mfObject writer(lib);
+    Require(lib, lib.QueryWriter(model.Get(), "3mf", writer.Out()), model.Get(), "make a writer");
     ULONG64 size = 0;
-    Require(NMR::lib3mf_writer_getstreamsize(writer.Get(), &size), writer.Get(), "measure the file");
+    Require(lib, lib.GetStreamSize(writer.Get(), &size), writer.Get(), "measure the file");
     std::string bytes(static_cast<size_t>(size), '\0');
-    Require(NMR::lib3mf_writer_writetobuffer(writer.Get(), reinterpret_cast<BYTE*>(bytes.data()), size),
-            writer.Get(), "write the file");
+    Require(lib, lib.WriteToBuffer(writer.Get(), reinterpret_cast<BYTE*>(bytes.data()), size), writer.Get(),
+            "write the file");
     return bytes;
 }
 
