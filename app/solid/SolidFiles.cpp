@@ -63,6 +63,11 @@ void Require(const ThreeMfLibrary& library, LIB3MFRESULT result, NMR::PLib3MFBas
     throw platform::Error(reason);
 }
 
+// lib3mf asks on its way through the writing whether to go on: not once stop is true.
+bool GoOnUnlessStopped(int, NMR::ProgressIdentifier, void* stop) noexcept {
+    return stop == nullptr || !static_cast<const std::atomic<bool>*>(stop)->load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 std::optional<SolidFormat> SolidFormatOf(const std::string& path) {
@@ -131,7 +136,7 @@ std::string ObjText(const TriangleMesh& mesh) {
     return out;
 }
 
-std::string ThreeMfBytes(const TriangleMesh& mesh) {
+std::string ThreeMfBytes(const TriangleMesh& mesh, const std::atomic<bool>* stop) {
     const ThreeMfLibrary& lib = LoadThreeMfLibrary();
     Lib3mfObject model(lib);
     Require(lib, lib.CreateModel(model.Out()), nullptr, "make a model");
@@ -153,21 +158,28 @@ std::string ThreeMfBytes(const TriangleMesh& mesh) {
     Require(lib, lib.AddBuildItem(model.Get(), object.Get(), nullptr, item.Out()), model.Get(), "place the mesh");
     Lib3mfObject writer(lib);
     Require(lib, lib.QueryWriter(model.Get(), "3mf", writer.Out()), model.Get(), "make a writer");
+    if (stop != nullptr)
+        Require(lib, lib.SetProgressCallback(writer.Get(), GoOnUnlessStopped, const_cast<std::atomic<bool>*>(stop)),
+                writer.Get(), "watch the writing");
     ULONG64 size = 0;
-    Require(lib, lib.GetStreamSize(writer.Get(), &size), writer.Get(), "measure the file");
+    const LIB3MFRESULT measured = lib.GetStreamSize(writer.Get(), &size);
+    StopPoint(stop);  // before lib3mf's failure, which a stop in the callback causes
+    Require(lib, measured, writer.Get(), "measure the file");
     std::string bytes(static_cast<size_t>(size), '\0');
-    Require(lib, lib.WriteToBuffer(writer.Get(), reinterpret_cast<BYTE*>(bytes.data()), size), writer.Get(),
-            "write the file");
+    const LIB3MFRESULT written = lib.WriteToBuffer(writer.Get(), reinterpret_cast<BYTE*>(bytes.data()), size);
+    StopPoint(stop);
+    Require(lib, written, writer.Get(), "write the file");
     return bytes;
 }
 
-void WriteSolid(const std::string& path, const TriangleMesh& mesh) {
+void WriteSolid(const std::string& path, const TriangleMesh& mesh, const std::atomic<bool>* stop) {
     const std::optional<SolidFormat> format = SolidFormatOf(path);
     if (!format) throw platform::Error(path + ": a solid's file ends in .stl, .3mf or .obj");
     if (*format == SolidFormat::Stl) {
         const size_t size = StlSize(mesh);
         const platform::ZeroedArray<char> bytes(size);  // in 2 MB pages
         FillStl(mesh, bytes.Data());
+        StopPoint(stop);
         platform::WriteFileDurably(path, std::string_view(bytes.Data(), size));
         return;
     }
@@ -175,12 +187,15 @@ void WriteSolid(const std::string& path, const TriangleMesh& mesh) {
     try {
         switch (*format) {
             case SolidFormat::Stl: break;
-            case SolidFormat::ThreeMf: bytes = ThreeMfBytes(mesh); break;
+            case SolidFormat::ThreeMf: bytes = ThreeMfBytes(mesh, stop); break;
             case SolidFormat::Obj: bytes = ObjText(mesh); break;
         }
+    } catch (const SolidStopped&) {
+        throw;
     } catch (const platform::Error& error) {
         throw platform::Error(path + ": " + error.what());
     }
+    StopPoint(stop);
     platform::WriteFileDurably(path, bytes);
 }
 

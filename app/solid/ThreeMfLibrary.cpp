@@ -43,6 +43,7 @@ LoadedLibrary Open() {
     resolve("lib3mf_model_querywriter", entry.QueryWriter);
     resolve("lib3mf_writer_getstreamsize", entry.GetStreamSize);
     resolve("lib3mf_writer_writetobuffer", entry.WriteToBuffer);
+    resolve("lib3mf_writer_setprogresscallback", entry.SetProgressCallback);
     if (missing != nullptr) {
         loaded.Problem = prefix + "it has no " + missing;
         loaded.Entry = {};

@@ -20,6 +20,7 @@ struct ThreeMfLibrary {
     decltype(&NMR::lib3mf_model_querywriter) QueryWriter = nullptr;
     decltype(&NMR::lib3mf_writer_getstreamsize) GetStreamSize = nullptr;
     decltype(&NMR::lib3mf_writer_writetobuffer) WriteToBuffer = nullptr;
+    decltype(&NMR::lib3mf_writer_setprogresscallback) SetProgressCallback = nullptr;
 };
 
 // The shared library's file name as the dynamic loader looks it up (its soname).

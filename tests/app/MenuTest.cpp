@@ -30,7 +30,7 @@ protected:
 TEST_F(MenuTest, EveryMenuHasItsItems) {
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "File"),
               (std::vector<std::string>{"Open Scene...", "Open Last Scene", "Save Scene...",
-                                        "Save Picture...", "Export Mesh...", "Quit"}));
+                                        "Save Picture...", "Export Mesh...", "Export for Printing...", "Quit"}));
     // The examples the scene document holds whole, in their order.
     std::vector<std::string> examples;
     for (const app::Example& example : app::Examples())
