@@ -1,10 +1,12 @@
 #include "app/gui/ExportForPrintingDialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <utility>
 
+#include "app/solid/DomainMap.h"
 #include "app/solid/SolidExport.h"
 #include "app/solid/SolidPreview.h"
 #include "graph3d/view/Raster.h"
@@ -25,31 +27,23 @@ std::string Describe(const solid::SolidResult& result) {
     std::string text = Short(result.Size[0]) + " x " + Short(result.Size[1]) + " x " + Short(result.Size[2]) +
                        " mm, " + Short(result.ThicknessMillimetres) + " mm thick: " +
                        std::to_string(result.Triangles) + " triangles, " + std::to_string(result.Shells) +
-                       (result.Shells == 1 ? " shell, " : " shells, ") + Short(result.VolumeCubicMillimetres) +
-                       " cubic mm.";
+                       (result.Shells == 1 ? " shell, " : " shells, ") +
+                       std::to_string(std::llround(result.VolumeCubicMillimetres)) + " cubic mm.";
     for (const std::string& warning : result.Warnings) text += " Warning: " + warning + ".";
     return text;
 }
 
-// source drawn into target (nearest pixel), as large as fits with its proportions kept,
-// in the middle of a pale ground.
-void FitInto(const platform::Bitmap24& source, platform::Bitmap24& target) {
-    graph3d::FillImage(target, 248, 248, 244);
-    if (source.Empty()) return;
-    const double scale = std::min(static_cast<double>(target.Width()) / source.Width(),
-                                  static_cast<double>(target.Height()) / source.Height());
-    const int32_t width = std::max(1, static_cast<int32_t>(source.Width() * scale));
-    const int32_t height = std::max(1, static_cast<int32_t>(source.Height() * scale));
-    const int32_t left = (target.Width() - width) / 2, top = (target.Height() - height) / 2;
-    for (int32_t y = 0; y < height; ++y) {
-        const int32_t fromY = std::min(source.Height() - 1, static_cast<int32_t>(y / scale));
-        const uint8_t* from = source.ScanLine(fromY);
-        uint8_t* to = target.ScanLine(top + y) + 3 * static_cast<size_t>(left);
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t fromX = std::min(source.Width() - 1, static_cast<int32_t>(x / scale));
-            std::copy_n(from + 3 * static_cast<size_t>(fromX), 3, to + 3 * static_cast<size_t>(x));
-        }
-    }
+// The refused surface's (r, s) domain with where it crosses itself, drawn at the preview's
+// size (a map made larger and shrunk would lose its one-pixel lines).
+platform::Bitmap24 DomainPreview(const Scene& scene, const solid::CrossingReport& report) {
+    solid::SurfaceGrid domain;
+    domain.RMin = scene.RMin;
+    domain.RMax = scene.RMax;
+    domain.SMin = scene.SMin;
+    domain.SMax = scene.SMax;
+    platform::Bitmap24 picture(ExportForPrintingDialog::kPreviewWidth, ExportForPrintingDialog::kPreviewHeight);
+    solid::DrawDomainMap(report, domain, true, picture);
+    return picture;
 }
 
 constexpr const char* kRefusalNote =
@@ -67,7 +61,7 @@ ExportForPrintingDialog::ExportForPrintingDialog(platform::Ui& ui, std::string i
 void ExportForPrintingDialog::CreateControls() {
     Window = ui_.CreateWindow("ExportForPrinting");
     Window->SetCaption("Export for Printing");
-    Window->SetClientSize(560, 412);
+    Window->SetClientSize(560, 428);
     Window->SetResizable(false);
     Window->AddLabel("ThicknessLabel", {10, 13, 86, 20}, "Thickness");
     Thickness = Window->AddEdit("Thickness", {100, 10, 110, 24}, "2mm");
@@ -84,8 +78,8 @@ void ExportForPrintingDialog::CreateControls() {
     PreviewButton = Window->AddButton("PreviewButton", {350, 124, 120, 28}, "Preview");
     ExportButton = Window->AddButton("Export", {350, 158, 120, 28}, "Export");
     StopButton = Window->AddButton("Stop", {350, 192, 120, 28}, "Stop");
-    // Under the preview, two lines high: a refusal's or a warning's text wraps.
-    Status = Window->AddLabel("Status", {10, 370, 540, 38}, "");
+    // Under the preview, three lines high: a refusal's or a warning's text wraps.
+    Status = Window->AddLabel("Status", {10, 370, 540, 54}, "");
     Window->SetTabOrder({Thickness, PrintSize, FilePath, BrowseButton, PreviewButton, ExportButton, StopButton});
     BrowseButton->SetOnClick([this] { Browse(); });
     PreviewButton->SetOnClick([this] { Preview(); });
@@ -130,7 +124,7 @@ void ExportForPrintingDialog::Preview() {
             shows = Shows::Solid;
             text = "The solid: " + Describe(built.Result);
         } catch (const solid::SurfaceCrossesItself& refusal) {
-            FitInto(refusal.Map(), picture);
+            picture = DomainPreview(scene, refusal.Crossings().Report);
             shows = Shows::CrossingMap;
             text = std::string("Refused: ") + refusal.what() + "." + kRefusalNote;
         } catch (const solid::SolidStopped&) {
@@ -169,8 +163,7 @@ void ExportForPrintingDialog::Export() {
             const solid::SolidResult result = solid::ExportSolid(scene, path, options);
             text = "Written " + path + ": " + Describe(result);
         } catch (const solid::SurfaceCrossesItself& refusal) {
-            map.emplace(kPreviewWidth, kPreviewHeight);
-            FitInto(refusal.Map(), *map);
+            map = DomainPreview(scene, refusal.Crossings().Report);
             text = std::string("Refused, nothing was written: ") + refusal.what() + "." + kRefusalNote;
         } catch (const solid::SolidStopped&) {
             text = "Stopped: nothing was written";
