@@ -6,6 +6,7 @@
 #include "app/solid/DomainMap.h"
 #include "app/solid/Geometry.h"
 #include "app/solid/MeshCheck.h"
+#include "app/solid/SceneCrossings.h"
 #include "app/solid/Sheet.h"
 #include "app/solid/SolidFiles.h"
 #include "app/solid/SolidUnits.h"
@@ -88,6 +89,7 @@ double ScaleForSize(const Sheet& sheet, double size, double thicknessMm) {
 }  // namespace
 
 CrossingMap MapCrossings(const Scene& scene, int32_t width, int32_t height, const std::atomic<bool>* stop) {
+    if (!scene.MoreSurfaces.empty()) return MapSceneCrossings(scene, width, height, stop);
     SurfaceGrid grid = SampleSurface(scene);
     StopPoint(stop);
     const Sheet sheet = WeldSheet(std::move(grid));

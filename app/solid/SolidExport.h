@@ -49,13 +49,27 @@ struct SolidResult {
     std::vector<std::string> Warnings;    // e.g. where the surface curves tighter than the thickness
 };
 
+// Where two surfaces of a scene cross each other: surfaces First < Second counted from 0,
+// the segments' First* ends on surface First's domain and Second* on surface Second's.
+struct SurfacePairCrossings {
+    int32_t First = 0;
+    int32_t Second = 0;
+    CrossingReport Report;
+};
+
 // The map a refusal or a crossing search draws, and what it found.
 struct CrossingMap {
+    // Every crossing segment and pinch point; for a scene of several surfaces those of
+    // each surface with itself, then those between surfaces.
     CrossingReport Report;
     platform::Bitmap24 Map;
     // One line: "The surface crosses itself along 812 segments, first near r = 3.14, s =
     // 0.02; 2 pinch points, first at r = ..." or that it does not.
     std::string Summary;
+    // A scene of several surfaces: each surface's crossings with itself (and its pinch
+    // points), and each pair of surfaces that cross. Empty for a scene of one surface.
+    std::vector<CrossingReport> OwnCrossings;
+    std::vector<SurfacePairCrossings> Between;
 };
 
 // A solid refused because its surface crosses itself or has pinch points: what() says so
@@ -90,7 +104,9 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options);
 SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options);
 
 // Where scene's surface crosses itself and where its normal vanishes, on a width x height
-// picture of its domain. stop, when given, is read between the steps: SolidStopped once it
+// picture of its domain. A scene of several surfaces gets each surface's crossings with
+// itself and the curves where surfaces cross each other, on one panel per surface's
+// domain, stacked from the first down (SceneCrossings.h). stop, when given, is read between the steps: SolidStopped once it
 // is true.
 CrossingMap MapCrossings(const Scene& scene, int32_t width = 0, int32_t height = 0,
                          const std::atomic<bool>* stop = nullptr);
