@@ -46,6 +46,12 @@ platform::Bitmap24 DomainPreview(const Scene& scene, const solid::CrossingReport
     return picture;
 }
 
+// A solid is made of the scene's first surface alone: said when there are more.
+std::string OnlyTheFirst(const Scene& scene) {
+    if (scene.MoreSurfaces.empty()) return {};
+    return " Only surface 1 of " + std::to_string(1 + scene.MoreSurfaces.size()) + " is in the solid.";
+}
+
 constexpr const char* kRefusalNote =
     " The map shows where: r across, s up; red lines where it crosses, blue dots where its normal vanishes.";
 
@@ -122,7 +128,7 @@ void ExportForPrintingDialog::Preview() {
             const solid::BuiltSolid built = solid::BuildSolid(scene, options);
             solid::DrawSolidPreview(built.Mesh, scene.AlfaView, scene.BetaView, picture, &stop);
             shows = Shows::Solid;
-            text = "The solid: " + Describe(built.Result);
+            text = "The solid: " + Describe(built.Result) + OnlyTheFirst(scene);
         } catch (const solid::SurfaceCrossesItself& refusal) {
             picture = DomainPreview(scene, refusal.Crossings().Report);
             shows = Shows::CrossingMap;
@@ -161,7 +167,7 @@ void ExportForPrintingDialog::Export() {
         std::optional<platform::Bitmap24> map;
         try {
             const solid::SolidResult result = solid::ExportSolid(scene, path, options);
-            text = "Written " + path + ": " + Describe(result);
+            text = "Written " + path + ": " + Describe(result) + OnlyTheFirst(scene);
         } catch (const solid::SurfaceCrossesItself& refusal) {
             map = DomainPreview(scene, refusal.Crossings().Report);
             text = std::string("Refused, nothing was written: ") + refusal.what() + "." + kRefusalNote;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AppHarness.h"
+#include "app/pipeline/Examples.h"
 #include "support/ReadSolidFiles.h"
 
 namespace {
@@ -150,6 +151,18 @@ TEST_F(ExportForPrintingTest, BadValuesAreAnsweredInTheStatusLineAndTheLastPrevi
     Finish(dialog);
     EXPECT_EQ(dialog.Status->Caption().rfind("Thickness: ", 0), 0u) << dialog.Status->Caption();
     EXPECT_TRUE(*dialog.PreviewImage->Picture() == shown);
+}
+
+TEST_F(ExportForPrintingTest, ASceneOfSeveralSurfacesSaysThatTheSolidIsItsFirst) {
+    std::filesystem::copy_file(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp",
+                               application->ProgramFolder + "TEXTURE.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+    application->SceneSession->Replace(app::FindExample("sphere-torus")->Document);
+    app::ExportForPrintingDialog& dialog = Open();
+    EXPECT_EQ(dialog.PreviewShows(), app::ExportForPrintingDialog::Shows::Solid);
+    const std::string status = dialog.Status->Caption();
+    EXPECT_EQ(status.rfind("The solid: ", 0), 0u) << status;
+    EXPECT_TRUE(status.ends_with(" Only surface 1 of 2 is in the solid.")) << status;
 }
 
 TEST_F(ExportForPrintingTest, StopEndsAnExportWithNothingWrittenAndTheFileAsItWas) {
