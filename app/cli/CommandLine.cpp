@@ -1,10 +1,12 @@
 #include "app/cli/CommandLine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/cli/OptionTable.h"
 #include "app/cli/OptionValues.h"
 #include "app/pipeline/Examples.h"
+#include "app/pipeline/SceneParameters.h"
 #include "app/solid/SolidUnits.h"
 
 namespace app {
@@ -58,6 +60,8 @@ bool CheckSolidOptions(const RenderOptions& options, std::string& problem) {
     }
     if (options.ShowCrossings && options.OutPath.empty())
         return problem = "--show-crossings draws over the picture of --out: give --out", false;
+    if (options.ColourBar && options.OutPath.empty())
+        return problem = "--colour-bar draws over the picture of --out: give --out", false;
     return true;
 }
 
@@ -76,6 +80,7 @@ bool CheckTogether(const RenderOptions& options, std::string& problem) {
         if (animation) return problem = "--out ." + extension + " writes an animation: give --frames", false;
         if (options.AngleStep || options.TRange || options.LightFollows)
             return problem = "--angle-step, --t and --light-follows need --frames", false;
+        if (!options.Sweeps.empty()) return problem = "--animate needs --frames", false;
         return true;
     }
     if (out == OutKind::Stdout) return problem = "--out - writes one picture, not frames", false;
@@ -128,8 +133,25 @@ std::string FramePath(const std::string& pattern, int frame) {
 
 double AngleStepOf(const RenderOptions& options) {
     if (options.AngleStep) return *options.AngleStep;
-    if (options.TRange || options.Frames == 0) return 0;
+    if (SurfaceChangesByFrame(options) || options.Frames == 0) return 0;
     return 360.0 / options.Frames;
+}
+
+bool SurfaceChangesByFrame(const RenderOptions& options) {
+    return options.TRange.has_value() || !options.Sweeps.empty();
+}
+
+Scene FrameScene(const RenderOptions& options, const Scene& scene, int frame) {
+    const double step = AngleStepOf(options);
+    Scene frameScene = scene;
+    frameScene.AlfaView = scene.AlfaView + frame * step;
+    if (options.LightFollows) frameScene.AlfaLight = scene.AlfaLight + frame * step;
+    frameScene.T = TOfFrame(options, frame);
+    // Every swept parameter is declared by the scene edit of its option.
+    const int frames = std::max(options.Frames, 1);
+    for (const ParameterSweep& sweep : options.Sweeps)
+        SetSceneValue(frameScene, sweep.Name, SweepValue(sweep.From, sweep.To, frame, frames));
+    return frameScene;
 }
 
 double TOfFrame(const RenderOptions& options, int frame) {

@@ -20,6 +20,14 @@ struct SceneEdit {
     bool operator==(const SceneEdit&) const = default;
 };
 
+// A named parameter an animation sweeps from From on the first frame to To on the last.
+struct ParameterSweep {
+    std::string Name;
+    double From = 0;
+    double To = 0;
+    bool operator==(const ParameterSweep&) const = default;
+};
+
 struct RenderOptions {
     // Texts for the scene's fields, by SceneField; unset keeps the panel's initial text.
     std::array<std::optional<std::string>, kSceneFieldCount> FieldTexts;
@@ -53,6 +61,10 @@ struct RenderOptions {
     std::optional<double> AngleStep;  // degrees per frame; default 360 / Frames, 0 with --t
     bool LightFollows = false;    // the light turns with the view
     std::optional<std::array<double, 2>> TRange;  // t from, to across the frames
+    // The named parameters swept across the frames (--animate), in the order given.
+    std::vector<ParameterSweep> Sweeps;
+    // A colour bar with the colour map's value range over the pictures of --out.
+    bool ColourBar = false;
     std::string ExportPath;       // the walked surface as OBJ, STL or PLY; empty: none
     // A solid for printing: .stl, .3mf or .obj; empty: none. Its thickness and print size
     // as typed (read by the solid's own length readers, checked when the option is read).
@@ -76,6 +88,12 @@ std::string FramePath(const std::string& pattern, int frame);
 // The degrees the view turns between frames, and the t of frame k.
 double AngleStepOf(const RenderOptions& options);
 double TOfFrame(const RenderOptions& options, int frame);
+// Whether the surface itself changes from frame to frame (t or a parameter is swept), so
+// that each frame is walked afresh.
+bool SurfaceChangesByFrame(const RenderOptions& options);
+// The scene of frame k of an animation over scene: the view (and with --light-follows the
+// light) turned by k angle steps, t and every swept parameter at their values for frame k.
+Scene FrameScene(const RenderOptions& options, const Scene& scene, int frame);
 
 // The one-expression mode: quorvane-render eval EXPR R S.
 struct EvalOptions {

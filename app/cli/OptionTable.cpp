@@ -284,6 +284,45 @@ bool SetT(const std::string& value, RenderOptions& options, std::string& problem
     return true;
 }
 
+// Gives the parameter name the value, declaring it where the scene does not by then (an
+// example, a scene file or --param may), with a slider's range that holds the value.
+void SetOrDeclareParameter(Scene& scene, const std::string& name, double value) {
+    if (SetSceneValue(scene, name, value)) return;
+    scene.Parameters.push_back(SceneParameter{name, value, std::min(value, 0.0), std::max(value, 1.0), 0.1});
+}
+
+bool SetAnimate(const std::string& value, RenderOptions& options, std::string& problem) {
+    const size_t equals = value.find('=');
+    // The colon is looked for after the first character of FROM, which may be negative.
+    const size_t colon = equals == std::string::npos ? equals : value.find(':', equals + 2);
+    ParameterSweep sweep;
+    if (equals == std::string::npos || equals == 0 || colon == std::string::npos ||
+        !ReadNumber(value.substr(equals + 1, colon - equals - 1), sweep.From) ||
+        !ReadNumber(value.substr(colon + 1), sweep.To))
+        return problem = "--animate takes NAME=FROM:TO, a name and two numbers", false;
+    sweep.Name = value.substr(0, equals);
+    // t is the expressions' own variable: the same sweep as --t.
+    if (sweep.Name == "t" || sweep.Name == "T") {
+        options.TRange = std::array<double, 2>{sweep.From, sweep.To};
+        return true;
+    }
+    options.Sweeps.push_back(sweep);
+    // The first frame's value is the parameter's in the scene, and in a saved scene.
+    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
+                                      const size_t at = text.find('=');
+                                      double from = 0;
+                                      ReadNumber(text.substr(at + 1, text.find(':', at + 2) - at - 1), from);
+                                      SetOrDeclareParameter(scene, text.substr(0, at), from);
+                                  },
+                                  value});
+    return true;
+}
+
+bool SetColourBar(const std::string&, RenderOptions& options, std::string&) {
+    options.ColourBar = true;
+    return true;
+}
+
 bool SetExport(const std::string& value, RenderOptions& options, std::string& problem) {
     const std::string extension = LowerExtension(value);
     if (extension != "obj" && extension != "stl" && extension != "ply")
@@ -469,6 +508,10 @@ constexpr OptionSpec kOptions[] = {
      "normal vanishes (pinch points) as blue dots over the picture of --out, in front of "
      "everything, so that a crossing behind the surface shows too",
      SetShowCrossings},
+    {"colour-bar", "", "", Pictures,
+     "draws a bar of the colour map at the right of the picture of --out, with the values "
+     "at its ends and its middle: the range of the first surface coloured through a map",
+     SetColourBar},
 
     {"frames", "", "F", Animations,
      "draws F frames, 1 to 3600: a turntable turning the view by 360/F degrees each (the "
@@ -482,6 +525,11 @@ constexpr OptionSpec kOptions[] = {
      "the expressions' t runs from FROM on the first frame to TO on the last (each frame is "
      "walked afresh)",
      SetT},
+    {"animate", "", "NAME=FROM:TO", Animations,
+     "the named parameter NAME runs from FROM on the first frame to TO on the last (each "
+     "frame is walked afresh); a parameter the scene does not declare is declared as --param "
+     "does; t is the same as --t; may be given for several parameters",
+     SetAnimate},
 
     {"export", "", "FILE", Meshes,
      "writes the walked surface as a mesh, one vertex per grid position and two triangles "
