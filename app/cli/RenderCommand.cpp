@@ -25,6 +25,8 @@
 #include "app/pipeline/MeshExport.h"
 #include "app/pipeline/Render.h"
 #include "app/pipeline/RenderPicture.h"
+#include "app/scene/SceneConversion.h"
+#include "app/scene/SceneJson.h"
 #include "app/solid/SolidExport.h"
 #include "graph3d/expression/Expression.h"
 #include "platform/base/Error.h"
@@ -250,22 +252,45 @@ private:
     void Draw() {
         // The top of the picture window follows the left and right bounds and the bottom,
         // as on the panel, unless it is given.
-        const SceneFile start = StartingScene(options_);
-        const SceneTexts texts = SceneTextsOf(options_, start, kViewClientSize);
+        const SceneDocument document = DocumentOf(options_, kViewClientSize);
         CheckOutputFolders(options_);
-        const std::string texturePath = !options_.TexturePath.empty() ? options_.TexturePath
-                                        : !start.TexturePath.empty()  ? start.TexturePath
-                                                                      : DefaultTexturePath();
-        // A run that writes only a solid or a domain map needs neither the texture nor a
+        // A run that writes only a solid or a domain map needs neither the textures nor a
         // render; any other run renders as it always has.
         const bool solidOnly = (!options_.SolidPath.empty() || !options_.DomainMapPath.empty()) &&
                                options_.OutPath.empty() && options_.ExportPath.empty() && !options_.Stats;
-        const platform::Bitmap24 texture = solidOnly ? platform::Bitmap24() : LoadTexture(texturePath);
-        const Scene scene = SceneOf(options_, start, texts);
-        if (!options_.SaveScenePath.empty())
-            WriteSceneFile(options_.SaveScenePath, SceneFileOf(scene, texts, texturePath));
+        const SurfaceTextures textures = solidOnly ? SurfaceTextures{} : LoadTextures(document);
+        const platform::Bitmap24 none;
+        const platform::Bitmap24& texture = solidOnly ? none : *textures.front();
+        Scene scene = RenderSceneOf(document);
+        // A further surface whose picture is the first one's draws with the render's texture.
+        for (std::size_t i = 1; i < textures.size() && i <= scene.MoreSurfaces.size(); ++i)
+            if (textures[i] != textures.front()) scene.MoreSurfaces[i - 1].Texture = textures[i];
+        if (!options_.SaveScenePath.empty()) WriteSceneDocument(options_.SaveScenePath, document);
         if (!solidOnly) Render(scene, texture);
         WriteSolidAndMap(scene);
+    }
+
+    using SurfaceTextures = std::vector<std::shared_ptr<const platform::Bitmap24>>;
+
+    // Each surface's texture in the order of the surfaces, a picture named twice loaded
+    // once (and shared); the bundled one from where the program keeps it.
+    static SurfaceTextures LoadTextures(const SceneDocument& document) {
+        std::vector<std::string> paths;
+        SurfaceTextures textures;
+        std::string bundled;
+        for (const SurfaceDocument& surface : document.Surfaces) {
+            std::string path = surface.Texture.Path;
+            if (surface.Texture.From != TextureReference::Source::File) {
+                if (bundled.empty()) bundled = DefaultTexturePath();
+                path = bundled;
+            }
+            const auto known = std::find(paths.begin(), paths.end(), path);
+            textures.push_back(known != paths.end()
+                                   ? textures[static_cast<std::size_t>(known - paths.begin())]
+                                   : std::make_shared<const platform::Bitmap24>(LoadTexture(path)));
+            paths.push_back(std::move(path));
+        }
+        return textures;
     }
 
     void Render(const Scene& scene, const platform::Bitmap24& texture) {
