@@ -162,18 +162,18 @@ bool SetColourBy(const std::string& value, RenderOptions& options, std::string& 
     if (value.empty()) return problem = "--colour-by takes z, r, s or an expression", false;
     AddEdit(options,
             [](SceneDocument& document, std::size_t surface, const std::string& text) {
-                                      Colouring& colouring = document.Surfaces.at(surface).Colours;
-                                      colouring.Source = ColourSource::Map;
-                                      if (text == "z" || text == "Z") {
-                                          colouring.By = ColourValue::Z;
-                                      } else if (text == "r" || text == "R") {
-                                          colouring.By = ColourValue::R;
-                                      } else if (text == "s" || text == "S") {
-                                          colouring.By = ColourValue::S;
-                                      } else {
-                                          colouring.By = ColourValue::Expression;
-                                          colouring.Expression = text;
-                                      }
+                Colouring& colouring = document.Surfaces.at(surface).Colours;
+                colouring.Source = ColourSource::Map;
+                if (text == "z" || text == "Z") {
+                    colouring.By = ColourValue::Z;
+                } else if (text == "r" || text == "R") {
+                    colouring.By = ColourValue::R;
+                } else if (text == "s" || text == "S") {
+                    colouring.By = ColourValue::S;
+                } else {
+                    colouring.By = ColourValue::Expression;
+                    colouring.Expression = text;
+                }
             },
             value);
     return true;
@@ -193,22 +193,15 @@ bool SetMeshLines(const std::string& value, RenderOptions& options, std::string&
     return true;
 }
 
-// Whether two parameter names are the same, read without case as the expressions read them.
-bool SameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // Gives the parameter name the value, declaring it where the document does not by then (an
 // example, a scene file or an earlier option may), with a slider's range that holds the
 // value. t is declared as any other name: the render then says that it cannot be one.
 void SetOrDeclareParameter(SceneDocument& document, const std::string& name, double value) {
-    for (auto& parameter : document.Parameters)
-        if (SameName(parameter.Name, name) && name != "t" && name != "T") {
-            parameter.Value = value;
-            return;
-        }
+    SceneParameter* declared = FindParameter(document.Parameters, name);
+    if (declared != nullptr && name != "t" && name != "T") {
+        declared->Value = value;
+        return;
+    }
     document.Parameters.push_back({name, value, std::min(value, 0.0), std::max(value, 1.0), 0.1});
 }
 
