@@ -1,6 +1,8 @@
 #include "app/gui/Application.h"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
@@ -31,8 +33,13 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     SceneSession = std::make_unique<app::Session>(
         [](const std::string& path) { return platform::LoadPicture(path); },
         ProgramFolder + kBundledTextureName);
-    Control_Panel = std::make_unique<TControl_Panel>(ui, *SceneSession, Renderer, Picture,
-                                                     Draw3DImage, *Draw3DWindow, ProgramFolder);
+    Control_Panel = std::make_unique<TControl_Panel>(ui, *SceneSession, Picture, Draw3DImage,
+                                                     *Draw3DWindow, ProgramFolder);
+    // Its reports run as handlers of the event loop, on the windows' thread.
+    Renders = std::make_unique<RenderScheduler>(
+        [&ui](std::function<void()> handler) { ui.Post(std::move(handler)); }, Renderer, Picture,
+        *Control_Panel);
+    Control_Panel->UseRenders(*Renders);
     Control_Panel->Window->Show();
 
     FormOfTexture = std::make_unique<TFormOfTexture>(ui);
@@ -43,7 +50,6 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Draw3DWindow->AddContextAction("Stop", [this] { StopRender(); });
 
     Navigation = std::make_unique<ViewNavigation>(*Control_Panel);
-    PictureSaves = std::make_unique<PictureSaveThread>(ui);
     Draw3DImage->SetOnPointer(
         [this](const platform::PointerEvent& event) { Navigation->Pointer(event); });
     Draw3DWindow->SetOnKey([this](platform::Key key) { return Navigation->Key(key); });
@@ -59,6 +65,10 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     });
     CreateMenus();
     sessionListener_ = SceneSession->Listen([this](unsigned changes) { FollowSession(changes); });
+}
+
+Application::~Application() {
+    if (Renders) Renders->Shutdown();
 }
 
 void Application::FollowSession(unsigned changes) {

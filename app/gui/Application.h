@@ -6,11 +6,11 @@
 
 #include "app/gui/ControlPanel.h"
 #include "app/gui/ExportForPrintingDialog.h"
-#include "app/gui/PictureSaveThread.h"
 #include "app/gui/UnitOfTexture.h"
 #include "app/pipeline/Examples.h"
 #include "app/gui/ViewNavigation.h"
 #include "app/pipeline/Render.h"
+#include "app/scene/RenderScheduler.h"
 #include "app/scene/Session.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Download.h"
@@ -38,11 +38,14 @@ public:
     // folder, the blocking download of the default texture, the panel shown, the texture
     // window created hidden.
     explicit Application(platform::Ui& ui, const ApplicationOptions& options = {});
+    // Ends the render threads first: nothing is reported to windows on their way out.
+    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     platform::Ui& Ui;
-    // The render pipeline's storage, reserved once for every Start.
+    // The render pipeline's storage, reserved once for every Start; the render thread's
+    // from start-up on.
     app::Renderer Renderer;
     // The view's 500 by 500 picture.
     platform::Bitmap24 Picture;
@@ -55,6 +58,10 @@ public:
     std::string ProgramFolder;
     // The scene being edited: the panel, the menus, the swatch and the title follow it.
     std::unique_ptr<app::Session> SceneSession;
+    // The session's renders beside it: Start, the changes of the view, Stop and the
+    // pictures saved at a size of their own, drawn off the event loop's thread and reported
+    // through it to the panel, its display (created after it, ended before it goes).
+    std::unique_ptr<RenderScheduler> Renders;
     std::unique_ptr<TControl_Panel> Control_Panel;
     // The view's line that says what to do, until the first Start.
     platform::Label* FirstStartHint = nullptr;
@@ -64,8 +71,6 @@ public:
     std::unique_ptr<TFormOfTexture> FormOfTexture;
     // The mouse and the keys on the view.
     std::unique_ptr<ViewNavigation> Navigation;
-    // Saves of pictures at a size of their own, drawn off the event loop's thread.
-    std::unique_ptr<PictureSaveThread> PictureSaves;
 
     // Filter of the view's "Save picture..." dialog.
     static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";

@@ -20,14 +20,11 @@ const char* Initial(SceneField field) { return kSceneFields[field].InitialText; 
 
 }  // namespace
 
-TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session, Renderer& renderer,
+TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session,
                                platform::Bitmap24& picture, platform::ImageControl* pictureView,
                                platform::Window& draw3DWindow, std::string programFolder)
-    : ProgramFolder(std::move(programFolder)), ui_(ui), session_(session), renderer_(renderer),
-      picture_(picture),
-      pictureView_(pictureView), draw3DWindow_(draw3DWindow),
-      renders_(std::make_unique<RenderThread>(ui, renderer, picture,
-                                              static_cast<RenderDisplay&>(*this))) {
+    : ProgramFolder(std::move(programFolder)), ui_(ui), session_(session), picture_(picture),
+      pictureView_(pictureView), draw3DWindow_(draw3DWindow) {
     Window = ui.CreateWindow("Control_Panel");
     Window->SetCaption("Control Panel");
     Window->Move(162, 110);
@@ -40,7 +37,8 @@ TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session, Renderer
 
 TControl_Panel::~TControl_Panel() {
     session_.Unlisten(listener_);
-    renders_->Shutdown();
+    // No report reaches the panel once it begins to go.
+    if (renders_ != nullptr) renders_->Shutdown();
 }
 
 void TControl_Panel::Follow(unsigned changes) {
@@ -66,7 +64,8 @@ void TControl_Panel::Follow(unsigned changes) {
             FormOfTexture->SetPicture(*session_.Texture());
         if (!session_.HasTexture()) ClearPictures();
         // A Start that runs keeps its button disabled until it ends.
-        Start_Button->SetEnabled(session_.HasTexture() && !startRunning_);
+        Start_Button->SetEnabled(session_.HasTexture() &&
+                                 (renders_ == nullptr || !renders_->StartRunning()));
     }
 }
 
