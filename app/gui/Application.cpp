@@ -42,6 +42,10 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
     Draw3DWindow->AddContextAction("Stop", [this] { StopRender(); });
 
+    SceneParts = std::make_unique<ScenePartsWindow>(
+        ui, *SceneSession,
+        SceneViewActions{[this] { Control_Panel->CommitFields(); }, [this] { RedrawAfterEdit(); }});
+
     Navigation = std::make_unique<ViewNavigation>(*Control_Panel);
     PictureSaves = std::make_unique<PictureSaveThread>(ui);
     Draw3DImage->SetOnPointer(

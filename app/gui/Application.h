@@ -6,6 +6,7 @@
 
 #include "app/gui/ControlPanel.h"
 #include "app/gui/PictureSaveThread.h"
+#include "app/gui/ScenePartsWindow.h"
 #include "app/gui/UnitOfTexture.h"
 #include "app/pipeline/Examples.h"
 #include "app/gui/ViewNavigation.h"
@@ -65,6 +66,8 @@ public:
     std::unique_ptr<ViewNavigation> Navigation;
     // Saves of pictures at a size of their own, drawn off the event loop's thread.
     std::unique_ptr<PictureSaveThread> PictureSaves;
+    // The surfaces, their colours and the parameters with their sliders (hidden at start-up).
+    std::unique_ptr<ScenePartsWindow> SceneParts;
 
     // Filter of the view's "Save picture..." dialog.
     static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";
@@ -95,6 +98,10 @@ public:
     // and starts.
     void ApplyExample(const Example& example);
     void ShowTextureWindow();
+    void ShowSceneParts();
+    // The picture drawn again from the document after an edit outside the panel's fields
+    // (an option, a slider, a colour), as after a change of the view.
+    void RedrawAfterEdit();
     // Edit > Undo and Redo: the fields typed so far count as an edit first; the picture is
     // drawn again for the document brought back.
     void Undo();

@@ -38,6 +38,7 @@ void Application::CreateMenus() {
 
     view.AddMenuItem("View", "Control Panel", "", [this] { ShowControlPanel(); });
     view.AddMenuItem("View", "Texture Window", "", [this] { ShowTextureWindow(); });
+    view.AddMenuItem("View", ScenePartsWindow::kMenuText, "", [this] { ShowSceneParts(); });
 
     // One item per option of the scene; the marks follow the document (FollowSession). The
     // picture shown is drawn again with the option, as after a change of the view.
@@ -45,7 +46,7 @@ void Application::CreateMenus() {
         view.AddMenuCheckItem("Options", option.MenuText, SceneSession->Document().Options.*option.Member,
                               [this, &option](bool on) {
                                   SceneSession->SetOption(option, on);
-                                  if (Control_Panel->PictureDrawn()) Control_Panel->RenderView();
+                                  RedrawAfterEdit();
                               });
 
     // Only the examples the document can hold: the others would lose their depth test,
@@ -148,6 +149,12 @@ void Application::Redo() {
 }
 
 void Application::ShowTextureWindow() { FormOfTexture->Window->Show(); }
+
+void Application::ShowSceneParts() { SceneParts->Window->Show(); }
+
+void Application::RedrawAfterEdit() {
+    if (Control_Panel->PictureDrawn()) Control_Panel->RenderView();
+}
 
 void Application::ShowExpressionsHelp() { Ui.ShowPage("Expressions", ExpressionsHelpPage()); }
 
