@@ -33,6 +33,10 @@ namespace {
 class SceneParts : public testing::Test {
 protected:
     void SetUp() override {
+        // An exit asked for while no event loop ran (an earlier test's) is kept by Qt until
+        // the application's loop runs, and would close every modal dialog here at once.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         app::ApplicationOptions options;
         folder = std::filesystem::temp_directory_path() /
                  ("quorvane_scene_parts_" + std::to_string(getpid()));
@@ -292,7 +296,7 @@ TEST_F(SceneParts, TheColourChoicesAndTheColourDialogWriteTheSelectedSurface) {
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
+        if (dialog == nullptr || !dialog->isVisible()) return;
         answer.stop();
         dialog->setCurrentColor(QColor(10, 200, 30));
         dialog->accept();
@@ -300,7 +304,9 @@ TEST_F(SceneParts, TheColourChoicesAndTheColourDialogWriteTheSelectedSurface) {
     answer.start();
     solid->click();
     EXPECT_EQ(Session().Document().Surfaces.front().Colours.Source, app::ColourSource::Solid);
-    EXPECT_TRUE(Session().Document().Surfaces.front().Colours.Solid == (app::Colour{10, 200, 30}));
+    const app::Colour chosen = Session().Document().Surfaces.front().Colours.Solid;
+    EXPECT_TRUE(chosen == (app::Colour{10, 200, 30}))
+        << int(chosen.Red) << "," << int(chosen.Green) << "," << int(chosen.Blue);
 }
 
 TEST_F(SceneParts, ColourMapPreviewsRunFromTheMapsFirstColourToItsLast) {
