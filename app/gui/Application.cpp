@@ -42,6 +42,9 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
     Draw3DWindow->AddContextAction("Stop", [this] { StopRender(); });
 
+    RenderHintLine = Draw3DWindow->AddLabel("RenderHintLine", platform::Rect{6, 456, 488, 40}, "");
+    RenderHintLine->SetVisible(false);
+    Control_Panel->OnRendersDone = [this](const RenderResult& result) { ShowRenderHints(result); };
     SceneParts = std::make_unique<ScenePartsWindow>(
         ui, *SceneSession,
         SceneViewActions{[this] { Control_Panel->CommitFields(); }, [this] { RedrawAfterEdit(); }});

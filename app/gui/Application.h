@@ -99,6 +99,13 @@ public:
     void ApplyExample(const Example& example);
     void ShowTextureWindow();
     void ShowSceneParts();
+    // View > Zoom to Fit (ViewCommands.cpp): the picture window that shows every surface
+    // whole, with a margin and square pixels, then the picture of it.
+    void ZoomToFit();
+    // The hint line at the foot of the view: what a finished picture suggests (RenderHints),
+    // hidden when there is nothing to say.
+    void ShowRenderHints(const RenderResult& result);
+    platform::Label* RenderHintLine = nullptr;
     // The picture drawn again from the document after an edit outside the panel's fields
     // (an option, a slider, a colour), as after a change of the view.
     void RedrawAfterEdit();

@@ -138,8 +138,8 @@ void ColouringView::Follow(unsigned changes) {
         if (field.Text() != text) field.SetText(text);
     };
     show(*ExpressionEdit, colours.Expression);
-    show(*RangeMinEdit, colours.RangeGiven ? ParameterNumberText(colours.RangeMin) : "");
-    show(*RangeMaxEdit, colours.RangeGiven ? ParameterNumberText(colours.RangeMax) : "");
+    show(*RangeMinEdit, colours.RangeGiven ? ShortNumberText(colours.RangeMin) : "");
+    show(*RangeMaxEdit, colours.RangeGiven ? ShortNumberText(colours.RangeMax) : "");
     show(*MeshEveryEdit, std::to_string(surface.Mesh.Every));
     Paint(*SolidSwatch, solidPicture_, colours.Solid);
     Paint(*MeshSwatch, meshPicture_, surface.Mesh.LineColour);
@@ -188,8 +188,8 @@ void ColouringView::CommitFields() {
         surface.Colours.Expression = expression;
         // A range typed again as it is shown keeps the numbers it stands for.
         surface.Colours.RangeGiven = rangeGiven;
-        if (rangeGiven && !(ParameterNumberText(surface.Colours.RangeMin) == minText &&
-                            ParameterNumberText(surface.Colours.RangeMax) == maxText)) {
+        if (rangeGiven && !(ShortNumberText(surface.Colours.RangeMin) == minText &&
+                            ShortNumberText(surface.Colours.RangeMax) == maxText)) {
             surface.Colours.RangeMin = low;
             surface.Colours.RangeMax = high;
         }

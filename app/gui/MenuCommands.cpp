@@ -39,6 +39,7 @@ void Application::CreateMenus() {
     view.AddMenuItem("View", "Control Panel", "", [this] { ShowControlPanel(); });
     view.AddMenuItem("View", "Texture Window", "", [this] { ShowTextureWindow(); });
     view.AddMenuItem("View", ScenePartsWindow::kMenuText, "", [this] { ShowSceneParts(); });
+    view.AddMenuItem("View", "Zoom to Fit", "Ctrl+F", [this] { ZoomToFit(); });
 
     // One item per option of the scene; the marks follow the document (FollowSession). The
     // picture shown is drawn again with the option, as after a change of the view.

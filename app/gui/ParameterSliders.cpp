@@ -108,7 +108,7 @@ void ParameterSliders::Follow(unsigned changes) {
              std::initializer_list<platform::Control*>{row.Name, row.Slider, row.Value, row.Remove})
             control->SetVisible(true);
         if (row.Name->Caption() != parameter.Name) row.Name->SetCaption(parameter.Name);
-        const std::string value = ParameterNumberText(parameter.Value);
+        const std::string value = ShortNumberText(parameter.Value);
         if (row.Value->Caption() != value) row.Value->SetCaption(value);
         // Set quietly: a slider being dragged shows where the document is.
         const int32_t last = LastSliderPosition(parameter);
@@ -173,9 +173,9 @@ void ParameterSliders::AddFromFields() {
     if (!problem.empty()) throw platform::Error(problem);
     if (parameter.Value < parameter.Min || parameter.Value > parameter.Max)
         throw platform::Error("Parameter \"" + parameter.Name + "\": the value " +
-                              ParameterNumberText(parameter.Value) + " lies outside " +
-                              ParameterNumberText(parameter.Min) + " to " +
-                              ParameterNumberText(parameter.Max));
+                              ShortNumberText(parameter.Value) + " lies outside " +
+                              ShortNumberText(parameter.Min) + " to " +
+                              ShortNumberText(parameter.Max));
     actions_.CommitPanel();
     session_.Edit([&](SceneDocument& document) { document.Parameters.push_back(parameter); });
     NewName->SetText("");

@@ -49,7 +49,7 @@ double SliderValueAt(const SceneParameter& parameter, int32_t position) {
     return Rounded(std::min(parameter.Max, parameter.Min + position * StepOf(parameter, last)));
 }
 
-std::string ParameterNumberText(double value) {
+std::string ShortNumberText(double value) {
     char text[40];
     const auto written = std::to_chars(text, text + sizeof text, value,
                                        std::chars_format::general, 10);

@@ -21,8 +21,8 @@ int32_t SliderPositionOf(const SceneParameter& parameter);
 // 0.30000000000000004.
 double SliderValueAt(const SceneParameter& parameter, int32_t position);
 
-// A number as the parameters' fields show it: the shortest text of up to 10 significant
-// digits, with a point whatever the locale ("0.3", "-2", "1e-07").
-std::string ParameterNumberText(double value);
+// A number as the parameters and the fitted picture window show it: the shortest text of
+// up to 10 significant digits, with a point whatever the locale ("0.3", "-2", "1e-07").
+std::string ShortNumberText(double value);
 
 }  // namespace app

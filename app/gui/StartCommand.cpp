@@ -126,6 +126,7 @@ void TControl_Panel::Ended(uint64_t id, const RenderResult& result, bool picture
             viewWaiting_.reset();
             RequestView(std::move(next));
         }
+        if (newest && !renders_->Busy() && OnRendersDone) OnRendersDone(result);
         if (newest) ReportError(result);
         return;
     }
@@ -142,6 +143,7 @@ void TControl_Panel::Ended(uint64_t id, const RenderResult& result, bool picture
         RequestView(std::move(next));
         return;
     }
+    if (newest && !renders_->Busy() && OnRendersDone) OnRendersDone(result);
     if (newest) ReportError(result);
 }
 

@@ -1,7 +1,8 @@
 // The window of the scene's parts on Qt (offscreen): a parameter's slider changes the
 // document and the picture as one step of Undo, parameters are added and refused with a
 // reason, the colouring choices and the colour dialog write the selected surface, and the
-// surface list chooses which surface the panel's fields edit.
+// surface list chooses which surface the panel's fields edit; View > Zoom to Fit frames
+// the surfaces, and the view's hint line says what a finished picture suggests.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -378,6 +380,80 @@ TEST_F(SceneParts, TheSurfaceListChoosesWhichSurfaceThePanelEdits) {
     ASSERT_EQ(Session().Document().Surfaces.size(), 2u);
     EXPECT_EQ(Session().SelectedSurface(), 1u);
     EXPECT_EQ(zField->text(), "2*sin(s)") << "a new surface starts as the default one";
+}
+
+TEST_F(SceneParts, ZoomToFitFramesEverySurfaceWithAMarginAsOneStep) {
+    // The torus and a small sphere beside it, in a window far too large.
+    Session().Edit([](app::SceneDocument& document) {
+        document.X1 = "-60";
+        document.X2 = "60";
+        document.Y1 = "-60";
+        document.Y2 = "60";
+        app::SurfaceDocument sphere;
+        sphere.X = "9+sin(r)*cos(s)";
+        sphere.Y = "cos(r)*cos(s)";
+        sphere.Z = "sin(s)";
+        sphere.GridWidth = 30;
+        sphere.GridHeight = 20;
+        document.Surfaces.push_back(sphere);
+    });
+    DrawFirstPicture();
+    const app::SceneDocument before = Session().Document();
+    QAction* zoom = MenuAction("View", "Zoom to Fit");
+    ASSERT_NE(zoom, nullptr);
+    zoom->trigger();
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_TRUE(Panel().LastView.Finished) << Panel().LastView.ErrorText;
+    EXPECT_NE(Session().Document().X1, "-60");
+
+    // The surfaces' pixels (not the white background) reach close to the picture's edges
+    // along its larger side and touch none of them.
+    const platform::Bitmap24& picture = application->Picture;
+    int left = picture.Width(), right = -1, top = picture.Height(), bottom = -1;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x) {
+            if (row[3 * x] == 255 && row[3 * x + 1] == 255 && row[3 * x + 2] == 255) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "something is drawn";
+    EXPECT_GT(left, 2);
+    EXPECT_GT(top, 2);
+    EXPECT_LT(right, picture.Width() - 3);
+    EXPECT_LT(bottom, picture.Height() - 3);
+    EXPECT_GT(std::max(right - left, bottom - top), picture.Width() * 8 / 10);
+    EXPECT_TRUE(application->Picture == FreshPicture());
+
+    MenuAction("Edit", "Undo")->trigger();
+    EXPECT_TRUE(Session().Document() == before);
+    ASSERT_TRUE(WaitForRenders());
+}
+
+TEST_F(SceneParts, TheHintLineSaysWhatAPictureSuggestsAndGoesWhenNothingDoes) {
+    auto* hint = viewWidget->findChild<QLabel*>("RenderHintLine");
+    ASSERT_NE(hint, nullptr);
+    DrawFirstPicture();
+    EXPECT_FALSE(hint->isVisibleTo(viewWidget)) << hint->text().toStdString();
+
+    // A letter that nothing sets is read as 0.
+    Session().SetField(app::kFieldZ, "k*sin(s)");
+    Panel().RenderView();
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_TRUE(hint->isVisibleTo(viewWidget));
+    EXPECT_TRUE(hint->text().contains("the expressions use k")) << hint->text().toStdString();
+    for (const QString& line : hint->text().split('\n')) EXPECT_LE(line.size(), 76);
+
+    // Declared, it has a value: nothing to say.
+    app::ParameterSliders& sliders = *application->SceneParts->Parameters;
+    sliders.NewName->SetText("k");
+    sliders.NewValue->SetText("2");
+    sliders.AddFromFields();
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_FALSE(hint->isVisibleTo(viewWidget)) << hint->text().toStdString();
 }
 
 }  // namespace
