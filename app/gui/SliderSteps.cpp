@@ -49,10 +49,10 @@ double SliderValueAt(const SceneParameter& parameter, int32_t position) {
     return Rounded(std::min(parameter.Max, parameter.Min + position * StepOf(parameter, last)));
 }
 
-std::string ShortNumberText(double value) {
+std::string ShortNumberText(double value, int digits) {
     char text[40];
     const auto written = std::to_chars(text, text + sizeof text, value,
-                                       std::chars_format::general, 10);
+                                       std::chars_format::general, digits);
     std::string shown(text, written.ptr);
     return shown == "-0" ? "0" : shown;
 }

@@ -22,7 +22,7 @@ int32_t SliderPositionOf(const SceneParameter& parameter);
 double SliderValueAt(const SceneParameter& parameter, int32_t position);
 
 // A number as the parameters and the fitted picture window show it: the shortest text of
-// up to 10 significant digits, with a point whatever the locale ("0.3", "-2", "1e-07").
-std::string ShortNumberText(double value);
+// up to digits significant digits, with a point whatever the locale ("0.3", "-2", "1e-07").
+std::string ShortNumberText(double value, int digits = 10);
 
 }  // namespace app

@@ -21,12 +21,13 @@ void Application::ZoomToFit() {
     if (!window)
         throw platform::Error(
             "Zoom to Fit: no part of the surface can be drawn in front of the eye");
-    // Significant digits rather than two decimals, so that a small surface fits too.
+    // Four significant digits rather than two decimals, so that a small surface fits too
+    // and the panel's narrow fields show the whole number; the margin covers the rounding.
     SceneSession->Edit([&](SceneDocument& document) {
-        document.X1 = ShortNumberText(window->X1);
-        document.X2 = ShortNumberText(window->X2);
-        document.Y1 = ShortNumberText(window->Y1);
-        document.Y2 = ShortNumberText(window->Y2);
+        document.X1 = ShortNumberText(window->X1, kFitDigits);
+        document.X2 = ShortNumberText(window->X2, kFitDigits);
+        document.Y1 = ShortNumberText(window->Y1, kFitDigits);
+        document.Y2 = ShortNumberText(window->Y2, kFitDigits);
     });
     panel.RenderView();
 }

@@ -15,6 +15,8 @@ namespace app {
 inline constexpr int32_t kFitGridSide = 120;
 // The margin around the surface, as a share of its larger side.
 inline constexpr double kFitMargin = 0.05;
+// The significant digits of the fitted window's edges in the panel's fields.
+inline constexpr int kFitDigits = 4;
 
 // The picture window that shows every surface of scene, drawn with texture, in a picture of
 // pictureWidth by pictureHeight pixels; nothing when the walk fails or no part of the
