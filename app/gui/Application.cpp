@@ -47,7 +47,8 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Control_Panel->OnRendersDone = [this](const RenderResult& result) { ShowRenderHints(result); };
     SceneParts = std::make_unique<ScenePartsWindow>(
         ui, *SceneSession,
-        SceneViewActions{[this] { Control_Panel->CommitFields(); }, [this] { RedrawAfterEdit(); }});
+        SceneViewActions{[this] { Control_Panel->CommitFields(); },
+                         [this] { return RedrawAfterEdit(); }});
 
     Navigation = std::make_unique<ViewNavigation>(*Control_Panel);
     PictureSaves = std::make_unique<PictureSaveThread>(ui);

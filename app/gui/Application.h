@@ -107,8 +107,9 @@ public:
     void ShowRenderHints(const RenderResult& result);
     platform::Label* RenderHintLine = nullptr;
     // The picture drawn again from the document after an edit outside the panel's fields
-    // (an option, a slider, a colour), as after a change of the view.
-    void RedrawAfterEdit();
+    // (an option, a slider, a colour), as after a change of the view. False when a field of
+    // the panel is no number (its box has been shown).
+    bool RedrawAfterEdit();
     // Edit > Undo and Redo: the fields typed so far count as an edit first; the picture is
     // drawn again for the document brought back.
     void Undo();

@@ -149,8 +149,8 @@ void Application::ShowTextureWindow() { FormOfTexture->Window->Show(); }
 
 void Application::ShowSceneParts() { SceneParts->Window->Show(); }
 
-void Application::RedrawAfterEdit() {
-    if (Control_Panel->PictureDrawn()) Control_Panel->RenderView();
+bool Application::RedrawAfterEdit() {
+    return !Control_Panel->PictureDrawn() || Control_Panel->RenderView();
 }
 
 void Application::ShowExpressionsHelp() { Ui.ShowPage("Expressions", ExpressionsHelpPage()); }

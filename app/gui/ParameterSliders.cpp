@@ -138,7 +138,9 @@ void ParameterSliders::Moved(std::size_t index, int32_t position) {
     if (value == parameters[index].Value) return;
     actions_.CommitPanel();
     session_.Edit([&](SceneDocument& document) { document.Parameters.at(index).Value = value; });
-    actions_.Redraw();
+    // A field of the panel that is no number ends the drag's step here (its box has taken
+    // the pointer, so the slider's release may never come).
+    if (!actions_.Redraw()) session_.EndGesture();
 }
 
 void ParameterSliders::Remove(std::size_t index) {

@@ -12,7 +12,8 @@ struct SceneViewActions {
     std::function<void()> CommitPanel;
     // The picture is drawn again from the document, as after a change of the view: the
     // newest request wins while one is drawn. Does nothing before a picture can be drawn.
-    std::function<void()> Redraw;
+    // False when a field of the panel is no number (its box has been shown).
+    std::function<bool()> Redraw;
 };
 
 }  // namespace app

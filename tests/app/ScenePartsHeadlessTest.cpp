@@ -42,6 +42,15 @@ TEST_F(ScenePartsHeadless, ASliderDragIsOneStepAndDrawsThePictureOfTheValue) {
     EXPECT_TRUE(session.Document() == before) << "the drag was one step";
     EXPECT_EQ(slider->Value(), 4);
     FinishRenders();
+
+    // A panel field that is no number: its box, once, and the drag's step ends there.
+    Type(Panel().EditD, "far");
+    ui.ClearErrorBoxes();
+    ui.DragSlider(slider, {6});
+    ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
+    EXPECT_NE(ui.ErrorBoxes().front().text.find("\"far\""), std::string::npos);
+    EXPECT_FALSE(session.InGesture());
+    EXPECT_EQ(session.Document().Parameters.front().Value, 1.5);
 }
 
 TEST_F(ScenePartsHeadless, AColourMapPickedIsTheSelectedSurfaces) {
