@@ -72,10 +72,8 @@ void SurfaceListView::Insert(std::size_t index, SurfaceDocument surface) {
 }
 
 void SurfaceListView::Add() {
-    SurfaceDocument surface;
-    // Drawn with the picture the scene already shows.
-    surface.Texture = session_.Document().Surfaces.front().Texture;
-    Insert(session_.Document().Surfaces.size(), std::move(surface));
+    // Without a texture of its own: drawn with the first surface's.
+    Insert(session_.Document().Surfaces.size(), SurfaceDocument{});
 }
 
 void SurfaceListView::Duplicate() {

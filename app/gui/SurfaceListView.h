@@ -25,7 +25,7 @@ public:
     // A line of the list: the surface's number and its three expressions.
     static std::string ItemText(const SceneDocument& document, std::size_t index);
 
-    // A default surface added after the others (with the first one's texture), duplicated
+    // A default surface added after the others (drawn with the first one's texture), duplicated
     // after the selected one, or the selected one removed; the new or next surface is
     // selected. Raises platform::Error for a scene that is full or would have none left.
     void Add();

@@ -82,6 +82,7 @@ public:
 class Label : public Control {
 public:
     virtual std::string Caption() const = 0;
+    // Shows another text; a label taller than one line wraps it at blanks.
     virtual void SetCaption(const std::string& caption) = 0;
 };
 
