@@ -49,6 +49,14 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
     Draw3DWindow->AddContextAction("Stop", [this] { StopRender(); });
 
+    RenderHintLine = Draw3DWindow->AddLabel("RenderHintLine", platform::Rect{6, 456, 488, 40}, "");
+    RenderHintLine->SetVisible(false);
+    Control_Panel->OnRendersDone = [this](const RenderResult& result) { ShowRenderHints(result); };
+    SceneParts = std::make_unique<ScenePartsWindow>(
+        ui, *SceneSession,
+        SceneViewActions{[this] { Control_Panel->CommitFields(); },
+                         [this] { return RedrawAfterEdit(); }});
+
     Navigation = std::make_unique<ViewNavigation>(*Control_Panel);
     Draw3DImage->SetOnPointer(
         [this](const platform::PointerEvent& event) { Navigation->Pointer(event); });

@@ -6,6 +6,7 @@
 
 #include "app/gui/ControlPanel.h"
 #include "app/gui/ExportForPrintingDialog.h"
+#include "app/gui/ScenePartsWindow.h"
 #include "app/gui/UnitOfTexture.h"
 #include "app/pipeline/Examples.h"
 #include "app/gui/ViewNavigation.h"
@@ -71,6 +72,8 @@ public:
     std::unique_ptr<TFormOfTexture> FormOfTexture;
     // The mouse and the keys on the view.
     std::unique_ptr<ViewNavigation> Navigation;
+    // The surfaces, their colours and the parameters with their sliders (hidden at start-up).
+    std::unique_ptr<ScenePartsWindow> SceneParts;
 
     // Filter of the view's "Save picture..." dialog.
     static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";
@@ -105,6 +108,18 @@ public:
     // and starts.
     void ApplyExample(const Example& example);
     void ShowTextureWindow();
+    void ShowSceneParts();
+    // View > Zoom to Fit (ViewCommands.cpp): the picture window that shows every surface
+    // whole, with a margin and square pixels, then the picture of it.
+    void ZoomToFit();
+    // The hint line at the foot of the view: what a finished picture suggests (RenderHints),
+    // hidden when there is nothing to say.
+    void ShowRenderHints(const RenderResult& result);
+    platform::Label* RenderHintLine = nullptr;
+    // The picture drawn again from the document after an edit outside the panel's fields
+    // (an option, a slider, a colour), as after a change of the view. False when a field of
+    // the panel is no number (its box has been shown).
+    bool RedrawAfterEdit();
     // Edit > Undo and Redo: the fields typed so far count as an edit first; the picture is
     // drawn again for the document brought back.
     void Undo();

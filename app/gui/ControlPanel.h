@@ -2,6 +2,7 @@
 // The control panel: the fields of the surface, the view, the light and the picture
 // window, the texture loading, and the Start and Exit commands.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,6 +150,9 @@ public:
     RenderResult LastStart;
     // What the last change of the view drew.
     RenderResult LastView;
+    // Called once the newest render asked for has ended and nothing else is being drawn
+    // (the render thread is idle and its records may be read), with its result.
+    std::function<void(const RenderResult& result)> OnRendersDone;
 
 private:
     void CreateControls();

@@ -106,6 +106,8 @@ void TControl_Panel::Ended(bool start, const RenderResult& result, bool pictureR
         // pictures that arrive faster than the screen shows them.
         if (pictureReplaced && pictureView_ != nullptr) pictureView_->SetPicture(&picture_);
     }
+    // The hints belong to the last picture: told only when nothing else is being drawn.
+    if (report && !renders_->Busy() && OnRendersDone) OnRendersDone(result);
     if (report) ReportError(result);
 }
 

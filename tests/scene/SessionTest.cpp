@@ -76,6 +76,31 @@ TEST(Session, EditsUndoAndRedoOneStepAtATime) {
     EXPECT_FALSE(session.CanRedo());
 }
 
+TEST(Session, TheSelectedSurfaceStaysWithinTheSurfacesAndIsNoStep) {
+    FakeTextures textures;
+    Session session(textures.Loader(), "/program/TEXTURE.bmp");
+    session.Edit([](app::SceneDocument& d) { d.Surfaces.resize(3); });
+    Recorder heard(session);
+    session.SelectSurface(2);
+    EXPECT_EQ(session.SelectedSurface(), 2u);
+    EXPECT_EQ(heard.Last(), app::kSelectionChanged) << "not an edit of the document";
+    session.SelectSurface(9);
+    EXPECT_EQ(session.SelectedSurface(), 2u) << "brought within the surfaces";
+    EXPECT_EQ(heard.all.size(), 1u);
+
+    // The selected surface goes: the last one left is selected, and the listeners hear so.
+    session.Edit([](app::SceneDocument& d) { d.Surfaces.pop_back(); });
+    EXPECT_EQ(session.SelectedSurface(), 1u);
+    EXPECT_TRUE(heard.Last() & app::kSelectionChanged);
+    session.SelectSurface(0);
+    EXPECT_TRUE(session.Undo());   // three surfaces again; the selection stays
+    EXPECT_EQ(session.SelectedSurface(), 0u);
+    session.SelectSurface(2);
+    EXPECT_TRUE(session.Undo());   // one surface
+    EXPECT_EQ(session.SelectedSurface(), 0u);
+    EXPECT_TRUE(heard.Last() & app::kSelectionChanged);
+}
+
 TEST(Session, AGestureIsOneStep) {
     FakeTextures textures;
     Session session(textures.Loader(), "/program/TEXTURE.bmp");
