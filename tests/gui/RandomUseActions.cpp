@@ -89,8 +89,11 @@ void RandomUseDriver::TypeIntoField() {
             return;
         default: QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); break;
     }
-    if (text.size() > 64 || how == 3) {
-        // Long texts are pasted, as a user would bring them.
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 128; });
+    if (text.size() > 64 || how == 3 || !ascii) {
+        // Long texts are pasted, as a user would bring them; so are letters beyond ASCII,
+        // which the test library's key clicks do not type.
         QApplication::clipboard()->setText(QString::fromStdString(text));
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     } else if (text.empty()) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,17 @@ bool MachineOverloaded() {
     double load = 0;
     loadavg >> load;
     return load > static_cast<double>(std::thread::hardware_concurrency());
+}
+
+// How many pixels of two pictures differ (all of them when the sizes do).
+int64_t DifferingPixels(const platform::Bitmap24& a, const platform::Bitmap24& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return static_cast<int64_t>(a.Width()) * a.Height();
+    int64_t differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            differing += std::memcmp(a.ScanLine(y) + 3 * x, b.ScanLine(y) + 3 * x, 3) != 0;
+    return differing;
 }
 
 }  // namespace
@@ -196,16 +208,17 @@ bool RandomUseDriver::Checkpoint() {
     const app::RenderedPicture fresh = app::RenderPicture(scene, texture, app::PictureRequest{500, 1});
     ++startsCompared_;
     if (fresh.Result.Error != app::RenderError::None) {
+        // A render that fails leaves what it had drawn over what the picture held before,
+        // which a fresh program does not hold: only the error is compared.
         bool said = false;
         for (const auto& box : boxesThisStep_)
             said |= box.second.find(fresh.Result.ErrorText) != std::string::npos;
         if (!said) return Fail("Start's error \"" + fresh.Result.ErrorText + "\" was not said");
+    } else if (++picturesCompared_, !(application_->Picture == fresh.Picture)) {
+        return Fail("Start's picture differs from a fresh render of its document in " +
+                    std::to_string(DifferingPixels(application_->Picture, fresh.Picture)) +
+                    " pixels");
     }
-    if (!(application_->Picture == fresh.Picture))
-        return Fail(std::string("Start's picture differs from a fresh render of its document") +
-                    (fresh.Result.Error != app::RenderError::None
-                         ? " (which ends with \"" + fresh.Result.ErrorText + "\")"
-                         : ""));
     heartbeat_.Arm();
     return true;
 }

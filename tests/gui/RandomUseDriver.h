@@ -72,6 +72,8 @@ public:
     // Counts for the report.
     int64_t Checkpoints() const { return checkpoints_; }
     int64_t StartsCompared() const { return startsCompared_; }
+    // Of those, the Starts that finished, whose pictures were compared pixel for pixel.
+    int64_t PicturesCompared() const { return picturesCompared_; }
     int64_t DialogsAnswered() const { return dialogsAnswered_; }
     int64_t ErrorBoxes() const { return errorBoxes_; }
     qint64 LongestBlockMs() const { return longestBlockMs_; }
@@ -147,6 +149,7 @@ private:
     int64_t steps_ = 0;
     int64_t checkpoints_ = 0;
     int64_t startsCompared_ = 0;
+    int64_t picturesCompared_ = 0;
     int64_t dialogsAnswered_ = 0;
     int64_t errorBoxes_ = 0;
     qint64 longestBlockMs_ = 0;

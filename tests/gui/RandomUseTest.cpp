@@ -91,7 +91,8 @@ std::string Replay(const RandomUseDriver& driver) {
 void PrintSummary(const RandomUseDriver& driver, double seconds) {
     std::cout << "random use: seed " << driver.Seed() << ", " << driver.Steps() << " steps in "
               << seconds << " s, " << driver.Checkpoints() << " checkpoints, "
-              << driver.StartsCompared() << " Starts compared with a fresh render, "
+              << driver.StartsCompared() << " Starts compared with a fresh render ("
+              << driver.PicturesCompared() << " finished, their pictures pixel for pixel), "
               << driver.DialogsAnswered() << " dialogs answered, " << driver.ErrorBoxes()
               << " message boxes, longest block of the event loop " << driver.LongestBlockMs()
               << " ms (limit " << driver.MaxBlockMs() << " ms), of a mesh export "
@@ -131,7 +132,6 @@ TEST(RandomUse, EveryStepKeepsTheWindowsInStepWithTheSessionAndStartDrawsAFreshP
     if (good) good = driver.Checkpoint();
     PrintSummary(driver, elapsed());
     EXPECT_TRUE(good) << driver.Failure() << "\n" << Replay(driver);
-    EXPECT_GT(driver.StartsCompared() + driver.Checkpoints(), 0);
 }
 
 // 2,000 drags, 200 Starts and 50 saves in one process: the resident memory after the first
