@@ -24,7 +24,8 @@ bash scripts/check-package.sh "$(bash scripts/package.sh build | tail -1)" build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs"
-UBSAN_OPTIONS=print_stacktrace=1 \
+# The desktop's random use runs for a minute here (a few seconds in the optimised build).
+UBSAN_OPTIONS=print_stacktrace=1 QUORVANE_RANDOM_USE_SECONDS=60 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 # The threads of the walk, the painter, the render thread and the picture saves under
