@@ -80,15 +80,7 @@ Application::~Application() {
 }
 
 void Application::FollowSession(unsigned changes) {
-    if (changes & (kFileChanged | kDocumentChanged)) {
-        // The scene's file name, and a mark while the document has changes not saved.
-        const std::string& file = SceneSession->FilePath();
-        std::string caption = kViewCaption;
-        if (!file.empty())
-            caption = std::filesystem::path(file).filename().string() + " - " + caption;
-        if (SceneSession->Modified()) caption = "*" + caption;
-        Draw3DWindow->SetCaption(caption);
-    }
+    if (changes & (kFileChanged | kDocumentChanged)) ShowCaption();
     if (changes & kDocumentChanged)
         for (const SceneOptionInfo& option : kSceneOptions)
             Draw3DWindow->SetMenuChecked("Options", option.MenuText,
@@ -97,6 +89,15 @@ void Application::FollowSession(unsigned changes) {
     // Without a texture (Undo past its load) the view is empty again and says what to do.
     if ((changes & kTextureChanged) && !SceneSession->HasTexture() && FirstStartHint != nullptr)
         FirstStartHint->SetVisible(true);
+}
+
+void Application::ShowCaption() {
+    // The scene's file name, and a mark while the document has changes not saved.
+    const std::string& file = SceneSession->FilePath();
+    std::string caption = kViewCaption;
+    if (!file.empty()) caption = std::filesystem::path(file).filename().string() + " - " + caption;
+    if (SceneSession->Modified()) caption = "*" + caption;
+    Draw3DWindow->SetCaption(caption + captionNote_);
 }
 
 void Application::StopRender() { Control_Panel->StopRender(); }

@@ -135,6 +135,11 @@ private:
     void RememberFolder(const std::string& path);
     // The view's caption, the Options marks and the hint follow the session.
     void FollowSession(unsigned changes);
+    // The view's caption: the scene's file name and the unsaved-changes mark from the
+    // session, then what runs meanwhile (captionNote_), so that either may change first.
+    void ShowCaption();
+    // What the caption tells after the session's part while a picture is being saved.
+    std::string captionNote_;
     int sessionListener_ = 0;
 };
 

@@ -90,18 +90,20 @@ void Application::SavePicture() {
     const std::string folderProblem = platform::FolderProblem(path);
     if (!folderProblem.empty()) throw platform::Error(path + ": " + folderProblem);
 
-    // The view's caption tells that the save runs until it has ended.
-    const std::string caption = Draw3DWindow->Caption();
-    Draw3DWindow->SetCaption(caption + " - saving a picture of " + std::to_string(size.Size) +
-                             " x " + std::to_string(size.Size) + " pixels...");
+    // The view's caption tells that the save runs until it has ended; the session's part
+    // of it follows the edits and saves of the scene made meanwhile.
+    captionNote_ = " - saving a picture of " + std::to_string(size.Size) + " x " +
+                   std::to_string(size.Size) + " pixels...";
+    ShowCaption();
     Renders->Save(
         [scene = std::move(*scene), texture = FormOfTexture->Picture, size,
          path](const std::atomic<bool>& stop) {
             WritePictureFile(scene, texture, size, path, stop);
             return std::string();
         },
-        [this, caption, path](const std::string& problem) {
-            Draw3DWindow->SetCaption(caption);
+        [this, path](const std::string& problem) {
+            captionNote_.clear();
+            ShowCaption();
             if (!problem.empty()) {
                 Ui.ShowErrorBox(Ui.ApplicationTitle(),
                                 platform::ErrorBoxText("The picture was not saved: " + problem));

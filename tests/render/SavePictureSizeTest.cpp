@@ -149,6 +149,24 @@ TEST_F(SavePictureSizeTest, TheSaveRunsOffTheEventLoopAndTellsItInTheCaption) {
     EXPECT_EQ(application->Draw3DWindow->Caption(), "*Application of Quorvane");
 }
 
+TEST_F(SavePictureSizeTest, TheCaptionFollowsTheSceneEditedAndSavedWhileThePictureIsSaved) {
+    ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"2000", 1});
+    ui.saveDialogAnswers.push_back(scratch.File("later.png"));
+    ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "File", "Save Picture..."));
+    ASSERT_TRUE(application->PictureSaves->Busy());
+    // The scene saved, then edited, while the picture is drawn: the caption says both.
+    Panel().Session().Save(scratch.File("mine.json"));
+    EXPECT_EQ(application->Draw3DWindow->Caption(),
+              "mine.json - Application of Quorvane - saving a picture of 2000 x 2000 pixels...");
+    Panel().Session().SetField(app::kFieldZ, "r*s");
+    EXPECT_EQ(application->Draw3DWindow->Caption(),
+              "*mine.json - Application of Quorvane - saving a picture of 2000 x 2000 pixels...");
+    FinishSaves();
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+    // The end takes away only its own part: the file name and the mark stay.
+    EXPECT_EQ(application->Draw3DWindow->Caption(), "*mine.json - Application of Quorvane");
+}
+
 TEST_F(SavePictureSizeTest, ACancelledDialogWritesNothing) {
     // The size dialog cancelled: no file dialog, nothing written, nothing said.
     ui.pictureSizeAnswers.push_back(std::nullopt);
