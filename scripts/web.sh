@@ -91,13 +91,14 @@ needsLink() { # module -> whether it is missing or older than an object of objec
     return 1
 }
 
-# One module for the page (scene texts), its worker (the renders) and node (the exactness
-# checks); the memory grows with the texture and the grid.
+# One module for the page (its session: the document, its edits and files), its worker (the
+# renders) and node (the exactness checks); the memory grows with the texture and the grid.
+# The page writes the files the user picks into the module's memory file system (FS).
 objectsOf "$objects"
 needsLink "$site/quorvane.js" && em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
     -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker,node \
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS \
     -sEXPORTED_FUNCTIONS=_malloc,_free
 # The threaded module, for the worker of a cross-origin isolated page (its pool's threads are
 # workers of their own, quorvane-threads.worker.js). The memory is shared and grows as the
