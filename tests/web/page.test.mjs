@@ -197,10 +197,10 @@ test('a share link opens its scene and draws it, and so does a link of the first
   await page.close();
 
   // A link written before the scene model: the sixteen texts under "fields".
-  const old = { format: 'quorvane-scene', version: 1, fields: { z: '2*cos(s)', 'beta-view': '50' } };
+  const old = { format: 'quorvane-scene', version: 1, fields: { z: '3*sin(s)', 'beta-view': '50' } };
   const { page: oldPage } = await openPage(`#scene=${Buffer.from(JSON.stringify(old)).toString('base64url')}`);
-  assert.equal(await field(oldPage, 'z'), '2*cos(s)');
-  await assertSamePicture(oldPage, nativePicture('old-link', ['--z', '2*cos(s)', '--beta-view', '50']));
+  assert.equal(await field(oldPage, 'z'), '3*sin(s)');
+  await assertSamePicture(oldPage, nativePicture('old-link', ['--z', '3*sin(s)', '--beta-view', '50']));
   await oldPage.close();
 });
 
@@ -273,7 +273,7 @@ test('a scene file saved by quorvane-render opens and is drawn as quorvane-rende
 test('a scene file saved by the page opens in quorvane-render and draws the same picture', async () => {
   const { page } = await openPage();
   const folder = mkdtempSync(join(scratch, 'downloads-'));
-  const client = await page.createCDPSession();
+  const client = await browser.target().createCDPSession();
   await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
   await page.select('#examples', 'enneper');
   await waitForRenders(page, 2);
@@ -283,7 +283,6 @@ test('a scene file saved by the page opens in quorvane-render and draws the same
   await waitForRenders(page, 3);
   await page.click('#save-scene');
   const saved = join(folder, 'scene.json');
-  await page.waitForFunction(() => true);
   for (let tries = 0; tries < 100 && !existsSync(saved); ++tries) await new Promise((done) => setTimeout(done, 100));
   const document = JSON.parse(readFileSync(saved, 'utf8'));
   assert.equal(document.version, 2);

@@ -1,5 +1,7 @@
 #include "web/src/PageSession.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -36,12 +38,18 @@ json ErrorOfFile(const std::exception& error) {
 PageSession::PageSession()
     : session_([this](const std::string& path) { return textures_.Load(path); },
                kBundledTexturePath) {
+    // The module's file system starts with a mask that takes every permission away, so a
+    // saved file (written with the usual 0666 less the mask) could not be read back; a
+    // process gets the usual mask from its shell.
+    umask(022);
     fs::create_directories(kFilesFolder);
 }
 
 std::string PageSession::Reply(const std::vector<std::string>& notes) const {
     const std::string& file = session_.FilePath();
-    return json{{"document", json::parse(app::SceneDocumentText(session_.Document(), kFilesFolder))},
+    // The document's members in the scene file's order: the share link reads as the file.
+    return nlohmann::ordered_json{
+        {"document", nlohmann::ordered_json::parse(app::SceneDocumentText(session_.Document(), kFilesFolder))},
                 {"undo", session_.CanUndo()},
                 {"redo", session_.CanRedo()},
                 {"texture", session_.HasTexture()},
