@@ -292,3 +292,30 @@ test('a scene file saved by the page opens in quorvane-render and draws the same
   await assertSamePicture(page, nativePicture('page-scene', ['--scene', saved], []));
   await page.close();
 });
+
+test('a picked texture draws as quorvane-render draws with it, and a scene naming it finds it', async () => {
+  // Any picture will do: one quorvane-render drew, under a name of the user's.
+  const picked = join(scratch, 'stone.bmp');
+  execFileSync(renderer, ['--example', 'seashell', '--texture', join(site, 'TEXTURE.bmp'), '--quiet', '--out', picked]);
+  const { page } = await openPage();
+  await (await page.$('#texture-file')).uploadFile(picked);
+  await page.waitForFunction(() => quorvanePage.state().document.surfaces[0].texture?.file === 'stone.bmp');
+  assert.match(await page.$eval('#texture-name', (name) => name.textContent), /^stone\.bmp \(500 × 500\)$/);
+  await page.click('#start');
+  await waitForRenders(page, 2);
+  await assertSamePicture(page, nativePicture('picked', [], ['--texture', picked]));
+
+  // A scene file beside the picture names it by its name alone: opened, it finds the picture
+  // the page was given; Undo goes back to the bundled texture.
+  const scene = join(scratch, 'beside.json');
+  execFileSync(renderer, ['--example', 'torus', '--alfa-view', '20', '--texture', picked, '--quiet', '--save-scene', scene]);
+  assert.equal(JSON.parse(readFileSync(scene, 'utf8')).texture, 'stone.bmp');
+  await (await page.$('#open-scene')).uploadFile(scene);
+  await waitForRenders(page, 3);
+  assert.equal(await page.$eval('#notes', (notes) => notes.textContent), '');
+  await assertSamePicture(page, nativePicture('beside', ['--example', 'torus', '--alfa-view', '20'], ['--texture', picked]));
+  await page.click('#undo');
+  await page.click('#undo');
+  assert.deepEqual(await page.evaluate(() => quorvanePage.state().document.surfaces[0].texture), { bundled: 'TEXTURE.bmp' });
+  await page.close();
+});
