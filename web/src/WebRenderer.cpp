@@ -54,7 +54,8 @@ std::string WebRenderer::Render(const std::string& documentText) {
         const auto texture = textures_.Find(document.Surfaces.front().Texture);
         // The page offers Start only with a texture; a document without one draws nothing.
         if (!texture) throw NoTexture();
-        WebObserver observer(picture_);
+        // The picture drawn so far goes out through the buffer the finished one takes.
+        WebObserver observer(picture_, rgba_.data());
         const app::RenderResult result = renderer_.RenderView(scene, *texture, picture_, observer);
         reply["finished"] = result.Finished;
         reply["stopped"] = result.Stopped;
