@@ -10,27 +10,41 @@ bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
+# Each step's time, so that a slow step shows in the log.
+step_started=$SECONDS
+step() {
+  echo "== test.sh: $1 (the step before took $((SECONDS - step_started)) s, $SECONDS s in all)"
+  step_started=$SECONDS
+}
+step "optimised build"
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
+step "web page"
 # The web page in a headless browser, its pictures against the build's quorvane-render.
 bash scripts/web-test.sh build
 
+step "dependency and package checks"
 # Every library the programs load comes from a package the install script installs.
 bash scripts/check-deps.sh build
 # The Debian package unpacks and draws as the build does.
 bash scripts/check-package.sh "$(bash scripts/package.sh build | tail -1)" build
 
+step "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs"
 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
+step "ThreadSanitizer"
 # The threads of the walk, the painter, the render thread and the picture saves under
 # ThreadSanitizer: only the test programs that drive them are built.
 bash scripts/tsan.sh
 
+step "fuzzers"
 if [ -x scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh --short
 fi
+step "done"

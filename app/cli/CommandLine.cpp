@@ -233,11 +233,12 @@ Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneT
     // An example's fields beyond the panel's: the depth test, its further surfaces, its
     // colouring, mesh lines and parameters.
     if (const Example* example = FindExample(options.Example)) {
-        scene.DepthTest = example->DepthTest;
-        scene.MoreSurfaces = example->MoreSurfaces;
-        scene.Colouring = example->Colours;
-        scene.Mesh = example->Mesh;
-        scene.Parameters = example->Parameters;
+        Scene whole = SceneOf(*example);
+        scene.DepthTest = whole.DepthTest;
+        scene.MoreSurfaces = std::move(whole.MoreSurfaces);
+        scene.Colouring = std::move(whole.Colouring);
+        scene.Mesh = whole.Mesh;
+        scene.Parameters = std::move(whole.Parameters);
     }
     for (const SceneEdit& edit : options.SceneEdits) edit.Apply(scene, edit.Value);
     return scene;

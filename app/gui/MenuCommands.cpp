@@ -48,12 +48,8 @@ void Application::CreateMenus() {
                                   if (Control_Panel->PictureDrawn()) Control_Panel->RenderView();
                               });
 
-    // Only the examples the document can hold: the others would lose their depth test,
-    // surfaces, colours or parameters on the way and draw wrong or fail.
     for (const Example& example : Examples())
-        if (HeldByDocument(example))
-            view.AddMenuItem("Examples", example.Title, "",
-                             [this, &example] { ApplyExample(example); });
+        view.AddMenuItem("Examples", example.Title, "", [this, &example] { ApplyExample(example); });
 
     view.AddMenuItem("Help", "Expressions", "F1", [this] { ShowExpressionsHelp(); });
     view.AddMenuItem("Help", "About", "", [this] { ShowAbout(); });

@@ -52,6 +52,22 @@ Example Make(const char* name, const char* title, const Fields& f, bool bothSide
     return Example{name, title, document, t, surface.GridWidth, surface.GridHeight, bothSides};
 }
 
+// A further surface with the bundled texture: its expressions, limits and grid.
+void AddSurface(Example& example, const Fields& f, int32_t width, int32_t height) {
+    SurfaceDocument surface;
+    surface.X = f.x;
+    surface.Y = f.y;
+    surface.Z = f.z;
+    surface.RMin = f.rMin;
+    surface.RMax = f.rMax;
+    surface.SMin = f.sMin;
+    surface.SMax = f.sMax;
+    surface.GridWidth = width;
+    surface.GridHeight = height;
+    surface.Texture = {TextureReference::Source::Bundled, {}};
+    example.Document.Surfaces.push_back(surface);
+}
+
 std::vector<Example> MakeExamples() {
     std::vector<Example> all;
     all.push_back(Make("torus", "Torus",
@@ -113,13 +129,13 @@ std::vector<Example> MakeExamples() {
          "6.9*sqr(cos(s))/(2-1.4142*sin(3*r)*sin(2*s))-3.45", "0", "3.1416", "0", "3.1416", "30",
          "70"},
         true);
-    boy.DepthTest = true;
+    boy.Document.Options.DepthTest = true;
     all.push_back(boy);
     Example roman = Make("roman", "Roman surface",
                          {"5.5*sin(2*r)*sqr(cos(s))", "5.5*sin(r)*sin(2*s)", "5.5*cos(r)*sin(2*s)", "0",
                           "3.1416", "-1.5708", "1.5708", "30", "25"},
                          true);
-    roman.DepthTest = true;
+    roman.Document.Options.DepthTest = true;
     all.push_back(roman);
     // The bottle: a neck that bends round and passes through the side into the body.
     Example bottle = Make(
@@ -133,16 +149,17 @@ std::vector<Example> MakeExamples() {
          "+80*sqr(sqr(cos(r)))*sqr(cos(r))*cos(r)*cos(s)*sin(r))+5.25",
          "0", "3.1416", "0", "6.2832", "-60", "15", "-60", "30"},
         true);
-    bottle.DepthTest = true;
+    bottle.Document.Options.DepthTest = true;
     all.push_back(bottle);
     Example sphereTorus = Make("sphere-torus", "Sphere through a torus",
                                {"sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)", "-3.14",
                                 "3.14", "-3.14", "3.14"},
                                false);
-    sphereTorus.DepthTest = true;
-    sphereTorus.MoreSurfaces.push_back(
-        SceneSurface{"2.4*cos(s)*cos(r)+2", "2.4*sin(s)*cos(r)+3.46", "2.4*sin(r)+0.6", -1.5708, 1.5708, 0,
-                     6.2832, 200, 150, nullptr});
+    sphereTorus.Document.Options.DepthTest = true;
+    AddSurface(sphereTorus,
+               {"2.4*cos(s)*cos(r)+2", "2.4*sin(s)*cos(r)+3.46", "2.4*sin(r)+0.6", "-1.5708",
+                "1.5708", "0", "6.2832"},
+               200, 150);
     all.push_back(sphereTorus);
     // The saddle z = (x^2 - y^2)/4 and its tangent plane at (1.5, 0.5), which cuts it along
     // two straight lines.
@@ -150,9 +167,10 @@ std::vector<Example> MakeExamples() {
                            {"s", "r", "(s*s-r*r)/4", "-3.5", "3.5", "-3.5", "3.5", "60", "35",
                             "60", "50"},
                            true);
-    tangent.DepthTest = true;
-    tangent.MoreSurfaces.push_back(SceneSurface{"1.5+s", "0.5+r", "0.75*(1.5+s)-0.25*(0.5+r)-0.5",
-                                                -1.8, 1.8, -1.8, 1.8, 150, 150, nullptr});
+    tangent.Document.Options.DepthTest = true;
+    AddSurface(tangent,
+               {"1.5+s", "0.5+r", "0.75*(1.5+s)-0.25*(0.5+r)-0.5", "-1.8", "1.8", "-1.8", "1.8"},
+               150, 150);
     all.push_back(tangent);
     // x^2 + y^2 - (z -+ 1)^2 = -5.76 about two centres, the light level, so both are lit
     // alike: the upper sheet and the lower one.
@@ -161,20 +179,21 @@ std::vector<Example> MakeExamples() {
         {"1.2*(exp(r)-exp(-r))*cos(s)", "1.2*(exp(r)-exp(-r))*sin(s)", "1.2*(exp(r)+exp(-r))-1.4",
          "0", "1.35", "0", "6.2832", "60", "15", "30", "0"},
         true);
-    hyperboloid.DepthTest = true;
-    hyperboloid.MoreSurfaces.push_back(SceneSurface{
-        "1.2*(exp(r)-exp(-r))*sin(s)", "1.2*(exp(r)-exp(-r))*cos(s)", "-1.2*(exp(r)+exp(-r))+1.4",
-        0, 1.35, 0, 6.2832, 461, 304, nullptr});
+    hyperboloid.Document.Options.DepthTest = true;
+    AddSurface(hyperboloid,
+               {"1.2*(exp(r)-exp(-r))*sin(s)", "1.2*(exp(r)-exp(-r))*cos(s)",
+                "-1.2*(exp(r)+exp(-r))+1.4", "0", "1.35", "0", "6.2832"},
+               461, 304);
     all.push_back(hyperboloid);
     // Surfaces that show the colourings, the mesh lines and the parameters.
     // A function graph z = f(x, y) coloured by its height, with a line every tenth cell.
     Example graph = Make("graph", "Function graph coloured by height",
                          {"s", "r", "2*sin(r)*cos(s)", "-4", "4", "-4", "4", "60", "35", "60", "50"},
                          true, 160, 160);
-    graph.Colours.Source = ColourSource::Map;
-    graph.Colours.Map = ColourMapName::Viridis;
-    graph.Colours.By = ColourValue::Z;
-    graph.Mesh = MeshLines{10, Colour{30, 30, 30}};
+    graph.Document.Surfaces[0].Colours.Source = ColourSource::Map;
+    graph.Document.Surfaces[0].Colours.Map = ColourMapName::Viridis;
+    graph.Document.Surfaces[0].Colours.By = ColourValue::Z;
+    graph.Document.Surfaces[0].Mesh = MeshLines{10, Colour{30, 30, 30}};
     all.push_back(graph);
     // The torus with its tube's radius as a parameter, coloured round the tube by s on the
     // cyclic map.
@@ -182,10 +201,10 @@ std::vector<Example> MakeExamples() {
                          {"sin(r)*(4+tube*cos(s))", "cos(r)*(4+tube*cos(s))", "tube*sin(s)",
                           "-3.14", "3.14", "-3.14", "3.14"},
                          false);
-    torus.Colours.Source = ColourSource::Map;
-    torus.Colours.Map = ColourMapName::Twilight;
-    torus.Colours.By = ColourValue::S;
-    torus.Parameters = {SceneParameter{"tube", 2, 0.5, 3.5, 0.1}};
+    torus.Document.Surfaces[0].Colours.Source = ColourSource::Map;
+    torus.Document.Surfaces[0].Colours.Map = ColourMapName::Twilight;
+    torus.Document.Surfaces[0].Colours.By = ColourValue::S;
+    torus.Document.Parameters = {SceneParameter{"tube", 2, 0.5, 3.5, 0.1}};
     all.push_back(torus);
     // A helicoid whose turns per unit of s are a parameter, coloured by the distance r
     // from its axis.
@@ -193,11 +212,11 @@ std::vector<Example> MakeExamples() {
                             {"r*cos(twist*s)", "r*sin(twist*s)", "0.6*s", "-4", "4", "-6.28",
                              "6.28"},
                             true);
-    helicoid.Colours.Source = ColourSource::Map;
-    helicoid.Colours.Map = ColourMapName::Plasma;
-    helicoid.Colours.By = ColourValue::R;
-    helicoid.Mesh = MeshLines{24, Colour{255, 255, 255}};
-    helicoid.Parameters = {SceneParameter{"twist", 1, 0, 3, 0.1}};
+    helicoid.Document.Surfaces[0].Colours.Source = ColourSource::Map;
+    helicoid.Document.Surfaces[0].Colours.Map = ColourMapName::Plasma;
+    helicoid.Document.Surfaces[0].Colours.By = ColourValue::R;
+    helicoid.Document.Surfaces[0].Mesh = MeshLines{24, Colour{255, 255, 255}};
+    helicoid.Document.Parameters = {SceneParameter{"twist", 1, 0, 3, 0.1}};
     all.push_back(helicoid);
     // The graph of 2 sin(r) cos(s) coloured by its Gaussian curvature
     // (f_rr f_ss - f_rs^2) / (1 + f_r^2 + f_s^2)^2, which runs from -4 to 4: saddles one way
@@ -206,17 +225,15 @@ std::vector<Example> MakeExamples() {
         "curvature", "Surface coloured by curvature",
         {"s", "r", "2*sin(r)*cos(s)", "-4", "4", "-4", "4", "60", "35", "60", "50"}, true, 200,
         200);
-    curvature.Colours.Source = ColourSource::Map;
-    curvature.Colours.Map = ColourMapName::RdBu;
-    curvature.Colours.By = ColourValue::Expression;
-    curvature.Colours.Expression =
+    curvature.Document.Surfaces[0].Colours.Source = ColourSource::Map;
+    curvature.Document.Surfaces[0].Colours.Map = ColourMapName::RdBu;
+    curvature.Document.Surfaces[0].Colours.By = ColourValue::Expression;
+    curvature.Document.Surfaces[0].Colours.Expression =
         "4*(sqr(sin(r)*cos(s))-sqr(cos(r)*sin(s)))/sqr(1+4*sqr(cos(r)*cos(s))+4*sqr(sin(r)*sin(s)))";
-    curvature.Colours.RangeGiven = true;
-    curvature.Colours.RangeMin = -4;
-    curvature.Colours.RangeMax = 4;
+    curvature.Document.Surfaces[0].Colours.RangeGiven = true;
+    curvature.Document.Surfaces[0].Colours.RangeMin = -4;
+    curvature.Document.Surfaces[0].Colours.RangeMax = 4;
     all.push_back(curvature);
-    // The depth test is an option of the document too, set after Make above.
-    for (Example& example : all) example.Document.Options.DepthTest = example.DepthTest;
     return all;
 }
 
@@ -227,26 +244,12 @@ const std::vector<Example>& Examples() {
     return all;
 }
 
-bool HeldByDocument(const Example& example) {
-    return example.MoreSurfaces.empty() &&
-           example.Colours.Source == ColourSource::Texture && example.Mesh.Every == 0 &&
-           example.Parameters.empty();
-}
-
 const Example* FindExample(const std::string& name) {
     for (const Example& example : Examples())
         if (name == example.Name) return &example;
     return nullptr;
 }
 
-Scene SceneOf(const Example& example) {
-    Scene scene = RenderSceneOf(example.Document);
-    scene.DepthTest = example.DepthTest;
-    scene.MoreSurfaces = example.MoreSurfaces;
-    scene.Colouring = example.Colours;
-    scene.Mesh = example.Mesh;
-    scene.Parameters = example.Parameters;
-    return scene;
-}
+Scene SceneOf(const Example& example) { return RenderSceneOf(example.Document); }
 
 }  // namespace app

@@ -41,6 +41,11 @@ FieldError::FieldError(SceneField field, const std::string& text, const std::str
     : std::runtime_error(std::string(kSceneFields[field].Title) + ": \"" + text + "\" " + reason),
       Field(field) {}
 
+FieldError::FieldError(const FieldError& fault, std::size_t surface)
+    : std::runtime_error("Surface " + std::to_string(surface + 1) + ": " + fault.what()),
+      Field(fault.Field),
+      Surface(surface) {}
+
 namespace {
 
 bool TakesConstantExpression(SceneField field) {

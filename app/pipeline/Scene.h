@@ -2,6 +2,7 @@
 // A scene: everything a render draws from besides the texture picture. The panel and the
 // command line both describe it by the texts of the sixteen fields, read here in one way.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -153,7 +154,12 @@ public:
     FieldError(SceneField field, const std::string& text);
     // Another reason, after the quoted text: Lower limit of r: "2*r" uses r or s ...
     FieldError(SceneField field, const std::string& text, const std::string& reason);
+    // The same fault in a further surface of a scene of several (surface: 1 for the
+    // second): "Surface 2: " goes before the message.
+    FieldError(const FieldError& fault, std::size_t surface);
     SceneField Field;
+    // Which surface's field: 0 for the first (and in a scene of one).
+    std::size_t Surface = 0;
 };
 
 // A numeric field as Start reads it: blanks and tabs at both ends are trimmed and a decimal

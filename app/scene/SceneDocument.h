@@ -26,7 +26,8 @@ struct TextureReference {
 };
 
 // One surface: its three expressions in r and s, the limits of r and s, its grid (the
-// texture window's size, one cell per pixel) and its texture.
+// texture window's size, one cell per pixel), its texture, and what colours it (the
+// texture unless set otherwise) with the mesh lines drawn over it.
 struct SurfaceDocument {
     std::string X = kSceneFields[kFieldX].InitialText;
     std::string Y = kSceneFields[kFieldY].InitialText;
@@ -38,18 +39,14 @@ struct SurfaceDocument {
     int32_t GridWidth = kDefaultGridWidth;
     int32_t GridHeight = kDefaultGridHeight;
     TextureReference Texture;
+    Colouring Colours;
+    MeshLines Mesh;
     bool operator==(const SurfaceDocument&) const = default;
 };
 
-// A named parameter the expressions may use, with the range a slider offers.
-struct NamedParameter {
-    std::string Name;
-    double Value = 0;
-    double Min = 0;
-    double Max = 1;
-    double Step = 0.1;
-    bool operator==(const NamedParameter&) const = default;
-};
+// A named parameter the expressions may use, with the range a slider offers: the render's
+// own SceneParameter, so that the document's parameters go to the render unchanged.
+using NamedParameter = SceneParameter;
 
 // The switches of a scene beyond its fields. A new option is added in two places: a
 // member here, and a row of kSceneOptions below (which the scene file's reader and writer,
@@ -79,7 +76,8 @@ inline constexpr std::array<SceneOptionInfo, 3> kSceneOptions = {{
 }};
 
 struct SceneDocument {
-    // One surface today; every surface is drawn with the view, light and window below.
+    // The surfaces, at least one; every surface is drawn with the view, light and window
+    // below. The panel's sixteen fields show the first, or the one being edited.
     std::vector<SurfaceDocument> Surfaces = {SurfaceDocument{}};
     // The picture window: left, right, bottom, top.
     std::string X1 = kSceneFields[kFieldX1].InitialText;

@@ -9,6 +9,7 @@
 
 #include "app/AppHarness.h"
 #include "app/pipeline/Examples.h"
+#include "app/pipeline/Render.h"
 #include "platform/io/Picture.h"
 
 namespace apptest {
@@ -31,10 +32,9 @@ TEST_F(MenuTest, EveryMenuHasItsItems) {
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "File"),
               (std::vector<std::string>{"Open Scene...", "Open Last Scene", "Save Scene...",
                                         "Save Picture...", "Export Mesh...", "Quit"}));
-    // The examples the scene document holds whole, in their order.
+    // Every example, in its order.
     std::vector<std::string> examples;
-    for (const app::Example& example : app::Examples())
-        if (app::HeldByDocument(example)) examples.push_back(example.Title);
+    for (const app::Example& example : app::Examples()) examples.push_back(example.Title);
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "Examples"), examples);
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "Options"),
               (std::vector<std::string>{"Light Both Sides", "Skip Undefined Cells", "Depth Test"}));
@@ -57,6 +57,25 @@ TEST_F(MenuTest, AnExampleFillsThePanelLoadsTheBundledTextureAndStarts) {
     EXPECT_TRUE(ui.MenuItemChecked(application->Draw3DWindow, "Options", "Light Both Sides"));
     EXPECT_TRUE(Panel().LastStart.Finished);
     EXPECT_GT(Panel().LastStart.Records, 100000);
+}
+
+// Examples with several surfaces, a colour map, mesh lines and a parameter draw in the
+// window as the core draws them, since the session's document holds all of them.
+TEST_F(MenuTest, ExamplesBeyondOneTexturedSurfaceDrawAsTheCoreDrawsThem) {
+    ProvideBundledTexture();
+    for (const char* name : {"sphere-torus", "helicoid-twist"}) {
+        SCOPED_TRACE(name);
+        const app::Example& example = *app::FindExample(name);
+        ASSERT_TRUE(Choose("Examples", example.Title));
+        ASSERT_TRUE(
+            ui.RunEventsUntil([&] { return !Panel().Rendering(); }, std::chrono::minutes(2)));
+        EXPECT_TRUE(ui.ErrorBoxes().empty());
+        ASSERT_TRUE(Panel().LastStart.Finished);
+        platform::Bitmap24 expected(Picture().Width(), Picture().Height());
+        app::RenderObserver silent;
+        app::Render(app::SceneOf(example), Texture().Picture, expected, silent);
+        EXPECT_TRUE(Picture() == expected);
+    }
 }
 
 TEST_F(MenuTest, OptionsChangeTheNextStart) {

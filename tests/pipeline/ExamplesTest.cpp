@@ -8,7 +8,6 @@
 
 #include "app/pipeline/Examples.h"
 #include "app/pipeline/Render.h"
-#include "app/scene/SceneConversion.h"
 #include "support/ReadBmp.h"
 
 namespace {
@@ -46,34 +45,6 @@ TEST(Examples, EachDrawsWholeAndMostlyLit) {
     }
     EXPECT_GE(names.size(), 10u);
     EXPECT_EQ(app::FindExample("no such surface"), nullptr);
-}
-
-// The desktop draws an example from its scene document: where the document is said to hold
-// the whole example, the document's picture is the example's, byte for byte; where it is
-// not, the two differ, so the example must stay out of the desktop's menu.
-TEST(Examples, HeldByDocumentMeansTheDocumentDrawsTheExample) {
-    const platform::Bitmap24 texture =
-        testsupport::ReadBmp24(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
-    app::Renderer renderer;
-    int held = 0, notHeld = 0;
-    for (const app::Example& example : app::Examples()) {
-        SCOPED_TRACE(example.Name);
-        platform::Bitmap24 whole(200, 200), fromDocument(200, 200);
-        app::RenderObserver silent;
-        const app::RenderResult a = renderer.Render(app::SceneOf(example), texture, whole, silent);
-        const app::RenderResult b =
-            renderer.Render(app::RenderSceneOf(example.Document), texture, fromDocument, silent);
-        const bool same = a.Error == b.Error && whole == fromDocument;
-        if (app::HeldByDocument(example)) {
-            ++held;
-            EXPECT_TRUE(same) << "the document loses part of the example";
-        } else {
-            ++notHeld;
-            EXPECT_FALSE(same) << "the example needs nothing the document lacks";
-        }
-    }
-    EXPECT_GT(held, 0);
-    EXPECT_GT(notHeld, 0);
 }
 
 }  // namespace

@@ -99,11 +99,17 @@ TEST(SceneOptions, AnExampleBringsItsWholeScene) {
         const app::Example* example = app::FindExample(name);
         ASSERT_NE(example, nullptr);
         const app::Scene scene = SceneOfArgs({"--example", name});
-        EXPECT_EQ(scene.DepthTest, example->DepthTest);
-        EXPECT_EQ(scene.MoreSurfaces.size(), example->MoreSurfaces.size());
-        EXPECT_EQ(scene.Colouring, example->Colours);
-        EXPECT_EQ(scene.Mesh, example->Mesh);
-        EXPECT_EQ(scene.Parameters, example->Parameters);
+        const app::Scene whole = app::SceneOf(*example);
+        EXPECT_EQ(scene.DepthTest, whole.DepthTest);
+        ASSERT_EQ(scene.MoreSurfaces.size(), whole.MoreSurfaces.size());
+        for (std::size_t k = 0; k < whole.MoreSurfaces.size(); ++k) {
+            EXPECT_EQ(scene.MoreSurfaces[k].X, whole.MoreSurfaces[k].X);
+            EXPECT_EQ(scene.MoreSurfaces[k].RMax, whole.MoreSurfaces[k].RMax);
+            EXPECT_EQ(scene.MoreSurfaces[k].TextureWidth, whole.MoreSurfaces[k].TextureWidth);
+        }
+        EXPECT_EQ(scene.Colouring, whole.Colouring);
+        EXPECT_EQ(scene.Mesh, whole.Mesh);
+        EXPECT_EQ(scene.Parameters, whole.Parameters);
     }
     const app::Scene changed = SceneOfArgs({"--example", "helicoid-twist", "--param", "twist=2"});
     ASSERT_EQ(changed.Parameters.size(), 1u);

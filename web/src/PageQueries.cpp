@@ -20,8 +20,7 @@ using json = nlohmann::json;
 std::string ExamplesJson() {
     json all = json::array();
     for (const app::Example& example : app::Examples())
-        if (app::HeldByDocument(example))
-            all.push_back({{"name", example.Name}, {"title", example.Title}});
+        all.push_back({{"name", example.Name}, {"title", example.Title}});
     return all.dump();
 }
 

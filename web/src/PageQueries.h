@@ -7,8 +7,7 @@
 
 namespace web {
 
-// The examples the scene document holds whole (those the desktop's menu offers): name and
-// title of each.
+// The examples, each a scene document, in the desktop's menu order: name and title of each.
 std::string ExamplesJson();
 // The options of a scene, in the desktop's menu order: the scene file's key and the menu's
 // text of each.
