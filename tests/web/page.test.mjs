@@ -320,13 +320,13 @@ test('a picked texture draws as quorvane-render draws with it, and a scene namin
   await page.close();
 });
 
-test('the document\'s named parameters get sliders whose movement is one undoable step', async () => {
-  const scene = { format: 'quorvane-scene', version: 2,
+test('the document\'s named parameters get sliders whose movement is one undoable step and redraws', async () => {
+  const scene = { format: 'quorvane-scene', version: 2, surfaces: [{ z: '2*a*sin(s)', texture: { bundled: 'TEXTURE.bmp' } }],
     parameters: [{ name: 'a', value: 1, min: 0, max: 2, step: 0.25 }, { name: 'b', value: 3, min: 1, max: 5, step: 1 }] };
   const { page } = await openPage(`#scene=${Buffer.from(JSON.stringify(scene)).toString('base64url')}`);
   const sliders = await page.$$eval('#parameters input[type=range]', (all) => all.map((s) => [s.name, s.min, s.max, s.step, s.value]));
   assert.deepEqual(sliders, [['parameter-a', '0', '2', '0.25', '1'], ['parameter-b', '1', '5', '1', '3']]);
-  // Dragged from the middle to the right end: many moves, one step.
+  // Dragged from the middle to the right end: many moves, one step, the picture following.
   const box = await (await page.$('[name="parameter-a"]')).boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.down();
@@ -334,6 +334,8 @@ test('the document\'s named parameters get sliders whose movement is one undoabl
   await page.mouse.up();
   const values = () => page.evaluate(() => quorvanePage.state().document.parameters.map((p) => p.value));
   assert.deepEqual(await values(), [2, 3]);
+  await page.waitForFunction(() => quorvanePage.idle(), { timeout: kRenderTimeoutMs });
+  await assertSamePicture(page, nativePicture('parameter', ['--z', '2*a*sin(s)', '--param', 'a=2']));
   await page.click('#undo');
   assert.deepEqual(await values(), [1, 3]);
   assert.equal(await page.$eval('[name="parameter-a"]', (slider) => slider.value), '1');

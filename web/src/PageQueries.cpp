@@ -19,8 +19,12 @@ using json = nlohmann::json;
 
 std::string ExamplesJson() {
     json all = json::array();
+    // The page hands documents about as scene file texts: an example is offered once that
+    // text holds all of it (the colourings and mesh lines are not in the file yet).
     for (const app::Example& example : app::Examples())
-        all.push_back({{"name", example.Name}, {"title", example.Title}});
+        if (app::ParseSceneDocument(app::SceneDocumentText(example.Document, kFilesFolder),
+                                    kFilesFolder) == example.Document)
+            all.push_back({{"name", example.Name}, {"title", example.Title}});
     return all.dump();
 }
 

@@ -7,7 +7,8 @@
 
 namespace web {
 
-// The examples, each a scene document, in the desktop's menu order: name and title of each.
+// The examples whose scene file text holds their whole document, in the desktop's menu
+// order: name and title of each.
 std::string ExamplesJson();
 // The options of a scene, in the desktop's menu order: the scene file's key and the menu's
 // text of each.
