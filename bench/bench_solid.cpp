@@ -1,7 +1,8 @@
 // Solids for printing and the crossing search, on the default grid (461 x 304 cells):
 // the default torus made into a printable solid and written as binary STL (sampled,
 // joined, searched for crossings, thickened, scaled, checked, written and flushed), its
-// stages one by one, and the crossing curves of the Klein bottle example.
+// stages one by one, the crossing curves of the Klein bottle example and of the sphere
+// through the torus, and the export dialog's preview.
 //
 //   build/bench/bench_solid --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include "app/solid/MeshCheck.h"
 #include "app/solid/SolidExport.h"
 #include "app/solid/SolidFiles.h"
+#include "app/solid/SolidPreview.h"
 #include "app/solid/Thicken.h"
 
 namespace {
@@ -101,6 +103,33 @@ void KleinDomainMap(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(MapCrossings(scene).Map.Data());
 }
 BENCHMARK(KleinDomainMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sphere through the torus: each surface sampled and joined, each searched for its own
+// crossings, the pair searched for theirs, and the map of both domains drawn.
+void SphereTorusCrossings(benchmark::State& state) {
+    const app::Scene scene = app::SceneOf(*app::FindExample("sphere-torus"));
+    size_t segments = 0;
+    for (auto _ : state) {
+        const CrossingMap map = MapCrossings(scene);
+        segments = map.Report.Segments.size();
+        benchmark::DoNotOptimize(map.Map.Data());
+    }
+    state.counters["segments"] = static_cast<double>(segments);
+}
+BENCHMARK(SphereTorusCrossings)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The export dialog's preview: the default torus made into its solid (everything but the
+// writing) and drawn at 320 x 240.
+void SolidPreview(benchmark::State& state) {
+    const app::Scene scene;
+    platform::Bitmap24 picture(320, 240);
+    for (auto _ : state) {
+        const BuiltSolid built = BuildSolid(scene, {"2mm", "80mm"});
+        DrawSolidPreview(built.Mesh, scene.AlfaView, scene.BetaView, picture);
+        benchmark::DoNotOptimize(picture.Data());
+    }
+}
+BENCHMARK(SolidPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -23,8 +23,8 @@ build=(
   libwebp-dev libgif-dev libimagequant-dev
   # Scene files are JSON.
   nlohmann-json3-dev
-  # Solids for printing are written as 3MF (its shared library, lib3mf1, comes with it;
-  # the Debian package's dependency on it is found by dpkg-shlibdeps).
+  # Solids for printing are written as 3MF: lib3mf's headers (its shared library is a
+  # run-time package below).
   lib3mf-dev
 )
 tests=(
@@ -55,6 +55,9 @@ runtime=(
   fonts-urw-base35
   # libcurl needs the certificate store for https addresses of the default texture.
   ca-certificates
+  # lib3mf writes 3MF solids; the programs open it with dlopen only when one is written,
+  # so no link names it.
+  lib3mf1
 )
 # Recommended by a library the programs load, and not needed: "package: reason".
 not_needed=(

@@ -18,7 +18,8 @@ step() {
 }
 step "optimised build"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=ON \
+  -DQUORVANE_PRECOMPILED_HEADERS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
@@ -33,7 +34,10 @@ bash scripts/check-deps.sh build
 bash scripts/check-package.sh "$(bash scripts/package.sh build | tail -1)" build
 
 step "sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF
+# At -O1, the level the sanitizers' own guides suggest: it compiles in about half the time
+# of -O2 under the sanitizers, and the tests still run quickly.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DQUORVANE_PRECOMPILED_HEADERS=ON
 cmake --build build-asan -j"$jobs"
 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"

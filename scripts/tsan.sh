@@ -36,8 +36,10 @@ if ! "$probe" 2> "$probe.err"; then
   fi
 fi
 
+# At -O1, as the sanitizer build: half the compile time of -O2 under ThreadSanitizer.
 "${run[@]}" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON \
-  -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF
+  -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+  -DQUORVANE_PRECOMPILED_HEADERS=ON
 "${run[@]}" cmake --build "$build" -j"$jobs" --target test_pipeline test_scene test_app test_render
 built=$SECONDS
 # tests/tsan.supp: what Qt, which is not instrumented, does between its own threads.

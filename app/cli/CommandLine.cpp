@@ -1,10 +1,15 @@
 #include "app/cli/CommandLine.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/cli/OptionTable.h"
 #include "app/cli/OptionValues.h"
 #include "app/pipeline/Examples.h"
+#include "app/pipeline/SceneParameters.h"
+#include "app/scene/SceneJson.h"
 #include "app/solid/SolidUnits.h"
 
 namespace app {
@@ -58,6 +63,8 @@ bool CheckSolidOptions(const RenderOptions& options, std::string& problem) {
     }
     if (options.ShowCrossings && options.OutPath.empty())
         return problem = "--show-crossings draws over the picture of --out: give --out", false;
+    if (options.ColourBar && options.OutPath.empty())
+        return problem = "--colour-bar draws over the picture of --out: give --out", false;
     return true;
 }
 
@@ -76,6 +83,7 @@ bool CheckTogether(const RenderOptions& options, std::string& problem) {
         if (animation) return problem = "--out ." + extension + " writes an animation: give --frames", false;
         if (options.AngleStep || options.TRange || options.LightFollows)
             return problem = "--angle-step, --t and --light-follows need --frames", false;
+        if (!options.Sweeps.empty()) return problem = "--animate needs --frames", false;
         return true;
     }
     if (out == OutKind::Stdout) return problem = "--out - writes one picture, not frames", false;
@@ -128,8 +136,25 @@ std::string FramePath(const std::string& pattern, int frame) {
 
 double AngleStepOf(const RenderOptions& options) {
     if (options.AngleStep) return *options.AngleStep;
-    if (options.TRange || options.Frames == 0) return 0;
+    if (SurfaceChangesByFrame(options) || options.Frames == 0) return 0;
     return 360.0 / options.Frames;
+}
+
+bool SurfaceChangesByFrame(const RenderOptions& options) {
+    return options.TRange.has_value() || !options.Sweeps.empty();
+}
+
+Scene FrameScene(const RenderOptions& options, const Scene& scene, int frame) {
+    const double step = AngleStepOf(options);
+    Scene frameScene = scene;
+    frameScene.AlfaView = scene.AlfaView + frame * step;
+    if (options.LightFollows) frameScene.AlfaLight = scene.AlfaLight + frame * step;
+    frameScene.T = TOfFrame(options, frame);
+    // Every swept parameter is declared by the scene edit of its option.
+    const int frames = std::max(options.Frames, 1);
+    for (const ParameterSweep& sweep : options.Sweeps)
+        SetSceneValue(frameScene, sweep.Name, SweepValue(sweep.From, sweep.To, frame, frames));
+    return frameScene;
 }
 
 double TOfFrame(const RenderOptions& options, int frame) {
@@ -197,63 +222,43 @@ std::string OutputRefusal(const RenderOptions& options, bool outIsTerminal) {
     return {};
 }
 
-SceneFile StartingScene(const RenderOptions& options) {
-    if (!options.ScenePath.empty()) return ReadSceneFile(options.ScenePath);
-    SceneFile start;
-    if (const Example* example = FindExample(options.Example)) {
-        start.Texts = example->Texts;
-        start.TextureWidth = example->TextureWidth;
-        start.TextureHeight = example->TextureHeight;
-        start.LightBothSides = example->LightBothSides;
+SceneDocument StartingDocument(const RenderOptions& options) {
+    if (!options.ScenePath.empty()) {
+        SceneDocument document = ReadSceneDocument(options.ScenePath);
+        for (const SurfaceDocument& surface : document.Surfaces) {
+            const TextureReference& texture = surface.Texture;
+            std::error_code error;
+            if (texture.From == TextureReference::Source::File &&
+                !std::filesystem::exists(std::filesystem::path(texture.Path), error))
+                throw SceneFileError(options.ScenePath + ": its texture " + texture.Path +
+                                     " does not exist");
+        }
+        return document;
     }
-    return start;
+    if (const Example* example = FindExample(options.Example)) return example->Document;
+    return SceneDocument{};
 }
 
-SceneTexts SceneTextsOf(const RenderOptions& options, const SceneFile& start,
-                        int32_t clientSize) {
-    SceneTexts texts = start.Texts;
+SceneDocument DocumentOf(const RenderOptions& options, int32_t clientSize) {
+    SceneDocument document = StartingDocument(options);
     for (int field = 0; field < kSceneFieldCount; ++field)
-        if (options.FieldTexts[field]) texts[field] = *options.FieldTexts[field];
+        if (options.FieldTexts[field])
+            FieldText(document, static_cast<SceneField>(field)) = *options.FieldTexts[field];
     // An example's or a scene file's window is its own; otherwise the top follows as on
     // the panel.
     const bool ownWindow = !options.Example.empty() || !options.ScenePath.empty();
     if (!options.FieldTexts[kFieldY2] && !ownWindow)
-        texts[kFieldY2] = TopOfWindowText(texts, clientSize, clientSize);
-    return texts;
-}
-
-Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneTexts& texts) {
-    Scene scene;
-    ReadSceneTexts(texts, scene);
-    scene.TextureWidth = options.TextureWindowGiven ? options.TextureWidth : start.TextureWidth;
-    scene.TextureHeight = options.TextureWindowGiven ? options.TextureHeight : start.TextureHeight;
-    scene.Background = options.Background ? *options.Background : start.Background;
-    scene.LightBothSides = start.LightBothSides;
-    scene.SkipUndefinedCells = start.SkipUndefinedCells;
-    // An example's fields beyond the panel's: the depth test, its further surfaces, its
-    // colouring, mesh lines and parameters.
-    if (const Example* example = FindExample(options.Example)) {
-        Scene whole = SceneOf(*example);
-        scene.DepthTest = whole.DepthTest;
-        scene.MoreSurfaces = std::move(whole.MoreSurfaces);
-        scene.Colouring = std::move(whole.Colouring);
-        scene.Mesh = whole.Mesh;
-        scene.Parameters = std::move(whole.Parameters);
-    }
-    for (const SceneEdit& edit : options.SceneEdits) edit.Apply(scene, edit.Value);
-    return scene;
-}
-
-SceneFile SceneFileOf(const Scene& scene, const SceneTexts& texts, const std::string& texturePath) {
-    SceneFile file;
-    file.Texts = texts;
-    file.TexturePath = texturePath;
-    file.TextureWidth = scene.TextureWidth;
-    file.TextureHeight = scene.TextureHeight;
-    file.Background = scene.Background;
-    file.LightBothSides = scene.LightBothSides;
-    file.SkipUndefinedCells = scene.SkipUndefinedCells;
-    return file;
+        FieldText(document, kFieldY2) = TopOfWindowText(TextsOf(document), clientSize, clientSize);
+    if (options.Background) document.Background = *options.Background;
+    for (SurfaceDocument& surface : document.Surfaces)
+        if (surface.Texture.From == TextureReference::Source::None)
+            surface.Texture = {TextureReference::Source::Bundled, {}};
+    // The surfaces the --surface groups add follow those of the starting document.
+    const std::size_t started = document.Surfaces.size();
+    for (const SceneEdit& edit : options.SceneEdits)
+        edit.Apply(document, edit.Group == 0 ? 0 : started + static_cast<std::size_t>(edit.Group) - 1,
+                   edit.Value);
+    return document;
 }
 
 bool ParseEvalOptions(const std::vector<std::string>& args, EvalOptions& options,

@@ -2,37 +2,48 @@
 // The command line of quorvane-render: the scene's fields as the user would type
 // them, the texture, the texture window's size, the background, the output and the report.
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/pipeline/Scene.h"
-#include "app/pipeline/SceneFile.h"
+#include "app/scene/SceneDocument.h"
 
 namespace app {
 
-// A change of the scene that an option asks for, applied once the scene has been read
-// from its start and the field texts: Apply(scene, Value). Options that only set something
-// in the scene need no field of their own in RenderOptions: their handler adds an edit.
+// A change of the scene document that an option asks for, applied in the order of the
+// command line over the starting document and the field texts: Apply(document, surface,
+// Value), where surface is the index of the surface the option's group changes (the first
+// before any --surface; the one its --surface added after one). Options that only set
+// something in the scene need no field of their own in RenderOptions: their handler adds
+// an edit.
 struct SceneEdit {
-    void (*Apply)(Scene& scene, const std::string& value) = nullptr;
+    void (*Apply)(SceneDocument& document, std::size_t surface, const std::string& value) = nullptr;
     std::string Value;  // the option's value as typed; empty for a flag
+    int Group = 0;      // the --surface groups started before the option (its own included)
     bool operator==(const SceneEdit&) const = default;
+};
+
+// A named parameter an animation sweeps from From on the first frame to To on the last.
+struct ParameterSweep {
+    std::string Name;
+    double From = 0;
+    double To = 0;
+    bool operator==(const ParameterSweep&) const = default;
 };
 
 struct RenderOptions {
     // Texts for the scene's fields, by SceneField; unset keeps the panel's initial text.
+    // (The first surface's fields before any --surface, the picture window, the view and
+    // the light.)
     std::array<std::optional<std::string>, kSceneFieldCount> FieldTexts;
-    std::string TexturePath;  // empty: TEXTURE.bmp in the program's folder
-    int TextureWidth = 461;
-    int TextureHeight = 304;
-    bool TextureWindowGiven = false;
-    // An example the scene starts from (its fields, texture window and lighting); the
-    // other options change it.
+    // An example the scene starts from (its whole document); the other options change it.
     std::string Example;
     std::string ScenePath;      // --scene: a scene file to start from
     std::string SaveScenePath;  // --save-scene
-    // The scene's changes, in the order of the command line (SceneOf applies them).
+    // The document's changes, in the order of the command line (DocumentOf applies them):
+    // the textures, grids, colourings, mesh lines, surfaces, options and parameters.
     std::vector<SceneEdit> SceneEdits;
     // How many --surface groups were started: the surface options after one go to the
     // surface it added.
@@ -53,6 +64,10 @@ struct RenderOptions {
     std::optional<double> AngleStep;  // degrees per frame; default 360 / Frames, 0 with --t
     bool LightFollows = false;    // the light turns with the view
     std::optional<std::array<double, 2>> TRange;  // t from, to across the frames
+    // The named parameters swept across the frames (--animate), in the order given.
+    std::vector<ParameterSweep> Sweeps;
+    // A colour bar with the colour map's value range over the pictures of --out.
+    bool ColourBar = false;
     std::string ExportPath;       // the walked surface as OBJ, STL or PLY; empty: none
     // A solid for printing: .stl, .3mf or .obj; empty: none. Its thickness and print size
     // as typed (read by the solid's own length readers, checked when the option is read).
@@ -76,6 +91,12 @@ std::string FramePath(const std::string& pattern, int frame);
 // The degrees the view turns between frames, and the t of frame k.
 double AngleStepOf(const RenderOptions& options);
 double TOfFrame(const RenderOptions& options, int frame);
+// Whether the surface itself changes from frame to frame (t or a parameter is swept), so
+// that each frame is walked afresh.
+bool SurfaceChangesByFrame(const RenderOptions& options);
+// The scene of frame k of an animation over scene: the view (and with --light-follows the
+// light) turned by k angle steps, t and every swept parameter at their values for frame k.
+Scene FrameScene(const RenderOptions& options, const Scene& scene, int frame);
 
 // The one-expression mode: quorvane-render eval EXPR R S.
 struct EvalOptions {
@@ -100,25 +121,20 @@ std::string OutputRefusal(const RenderOptions& options, bool outIsTerminal);
 // The SceneField of the option with this name (without "--"), or -1.
 int FieldOptionIndex(const char* name);
 
-// The scene the command line starts from: the scene file of --scene (raises
-// SceneFileError when it cannot be read), the example of --example, or the panel's
-// start-up scene.
-SceneFile StartingScene(const RenderOptions& options);
+// The document the command line starts from: the scene file of --scene (raises
+// SceneFileError when it cannot be read or a texture file it names does not exist), the
+// example of --example, or the start-up document.
+SceneDocument StartingDocument(const RenderOptions& options);
 
-// The field texts the options give over the starting scene's. Without --y2 (and without a
-// scene file or an example, whose windows are their own) the top of the picture window is
-// recomputed from x1, x2 and y1 for a view window of clientSize by clientSize pixels, as the
-// panel does when the user leaves those fields; a bad number there raises FieldError, one
-// beyond the float range the overflow error.
-SceneTexts SceneTextsOf(const RenderOptions& options, const SceneFile& start, int32_t clientSize);
-
-// The scene the options describe: the texts read as Start reads them, the texture window,
-// the background and the options, then the options' scene edits in order. Raises as
-// ReadSceneTexts does.
-Scene SceneOf(const RenderOptions& options, const SceneFile& start, const SceneTexts& texts);
-
-// The scene file of a scene, its texts and its texture.
-SceneFile SceneFileOf(const Scene& scene, const SceneTexts& texts, const std::string& texturePath);
+// The document the options describe: the starting document, the field texts given, the
+// background, then the scene edits in the order of the command line. Without --y2 (and
+// without a scene file or an example, whose windows are their own) the top of the picture
+// window is recomputed from x1, x2 and y1 for a view window of clientSize by clientSize
+// pixels, as the panel does when the user leaves those fields; a bad number there raises
+// FieldError, one beyond the float range the overflow error. A surface without a texture
+// gets the bundled one, which the command line draws it with. RenderSceneOf reads the
+// result as Start reads the panel.
+SceneDocument DocumentOf(const RenderOptions& options, int32_t clientSize);
 
 // Limits of the picture options.
 inline constexpr int kMinSize = 16;

@@ -12,6 +12,7 @@
 #include "app/solid/SolidUnits.h"
 #include "platform/base/Error.h"
 #include "app/pipeline/SceneParameters.h"
+#include "app/scene/SceneDocument.h"
 
 namespace app {
 
@@ -31,29 +32,17 @@ namespace {
 
 // The handlers, one per option (the scene fields share one by template).
 
-// The surface the options of a group change: the one --surface added last, or the first.
-Colouring& ColouringOfLast(Scene& scene) {
-    return scene.MoreSurfaces.empty() ? scene.Colouring : scene.MoreSurfaces.back().Colouring;
-}
-MeshLines& MeshOfLast(Scene& scene) {
-    return scene.MoreSurfaces.empty() ? scene.Mesh : scene.MoreSurfaces.back().Mesh;
+// An edit of the document, for the surface of the option's --surface group.
+using DocumentEdit = void (*)(SceneDocument& document, std::size_t surface, const std::string& value);
+void AddEdit(RenderOptions& options, DocumentEdit apply, const std::string& value) {
+    options.SceneEdits.push_back({apply, value, options.SurfaceGroups});
 }
 
-// A field of the surface --surface added last: the expressions and the limits (read as
-// Start reads them); the other fields are the scene's.
+// A field of the surface of the option's group: the expressions and the limits, as typed
+// (RenderSceneOf reads them); the other fields are the scene's.
 template <SceneField kField>
-void SetSurfaceField(Scene& scene, const std::string& value) {
-    SceneSurface& surface = scene.MoreSurfaces.back();
-    switch (kField) {
-        case kFieldX: surface.X = value; break;
-        case kFieldY: surface.Y = value; break;
-        case kFieldZ: surface.Z = value; break;
-        case kFieldRMin: surface.RMin = ReadFieldNumber(kField, value); break;
-        case kFieldRMax: surface.RMax = ReadFieldNumber(kField, value); break;
-        case kFieldSMin: surface.SMin = ReadFieldNumber(kField, value); break;
-        case kFieldSMax: surface.SMax = ReadFieldNumber(kField, value); break;
-        default: break;
-    }
+void SetSurfaceField(SceneDocument& document, std::size_t surface, const std::string& value) {
+    FieldText(document, kField, surface) = value;
 }
 
 template <SceneField kField>
@@ -62,7 +51,7 @@ bool SetField(const std::string& value, RenderOptions& options, std::string&) {
                                    kField == kFieldRMin || kField == kFieldRMax ||
                                    kField == kFieldSMin || kField == kFieldSMax;
     if (kSurfaceField && options.SurfaceGroups > 0) {
-        options.SceneEdits.push_back({SetSurfaceField<kField>, value});
+        AddEdit(options, SetSurfaceField<kField>, value);
         return true;
     }
     options.FieldTexts[kField] = value;
@@ -86,7 +75,13 @@ bool SetWindow(const std::string& value, RenderOptions& options, std::string& pr
 
 bool SetTexture(const std::string& value, RenderOptions& options, std::string& problem) {
     if (value.empty()) return problem = "--texture needs a file", false;
-    options.TexturePath = value;
+    // Kept as typed: the file is opened from the working folder, and a saved scene stores
+    // it relative to its own folder or absolute.
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t surface, const std::string& path) {
+                document.Surfaces.at(surface).Texture = {TextureReference::Source::File, path};
+            },
+            value);
     return true;
 }
 
@@ -94,45 +89,40 @@ bool SetTextureWindow(const std::string& value, RenderOptions& options, std::str
     int width = 0, height = 0;
     if (!ReadSize(value, width, height))
         return problem = "--texture-window takes WxH, two whole numbers up to 100000", false;
-    if (options.SurfaceGroups > 0) {
-        options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
-                                          int w = 0, h = 0;
-                                          ReadSize(text, w, h);
-                                          scene.MoreSurfaces.back().TextureWidth = w;
-                                          scene.MoreSurfaces.back().TextureHeight = h;
-                                      },
-                                      value});
-        return true;
-    }
-    options.TextureWidth = width;
-    options.TextureHeight = height;
-    options.TextureWindowGiven = true;
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t surface, const std::string& text) {
+                int w = 0, h = 0;
+                ReadSize(text, w, h);
+                document.Surfaces.at(surface).GridWidth = w;
+                document.Surfaces.at(surface).GridHeight = h;
+            },
+            value);
     return true;
 }
 
-bool SetSurface(const std::string& value, RenderOptions& options, std::string&) {
+bool SetSurface(const std::string& value, RenderOptions& options, std::string& problem) {
+    if (options.SurfaceGroups + 1 >= static_cast<int>(kMaxSurfaces))
+        return problem = "--surface may be given at most " + std::to_string(kMaxSurfaces - 1) +
+                         " times: a scene holds at most " + std::to_string(kMaxSurfaces) + " surfaces",
+               false;
     ++options.SurfaceGroups;
-    // A copy of the first surface as the scene has it by then, which the options after
-    // --surface change.
-    options.SceneEdits.push_back({[](Scene& scene, const std::string&) {
-                                      SceneSurface surface;
-                                      surface.X = scene.X;
-                                      surface.Y = scene.Y;
-                                      surface.Z = scene.Z;
-                                      surface.RMin = scene.RMin;
-                                      surface.RMax = scene.RMax;
-                                      surface.SMin = scene.SMin;
-                                      surface.SMax = scene.SMax;
-                                      surface.TextureWidth = scene.TextureWidth;
-                                      surface.TextureHeight = scene.TextureHeight;
-                                      scene.MoreSurfaces.push_back(surface);
-                                  },
-                                  value});
+    // A copy of the first surface as the document has it by then (its expressions, limits,
+    // grid and texture), which the options after --surface change; its colours and lines
+    // are its own.
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t, const std::string&) {
+                SurfaceDocument surface = document.Surfaces.front();
+                surface.Colours = {};
+                surface.Mesh = {};
+                document.Surfaces.push_back(std::move(surface));
+            },
+            value);
     return true;
 }
 
 bool SetDepthTest(const std::string& value, RenderOptions& options, std::string&) {
-    options.SceneEdits.push_back({[](Scene& scene, const std::string&) { scene.DepthTest = true; }, value});
+    AddEdit(options, [](SceneDocument& document, std::size_t, const std::string&) { document.Options.DepthTest = true; },
+            value);
     return true;
 }
 
@@ -142,12 +132,13 @@ bool SetColour(const std::string& value, RenderOptions& options, std::string& pr
         return problem = "--colour takes R,G,B (0 to 255 each), #rrggbb or an SVG colour name, "
                          "not \"" + value + "\"",
                false;
-    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
-                                      Colouring& colouring = ColouringOfLast(scene);
-                                      colouring.Source = ColourSource::Solid;
-                                      ReadColourText(text, colouring.Solid);
-                                  },
-                                  value});
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t surface, const std::string& text) {
+                Colouring& colouring = document.Surfaces.at(surface).Colours;
+                colouring.Source = ColourSource::Solid;
+                ReadColourText(text, colouring.Solid);
+            },
+            value);
     return true;
 }
 
@@ -157,46 +148,61 @@ bool SetColourMap(const std::string& value, RenderOptions& options, std::string&
         return problem = "--colour-map takes viridis, plasma, magma, inferno, cividis, rdbu, "
                          "grey or twilight, not \"" + value + "\"",
                false;
-    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
-                                      Colouring& colouring = ColouringOfLast(scene);
-                                      colouring.Source = ColourSource::Map;
-                                      ColourMapFromText(text, colouring.Map);
-                                  },
-                                  value});
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t surface, const std::string& text) {
+                Colouring& colouring = document.Surfaces.at(surface).Colours;
+                colouring.Source = ColourSource::Map;
+                ColourMapFromText(text, colouring.Map);
+            },
+            value);
     return true;
 }
 
 bool SetColourBy(const std::string& value, RenderOptions& options, std::string& problem) {
     if (value.empty()) return problem = "--colour-by takes z, r, s or an expression", false;
-    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
-                                      Colouring& colouring = ColouringOfLast(scene);
-                                      colouring.Source = ColourSource::Map;
-                                      if (text == "z" || text == "Z") {
-                                          colouring.By = ColourValue::Z;
-                                      } else if (text == "r" || text == "R") {
-                                          colouring.By = ColourValue::R;
-                                      } else if (text == "s" || text == "S") {
-                                          colouring.By = ColourValue::S;
-                                      } else {
-                                          colouring.By = ColourValue::Expression;
-                                          colouring.Expression = text;
-                                      }
-                                  },
-                                  value});
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t surface, const std::string& text) {
+                Colouring& colouring = document.Surfaces.at(surface).Colours;
+                colouring.Source = ColourSource::Map;
+                if (text == "z" || text == "Z") {
+                    colouring.By = ColourValue::Z;
+                } else if (text == "r" || text == "R") {
+                    colouring.By = ColourValue::R;
+                } else if (text == "s" || text == "S") {
+                    colouring.By = ColourValue::S;
+                } else {
+                    colouring.By = ColourValue::Expression;
+                    colouring.Expression = text;
+                }
+            },
+            value);
     return true;
 }
 
 bool SetMeshLines(const std::string& value, RenderOptions& options, std::string& problem) {
     int every = 0;
-    if (!ReadCount(value, 100000, every) || every < 1)
+    if (!ReadCount(value, kMaxMeshLineEvery, every) || every < 1)
         return problem = "--mesh-lines takes a whole number of cells from 1 to 100000", false;
-    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
-                                      int k = 0;
-                                      ReadCount(text, 100000, k);
-                                      MeshOfLast(scene).Every = k;
-                                  },
-                                  value});
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t surface, const std::string& text) {
+                int k = 0;
+                ReadCount(text, kMaxMeshLineEvery, k);
+                document.Surfaces.at(surface).Mesh.Every = k;
+            },
+            value);
     return true;
+}
+
+// Gives the parameter name the value, declaring it where the document does not by then (an
+// example, a scene file or an earlier option may), with a slider's range that holds the
+// value. t is declared as any other name: the render then says that it cannot be one.
+void SetOrDeclareParameter(SceneDocument& document, const std::string& name, double value) {
+    SceneParameter* declared = FindParameter(document.Parameters, name);
+    if (declared != nullptr && name != "t" && name != "T") {
+        declared->Value = value;
+        return;
+    }
+    document.Parameters.push_back({name, value, std::min(value, 0.0), std::max(value, 1.0), 0.1});
 }
 
 bool SetParam(const std::string& value, RenderOptions& options, std::string& problem) {
@@ -204,19 +210,15 @@ bool SetParam(const std::string& value, RenderOptions& options, std::string& pro
     double number = 0;
     if (equals == std::string::npos || equals == 0 || !ReadNumber(value.substr(equals + 1), number))
         return problem = "--param takes NAME=VALUE, a name and a number", false;
-    options.SceneEdits.push_back({[](Scene& scene, const std::string& text) {
-                                      const size_t at = text.find('=');
-                                      const std::string name = text.substr(0, at);
-                                      double v = 0;
-                                      ReadNumber(text.substr(at + 1), v);
-                                      // Given again, the later value counts.
-                                      if (SetSceneValue(scene, name, v) && name != "t" && name != "T")
-                                          return;
-                                      // A slider's range that holds the value.
-                                      scene.Parameters.push_back(SceneParameter{
-                                          name, v, std::min(v, 0.0), std::max(v, 1.0), 0.1});
-                                  },
-                                  value});
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t, const std::string& text) {
+                const size_t at = text.find('=');
+                double v = 0;
+                ReadNumber(text.substr(at + 1), v);
+                // Given again, the later value counts.
+                SetOrDeclareParameter(document, text.substr(0, at), v);
+            },
+            value);
     return true;
 }
 
@@ -281,6 +283,39 @@ bool SetT(const std::string& value, RenderOptions& options, std::string& problem
         !ReadNumber(value.substr(colon + 1), range[1]))
         return problem = "--t takes FROM:TO, two numbers", false;
     options.TRange = range;
+    return true;
+}
+
+bool SetAnimate(const std::string& value, RenderOptions& options, std::string& problem) {
+    const size_t equals = value.find('=');
+    // The colon is looked for after the first character of FROM, which may be negative.
+    const size_t colon = equals == std::string::npos ? equals : value.find(':', equals + 2);
+    ParameterSweep sweep;
+    if (equals == std::string::npos || equals == 0 || colon == std::string::npos ||
+        !ReadNumber(value.substr(equals + 1, colon - equals - 1), sweep.From) ||
+        !ReadNumber(value.substr(colon + 1), sweep.To))
+        return problem = "--animate takes NAME=FROM:TO, a name and two numbers", false;
+    sweep.Name = value.substr(0, equals);
+    // t is the expressions' own variable: the same sweep as --t.
+    if (sweep.Name == "t" || sweep.Name == "T") {
+        options.TRange = std::array<double, 2>{sweep.From, sweep.To};
+        return true;
+    }
+    options.Sweeps.push_back(sweep);
+    // The first frame's value is the parameter's in the scene, and in a saved scene.
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t, const std::string& text) {
+                const size_t at = text.find('=');
+                double from = 0;
+                ReadNumber(text.substr(at + 1, text.find(':', at + 2) - at - 1), from);
+                SetOrDeclareParameter(document, text.substr(0, at), from);
+            },
+            value);
+    return true;
+}
+
+bool SetColourBar(const std::string&, RenderOptions& options, std::string&) {
+    options.ColourBar = true;
     return true;
 }
 
@@ -365,13 +400,18 @@ bool SetSaveScene(const std::string& value, RenderOptions& options, std::string&
 }
 
 bool SetTwoSided(const std::string& value, RenderOptions& options, std::string&) {
-    options.SceneEdits.push_back({[](Scene& scene, const std::string&) { scene.LightBothSides = true; }, value});
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t, const std::string&) { document.Options.LightBothSides = true; },
+            value);
     return true;
 }
 
 bool SetSkipUndefined(const std::string& value, RenderOptions& options, std::string&) {
-    options.SceneEdits.push_back(
-        {[](Scene& scene, const std::string&) { scene.SkipUndefinedCells = true; }, value});
+    AddEdit(options,
+            [](SceneDocument& document, std::size_t, const std::string&) {
+                document.Options.SkipUndefinedCells = true;
+            },
+            value);
     return true;
 }
 
@@ -431,13 +471,12 @@ constexpr OptionSpec kOptions[] = {
      "vertical light angle in degrees ({default})", SetField<kFieldBetaLight>},
     {"texture", "", "FILE", Surface,
      "picture wrapped onto the surface: bmp, ico, png, jpg, gif, wmf or emf; default "
-     "TEXTURE.bmp beside this program",
+     "TEXTURE.bmp beside this program (after --surface: that surface's picture)",
      SetTexture},
     {"surface", "", "", Surface,
      "starts another surface in the same picture, a copy of the first: the -x, -y, -z and "
-     "limit options, --texture-window, --colour, --colour-map, --colour-by and --mesh-lines "
-     "after it change that surface (the view, the light and the texture picture stay the "
-     "scene's)",
+     "limit options, --texture, --texture-window, --colour, --colour-map, --colour-by and "
+     "--mesh-lines after it change that surface (the view and the light stay the scene's)",
      SetSurface},
     {"texture-window", "", "WxH", Surface,
      "size of the texture window's image, which sets the grid: W by H cells, give or take "
@@ -469,6 +508,10 @@ constexpr OptionSpec kOptions[] = {
      "normal vanishes (pinch points) as blue dots over the picture of --out, in front of "
      "everything, so that a crossing behind the surface shows too",
      SetShowCrossings},
+    {"colour-bar", "", "", Pictures,
+     "draws a bar of the colour map at the right of the picture of --out, with the values "
+     "at its ends and its middle: the range of the first surface coloured through a map",
+     SetColourBar},
 
     {"frames", "", "F", Animations,
      "draws F frames, 1 to 3600: a turntable turning the view by 360/F degrees each (the "
@@ -482,6 +525,11 @@ constexpr OptionSpec kOptions[] = {
      "the expressions' t runs from FROM on the first frame to TO on the last (each frame is "
      "walked afresh)",
      SetT},
+    {"animate", "", "NAME=FROM:TO", Animations,
+     "the named parameter NAME runs from FROM on the first frame to TO on the last (each "
+     "frame is walked afresh); a parameter the scene does not declare is declared as --param "
+     "does; t is the same as --t; may be given for several parameters",
+     SetAnimate},
 
     {"export", "", "FILE", Meshes,
      "writes the walked surface as a mesh, one vertex per grid position and two triangles "
@@ -512,16 +560,18 @@ constexpr OptionSpec kOptions[] = {
      SetDomainMap, OptionRole::Output},
 
     {"example", "", "NAME", Scenes,
-     "starts from one of the example surfaces (its fields, texture window and lighting); "
-     "the other options change it",
+     "starts from one of the example scenes (its surfaces, view, light, colourings and "
+     "parameters); the other options change it",
      SetExample},
     {"list-examples", "", "", Scenes, "lists the examples' names and titles", SetListExamples},
     {"scene", "", "FILE", Scenes,
-     "starts from a scene file (its fields, texture, texture window, background and "
-     "options); the other options change it",
+     "starts from a scene file (its surfaces with their textures, grids, colourings and "
+     "mesh lines, its view, light, background, options and parameters); the other options "
+     "change it",
      SetScene},
     {"save-scene", "", "FILE", Scenes,
-     "writes the scene the command line describes to FILE, a small JSON document",
+     "writes the scene the command line describes to FILE, a small JSON document that "
+     "the desktop program opens with all of it",
      SetSaveScene, OptionRole::Output},
     {"depth-test", "", "", Scenes,
      "draws through a per-pixel depth buffer instead of painting the cells in the order of "

@@ -5,12 +5,14 @@
 //
 // Adding an option: one entry in kOptions (OptionTable.cpp) and its handler. An option
 // that sets something in the scene needs nothing more: its handler checks the value and
-// adds a SceneEdit (CommandLine.h) that sets it, e.g.
+// adds a SceneEdit (CommandLine.h) that sets it in the scene document, e.g.
 //     {"depth-test", "", "", Scenes, "...", SetDepthTest},
 //     bool SetDepthTest(const std::string& value, RenderOptions& options, std::string&) {
-//         options.SceneEdits.push_back({[](Scene& scene, const std::string&) { ... }, value});
+//         AddEdit(options, [](SceneDocument& document, std::size_t surface,
+//                             const std::string&) { ... }, value);
 //         return true;
 //     }
+// (surface: the surface of the option's --surface group.)
 // An option that writes a file of its own takes OptionRole::Output (so that a command
 // line giving only it is not refused as writing nothing), a field in RenderOptions and its
 // writer in RenderCommand.cpp. The parser, the help and the manual page follow by

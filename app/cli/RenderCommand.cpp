@@ -19,11 +19,14 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/ConsoleProgress.h"
 #include "app/cli/OptionDocs.h"
+#include "app/pipeline/ColourBar.h"
 #include "app/pipeline/ErrorDescription.h"
 #include "app/pipeline/Examples.h"
 #include "app/pipeline/MeshExport.h"
 #include "app/pipeline/Render.h"
 #include "app/pipeline/RenderPicture.h"
+#include "app/scene/SceneConversion.h"
+#include "app/scene/SceneJson.h"
 #include "app/solid/SolidExport.h"
 #include "graph3d/expression/Expression.h"
 #include "platform/base/Error.h"
@@ -249,22 +252,45 @@ private:
     void Draw() {
         // The top of the picture window follows the left and right bounds and the bottom,
         // as on the panel, unless it is given.
-        const SceneFile start = StartingScene(options_);
-        const SceneTexts texts = SceneTextsOf(options_, start, kViewClientSize);
+        const SceneDocument document = DocumentOf(options_, kViewClientSize);
         CheckOutputFolders(options_);
-        const std::string texturePath = !options_.TexturePath.empty() ? options_.TexturePath
-                                        : !start.TexturePath.empty()  ? start.TexturePath
-                                                                      : DefaultTexturePath();
-        // A run that writes only a solid or a domain map needs neither the texture nor a
+        // A run that writes only a solid or a domain map needs neither the textures nor a
         // render; any other run renders as it always has.
         const bool solidOnly = (!options_.SolidPath.empty() || !options_.DomainMapPath.empty()) &&
                                options_.OutPath.empty() && options_.ExportPath.empty() && !options_.Stats;
-        const platform::Bitmap24 texture = solidOnly ? platform::Bitmap24() : LoadTexture(texturePath);
-        const Scene scene = SceneOf(options_, start, texts);
-        if (!options_.SaveScenePath.empty())
-            WriteSceneFile(options_.SaveScenePath, SceneFileOf(scene, texts, texturePath));
+        const SurfaceTextures textures = solidOnly ? SurfaceTextures{} : LoadTextures(document);
+        const platform::Bitmap24 none;
+        const platform::Bitmap24& texture = solidOnly ? none : *textures.front();
+        Scene scene = RenderSceneOf(document);
+        // A further surface whose picture is the first one's draws with the render's texture.
+        for (std::size_t i = 1; i < textures.size() && i <= scene.MoreSurfaces.size(); ++i)
+            if (textures[i] != textures.front()) scene.MoreSurfaces[i - 1].Texture = textures[i];
+        if (!options_.SaveScenePath.empty()) WriteSceneDocument(options_.SaveScenePath, document);
         if (!solidOnly) Render(scene, texture);
         WriteSolidAndMap(scene);
+    }
+
+    using SurfaceTextures = std::vector<std::shared_ptr<const platform::Bitmap24>>;
+
+    // Each surface's texture in the order of the surfaces, a picture named twice loaded
+    // once (and shared); the bundled one from where the program keeps it.
+    static SurfaceTextures LoadTextures(const SceneDocument& document) {
+        std::vector<std::string> paths;
+        SurfaceTextures textures;
+        std::string bundled;
+        for (const SurfaceDocument& surface : document.Surfaces) {
+            std::string path = surface.Texture.Path;
+            if (surface.Texture.From != TextureReference::Source::File) {
+                if (bundled.empty()) bundled = DefaultTexturePath();
+                path = bundled;
+            }
+            const auto known = std::find(paths.begin(), paths.end(), path);
+            textures.push_back(known != paths.end()
+                                   ? textures[static_cast<std::size_t>(known - paths.begin())]
+                                   : std::make_shared<const platform::Bitmap24>(LoadTexture(path)));
+            paths.push_back(std::move(path));
+        }
+        return textures;
     }
 
     void Render(const Scene& scene, const platform::Bitmap24& texture) {
@@ -286,20 +312,16 @@ private:
 
         // A frame that differs from the one before only in its view is drawn from the kept
         // walk: new depth keys, the sort and the paint.
-        const double step = AngleStepOf(options_);
-        const bool walkEachFrame = options_.TRange.has_value() || options_.LightFollows;
+        const bool walkEachFrame = SurfaceChangesByFrame(options_) || options_.LightFollows;
         renderer_.KeepWalk = (frames > 1 && !walkEachFrame) || !options_.ExportPath.empty();
         for (int frame = 0; frame < frames; ++frame) {
-            Scene frameScene = scene;
-            frameScene.AlfaView = scene.AlfaView + frame * step;
-            if (options_.LightFollows) frameScene.AlfaLight = scene.AlfaLight + frame * step;
-            frameScene.T = TOfFrame(options_, frame);
+            const Scene frameScene = FrameScene(options_, scene, frame);
             const bool walks = frame == 0 || walkEachFrame;
             progress_->StartFrame(frame, walks);
             last_ = drawing.Draw(renderer_, frameScene, texture, *progress_,
                                  walks ? PictureDrawing::Walk::Afresh : PictureDrawing::Walk::Kept);
             ThrowIfFailed(last_);
-            const platform::Bitmap24& shown = options_.ShowCrossings ? WithCrossings(frameScene, picture) : picture;
+            const platform::Bitmap24& shown = Overlaid(frameScene, picture);
 
             if (out == OutKind::Picture)
                 WriteFile(options_.OutPath, platform::EncodePicture(shown, options_.OutPath));
@@ -316,13 +338,49 @@ private:
         if (!options_.ExportPath.empty()) Export(scene, texture);
     }
 
-    // The crossings of the frame's surface over a copy of its picture. They are searched
-    // once, or on every frame when t changes the surface.
-    const platform::Bitmap24& WithCrossings(const Scene& frameScene, const platform::Bitmap24& picture) {
-        if (!crossings_ || options_.TRange) crossings_ = Crossings(frameScene);
+    // The picture as it is written: the drawing itself, or a copy with the crossings and
+    // the colour bar drawn over it.
+    const platform::Bitmap24& Overlaid(const Scene& frameScene, const platform::Bitmap24& picture) {
+        if (!options_.ShowCrossings && !options_.ColourBar) return picture;
         overlay_ = picture;
-        solid::DrawCrossingsOver(frameScene, crossings_->Report, overlay_);
+        if (options_.ShowCrossings) DrawCrossings(frameScene, overlay_);
+        if (options_.ColourBar) DrawBar(frameScene, overlay_);
         return overlay_;
+    }
+
+    // The crossings of the frame's surface. They are searched once, or on every frame when
+    // t or a parameter changes the surface.
+    void DrawCrossings(const Scene& frameScene, platform::Bitmap24& picture) {
+        if (!crossings_ || SurfaceChangesByFrame(options_)) crossings_ = Crossings(frameScene);
+        solid::DrawCrossingsOver(frameScene, crossings_->Report, picture);
+    }
+
+    // The bar of the first surface coloured through a map, over the range the render
+    // mapped; a scene without one draws no bar and says so once.
+    void DrawBar(const Scene& frameScene, platform::Bitmap24& picture) {
+        const Colouring* mapped = FirstMapColouring(frameScene);
+        if (mapped == nullptr || !last_.HasColourRange) {
+            if (!barMissing_)
+                warnings_.push_back("--colour-bar: no surface is coloured through a colour map "
+                                    "(--colour-map or --colour-by), so no bar is drawn");
+            barMissing_ = true;
+            return;
+        }
+        DrawColourBar(picture, mapped->Map, last_.ColourRangeMin, last_.ColourRangeMax,
+                      InkOn(frameScene.Background));
+    }
+
+    static const Colouring* FirstMapColouring(const Scene& scene) {
+        if (scene.Colouring.Source == ColourSource::Map) return &scene.Colouring;
+        for (const SceneSurface& surface : scene.MoreSurfaces)
+            if (surface.Colouring.Source == ColourSource::Map) return &surface.Colouring;
+        return nullptr;
+    }
+
+    // Black on a light background, white on a dark one, so that the labels can be read.
+    static Colour InkOn(const Colour& background) {
+        const int light = 299 * background.Red + 587 * background.Green + 114 * background.Blue;
+        return light >= 128 * 1000 ? Colour{0, 0, 0} : Colour{255, 255, 255};
     }
 
     static solid::CrossingMap Crossings(const Scene& scene) {
@@ -353,7 +411,7 @@ private:
             }
         }
         if (!options_.DomainMapPath.empty()) {
-            if (!refused) refused = crossings_ && !options_.TRange ? *crossings_ : Crossings(scene);
+            if (!refused) refused = crossings_ && !SurfaceChangesByFrame(options_) ? *crossings_ : Crossings(scene);
             WriteFile(options_.DomainMapPath, platform::EncodePicture(refused->Map, options_.DomainMapPath));
         }
         if (failure) throw *failure;
@@ -393,6 +451,7 @@ private:
     std::optional<solid::CrossingMap> crossings_;  // of the scene, for --show-crossings
     platform::Bitmap24 overlay_;                   // a frame with its crossings drawn over
     std::vector<std::string> warnings_;            // printed after the progress bar's line
+    bool barMissing_ = false;                      // --colour-bar found no colour map
 };
 
 }  // namespace

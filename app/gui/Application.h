@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/gui/ControlPanel.h"
+#include "app/gui/ExportForPrintingDialog.h"
 #include "app/gui/PictureSaveThread.h"
 #include "app/gui/UnitOfTexture.h"
 #include "app/pipeline/Examples.h"
@@ -91,6 +92,10 @@ public:
     void SaveScene();
     // Writes the surface of the panel's scene as a mesh file chosen in the save dialog.
     void ExportMesh();
+    // File > Export for Printing (ExportForPrinting.cpp): the panel's scene in the export
+    // dialog, made when first asked for.
+    void ExportForPrinting();
+    std::unique_ptr<ExportForPrintingDialog> PrintExport;
     // Fills the panel with an example, loads the bundled texture when none is loaded yet,
     // and starts.
     void ApplyExample(const Example& example);

@@ -218,7 +218,8 @@ void TControl_Panel::CommitFields() {
 
 Scene TControl_Panel::ReadScene() {
     CommitFields();
-    return RenderSceneOf(session_.Document());
+    // With each further surface's own texture.
+    return session_.RenderScene();
 }
 
 void TControl_Panel::SetY2() {

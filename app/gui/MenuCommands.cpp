@@ -31,6 +31,7 @@ void Application::CreateMenus() {
     view.AddMenuItem("File", "Save Scene...", "Ctrl+S", [this] { SaveScene(); });
     view.AddMenuItem("File", "Save Picture...", "Ctrl+Shift+S", [this] { SavePicture(); });
     view.AddMenuItem("File", "Export Mesh...", "", [this] { ExportMesh(); });
+    view.AddMenuItem("File", "Export for Printing...", "", [this] { ExportForPrinting(); });
     view.AddMenuItem("File", "Quit", "Ctrl+Q", [this] { Control_Panel->Exit(); });
 
     view.AddMenuItem("Edit", "Undo", "Ctrl+Z", [this] { Undo(); });

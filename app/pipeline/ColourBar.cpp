@@ -82,6 +82,11 @@ std::string ColourBarLabel(double value) {
     return text;
 }
 
+double ColourBarMiddle(double low, double high) {
+    const double middle = low + (high - low) / 2;
+    return std::fabs(middle) < std::fabs(high - low) * 1e-6 ? 0.0 : middle;
+}
+
 void DrawColourBar(platform::Bitmap24& picture, ColourMapName map, double low, double high,
                    Colour textColour) {
     const ColourBarPlace place = ColourBarPlaceIn(picture.Width(), picture.Height());
@@ -106,7 +111,7 @@ void DrawColourBar(platform::Bitmap24& picture, ColourMapName map, double low, d
     // The labels left of the bar, at its two ends and its middle, with a tick each.
     const int32_t scale = std::max(1, picture.Height() / 250);
     const int32_t right = place.Left - 3 - 2 * scale;
-    const double middle = low + (high - low) / 2;
+    const double middle = ColourBarMiddle(low, high);
     const struct {
         double Value;
         int32_t Y;

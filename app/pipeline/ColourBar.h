@@ -27,6 +27,11 @@ ColourBarPlace ColourBarPlaceIn(int32_t width, int32_t height);
 // for sizes from 10^5 up or below 10^-3.
 std::string ColourBarLabel(double value);
 
+// The value the bar's middle label shows: halfway from low to high, and 0 where it lies
+// closer to 0 than a millionth of the range, since such a value is only the rounding of
+// the range's ends (a range from -1 to 1 read off the corners gives 7.77e-16, not 0).
+double ColourBarMiddle(double low, double high);
+
 // Draws the bar of map for values from low (bottom) to high (top) into picture, its frame
 // and labels in textColour. Draws nothing where ColourBarPlaceIn gives no place.
 void DrawColourBar(platform::Bitmap24& picture, ColourMapName map, double low, double high,

@@ -73,12 +73,16 @@ std::size_t TypedPosition(const Scene& scene, const std::string& typed, std::siz
     return typed.size() + 1;
 }
 
+SceneParameter* FindParameter(std::vector<SceneParameter>& parameters, std::string_view name) {
+    for (SceneParameter& parameter : parameters)
+        if (SameName(parameter.Name, name)) return &parameter;
+    return nullptr;
+}
+
 bool SetSceneValue(Scene& scene, std::string_view name, double value) {
-    for (SceneParameter& parameter : scene.Parameters) {
-        if (SameName(parameter.Name, name)) {
-            parameter.Value = value;
-            return true;
-        }
+    if (SceneParameter* parameter = FindParameter(scene.Parameters, name)) {
+        parameter->Value = value;
+        return true;
     }
     if (SameName(name, "t")) {
         scene.T = value;

@@ -3,6 +3,7 @@
 // the one setter an animation or a slider changes a value through (t included).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/pipeline/Scene.h"
 
@@ -21,6 +22,10 @@ std::string ExpressionWithParameters(const Scene& scene, const std::string& text
 // Where a character of ExpressionWithParameters(scene, typed) stands in typed: the 1-based
 // position of position (1-based, 0 for the text as a whole), for messages.
 std::size_t TypedPosition(const Scene& scene, const std::string& typed, std::size_t position);
+
+// The parameter called name (read without case, as the expressions read names) among
+// parameters, or null.
+SceneParameter* FindParameter(std::vector<SceneParameter>& parameters, std::string_view name);
 
 // Sets the value of the parameter name (without case), or of the variable t for "t".
 // False, with the scene unchanged, for a name the scene does not declare.

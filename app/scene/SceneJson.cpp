@@ -131,7 +131,91 @@ double ParameterNumber(const json& parameter, const char* name, double fallback)
     return value->get<double>();
 }
 
-void ReadVersion2(const json& root, const std::string& folder, SceneDocument& document) {
+// A colour as three whole numbers from 0 to 255.
+Colour ReadColour(const json& value, const std::string& what) {
+    const auto rgb = Numbers<3>(value, what.c_str(), 0, 255);
+    return Colour{static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2])};
+}
+
+// The names a colouring's "source" and "by" are written with, in the order of their enums.
+constexpr const char* kSourceNames[] = {"texture", "solid", "map"};
+constexpr const char* kValueNames[] = {"z", "r", "s", "expression"};
+
+// The index of text among names, or -1.
+template <std::size_t N>
+int NameIndex(const json& value, const char* const (&names)[N]) {
+    if (!value.is_string()) return -1;
+    for (std::size_t k = 0; k < N; ++k)
+        if (value.get<std::string>() == names[k]) return static_cast<int>(k);
+    return -1;
+}
+
+template <std::size_t N>
+std::string Alternatives(const char* const (&names)[N]) {
+    std::string text;
+    for (std::size_t k = 0; k < N; ++k)
+        text += std::string(k == 0 ? "" : k + 1 == N ? " or " : ", ") + "\"" + names[k] + "\"";
+    return text;
+}
+
+std::string MapAlternatives() {
+    std::string text;
+    for (int k = 0; k < kColourMapCount; ++k)
+        text += std::string(k == 0 ? "" : k + 1 == kColourMapCount ? " or " : ", ") +
+                ColourMapText(static_cast<ColourMapName>(k));
+    return text;
+}
+
+// A surface's "colouring" (version 3): every member may be left out and keeps the texture
+// colouring's value. where names the surface in messages ("surface 2: ").
+Colouring ReadColouring(const json& value, const std::string& where) {
+    const std::string what = where + "\"colouring\"";
+    if (!value.is_object()) Refuse(what + " must be an object");
+    Colouring colouring;
+    if (const json* source = Member(value, "source")) {
+        const int index = NameIndex(*source, kSourceNames);
+        if (index < 0) Refuse(what + " \"source\" must be " + Alternatives(kSourceNames));
+        colouring.Source = static_cast<ColourSource>(index);
+    }
+    if (const json* solid = Member(value, "solid")) colouring.Solid = ReadColour(*solid, what + " \"solid\"");
+    if (const json* map = Member(value, "map")) {
+        if (!map->is_string() || !ColourMapFromText(map->get<std::string>(), colouring.Map))
+            Refuse(what + " \"map\" must be one of " + MapAlternatives());
+    }
+    if (const json* by = Member(value, "by")) {
+        const int index = NameIndex(*by, kValueNames);
+        if (index < 0) Refuse(what + " \"by\" must be " + Alternatives(kValueNames));
+        colouring.By = static_cast<ColourValue>(index);
+    }
+    if (const json* expression = Member(value, "expression")) {
+        if (!expression->is_string()) Refuse(what + " \"expression\" must be a text");
+        colouring.Expression = expression->get<std::string>();
+    }
+    if (const json* range = Member(value, "range")) {
+        if (!range->is_array() || range->size() != 2 || !(*range)[0].is_number() ||
+            !(*range)[1].is_number() || !std::isfinite((*range)[0].get<double>()) ||
+            !std::isfinite((*range)[1].get<double>()))
+            Refuse(what + " \"range\" must be null or a list of 2 numbers");
+        colouring.RangeGiven = true;
+        colouring.RangeMin = (*range)[0].get<double>();
+        colouring.RangeMax = (*range)[1].get<double>();
+    }
+    return colouring;
+}
+
+// A surface's "mesh" (version 3): a line every "every" cells (0: none) in "colour".
+MeshLines ReadMesh(const json& value, const std::string& where) {
+    const std::string what = where + "\"mesh\"";
+    if (!value.is_object()) Refuse(what + " must be an object");
+    MeshLines mesh;
+    if (const json* every = Member(value, "every"))
+        mesh.Every = WholeNumber(*every, (what + " \"every\"").c_str(), 0, kMaxMeshLineEvery);
+    if (const json* colour = Member(value, "colour")) mesh.LineColour = ReadColour(*colour, what + " \"colour\"");
+    return mesh;
+}
+
+void ReadVersion2(const json& root, const std::string& folder, SceneDocument& document,
+                  int64_t version) {
     if (const json* surfaces = Member(root, "surfaces")) {
         if (!surfaces->is_array() || surfaces->empty() || surfaces->size() > kMaxSurfaces)
             Refuse("\"surfaces\" must be a list of 1 to " + std::to_string(kMaxSurfaces) +
@@ -145,6 +229,12 @@ void ReadVersion2(const json& root, const std::string& folder, SceneDocument& do
                 ReadGrid(*grid, "a surface's \"grid\"", document.Surfaces[i]);
             if (const json* texture = Member(surface, "texture"))
                 document.Surfaces[i].Texture = ReadTexture(*texture, folder);
+            // Version 2 had no colourings or mesh lines: such members there are unknown.
+            if (version < 3) continue;
+            const std::string where = "surface " + std::to_string(i + 1) + ": ";
+            if (const json* colouring = Member(surface, "colouring"))
+                document.Surfaces[i].Colours = ReadColouring(*colouring, where);
+            if (const json* mesh = Member(surface, "mesh")) document.Surfaces[i].Mesh = ReadMesh(*mesh, where);
         }
     }
     if (const json* fields = Member(root, "fields")) {
@@ -159,7 +249,7 @@ void ReadVersion2(const json& root, const std::string& folder, SceneDocument& do
             const json* name = parameter.is_object() ? Member(parameter, "name") : nullptr;
             if (name == nullptr || !name->is_string() || name->get<std::string>().empty())
                 Refuse("each parameter must be an object with a \"name\"");
-            NamedParameter named;
+            SceneParameter named;
             named.Name = name->get<std::string>();
             named.Value = ParameterNumber(parameter, "value", named.Value);
             named.Min = ParameterNumber(parameter, "min", named.Min);
@@ -223,7 +313,7 @@ SceneDocument ParseSceneDocument(std::string_view text, const std::string& folde
     if (number <= 1)
         ReadVersion1(root, folder, document);
     else
-        ReadVersion2(root, folder, document);
+        ReadVersion2(root, folder, document, number);
     return document;
 }
 
@@ -237,6 +327,18 @@ std::string SceneDocumentText(const SceneDocument& document, const std::string& 
             entry[kSceneFields[field].Option] = FieldText(document, field, i);
         entry["grid"] = {surface.GridWidth, surface.GridHeight};
         entry["texture"] = TextureJson(surface.Texture, folder);
+        const Colouring& c = surface.Colours;
+        entry["colouring"] = {
+            {"source", kSourceNames[static_cast<int>(c.Source)]},
+            {"solid", {c.Solid.Red, c.Solid.Green, c.Solid.Blue}},
+            {"map", ColourMapText(c.Map)},
+            {"by", kValueNames[static_cast<int>(c.By)]},
+            {"expression", c.Expression},
+            {"range", c.RangeGiven ? ordered{c.RangeMin, c.RangeMax} : ordered(nullptr)},
+        };
+        const MeshLines& m = surface.Mesh;
+        entry["mesh"] = {{"every", m.Every},
+                         {"colour", {m.LineColour.Red, m.LineColour.Green, m.LineColour.Blue}}};
         surfaces.push_back(std::move(entry));
     }
     ordered fields = ordered::object();
@@ -246,7 +348,7 @@ std::string SceneDocumentText(const SceneDocument& document, const std::string& 
     for (const SceneOptionInfo& option : kSceneOptions)
         options[option.Key] = document.Options.*option.Member;
     ordered parameters = ordered::array();
-    for (const NamedParameter& p : document.Parameters)
+    for (const SceneParameter& p : document.Parameters)
         parameters.push_back({{"name", p.Name}, {"value", p.Value}, {"min", p.Min},
                               {"max", p.Max}, {"step", p.Step}});
     const Colour& b = document.Background;

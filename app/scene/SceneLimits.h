@@ -13,6 +13,9 @@ inline constexpr int32_t kDefaultGridHeight = 304;
 inline constexpr int32_t kMinGridSide = 1;
 inline constexpr int32_t kMaxGridSide = 100000;
 
+// Mesh lines run along every k-th grid line, k from 1 to this (0: none): no grid is wider.
+inline constexpr int32_t kMaxMeshLineEvery = kMaxGridSide;
+
 // The most threads a render uses, the calling one included.
 inline constexpr int32_t kMaxRenderThreads = 64;
 

@@ -1,8 +1,11 @@
 #include "app/scene/Session.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
+#include "app/scene/SceneConversion.h"
 #include "app/scene/SceneJson.h"
 
 namespace app {
@@ -109,22 +112,62 @@ std::string Session::PathOf(const TextureReference& reference) const {
                                                                : reference.Path;
 }
 
-bool Session::LoadReferencedTexture(const SceneDocument& document) {
-    const TextureReference& wanted = document.Surfaces.front().Texture;
-    if (wanted == loadedReference_) return false;
-    if (wanted.From == TextureReference::Source::None) {
-        texture_.reset();
-        texturePath_.clear();
-    } else {
-        const std::string path = PathOf(wanted);
-        texture_ = std::make_shared<const platform::Bitmap24>(loader_(path));
-        texturePath_ = path;
+bool Session::LoadReferencedTexture(const SceneDocument& document, const LoadedTexture* fresh) {
+    std::vector<LoadedTexture> textures;
+    textures.reserve(document.Surfaces.size());
+    // A picture loaded already for the same reference, or null.
+    const auto known = [&](const TextureReference& wanted) -> const LoadedTexture* {
+        if (fresh != nullptr && fresh->Reference == wanted) return fresh;
+        for (const std::vector<LoadedTexture>* list : {&textures, &textures_})
+            for (const LoadedTexture& texture : *list)
+                if (texture.Picture != nullptr && texture.Reference == wanted) return &texture;
+        return nullptr;
+    };
+    for (const SurfaceDocument& surface : document.Surfaces) {
+        const TextureReference& wanted = surface.Texture;
+        if (wanted.From == TextureReference::Source::None) {
+            textures.push_back({wanted, nullptr, {}});
+        } else if (const LoadedTexture* loaded = known(wanted)) {
+            textures.push_back(*loaded);
+        } else {
+            const std::string path = PathOf(wanted);
+            textures.push_back({wanted, std::make_shared<const platform::Bitmap24>(loader_(path)), path});
+        }
     }
-    loadedReference_ = wanted;
-    return true;
+    // A surface beyond either list has no picture.
+    const auto picture = [](const std::vector<LoadedTexture>& list, std::size_t i) {
+        return i < list.size() ? list[i].Picture : nullptr;
+    };
+    bool changed = false;
+    for (std::size_t i = 0; i < std::max(textures.size(), textures_.size()); ++i)
+        changed = changed || picture(textures, i) != picture(textures_, i);
+    textures_ = std::move(textures);
+    return changed;
 }
 
-void Session::LoadTexture(const std::string& path) {
+std::shared_ptr<const platform::Bitmap24> Session::SurfaceTexture(std::size_t surface) const {
+    if (surface >= textures_.size()) return nullptr;
+    if (textures_[surface].Picture != nullptr || surface == 0) return textures_[surface].Picture;
+    return textures_.front().Picture;
+}
+
+const std::string& Session::TexturePath() const {
+    static const std::string kNone;
+    return textures_.empty() ? kNone : textures_.front().Path;
+}
+
+Scene Session::RenderScene() const {
+    Scene scene = RenderSceneOf(document_);
+    const std::shared_ptr<const platform::Bitmap24> first = SurfaceTexture(0);
+    for (std::size_t i = 1; i < textures_.size() && i <= scene.MoreSurfaces.size(); ++i) {
+        const std::shared_ptr<const platform::Bitmap24> own = SurfaceTexture(i);
+        if (own != first) scene.MoreSurfaces[i - 1].Texture = own;
+    }
+    return scene;
+}
+
+void Session::LoadTexture(const std::string& path, std::size_t surface) {
+    if (surface >= document_.Surfaces.size()) throw std::out_of_range("no such surface");
     platform::Bitmap24 picture = loader_(path);  // raises with nothing changed
     // The program's copy of the bundled texture is kept by name, so that the scene moves.
     const TextureReference reference =
@@ -132,11 +175,11 @@ void Session::LoadTexture(const std::string& path) {
             ? TextureReference{TextureReference::Source::Bundled, {}}
             : TextureReference{TextureReference::Source::File,
                                fs::absolute(fs::path(path)).lexically_normal().string()};
-    texture_ = std::make_shared<const platform::Bitmap24>(std::move(picture));
-    texturePath_ = path;
-    loadedReference_ = reference;
+    // The picture just read stands for its reference, so that it is not read again.
+    const LoadedTexture fresh{reference, std::make_shared<const platform::Bitmap24>(std::move(picture)), path};
     SceneDocument changed = document_;
-    changed.Surfaces.front().Texture = reference;
+    changed.Surfaces[surface].Texture = reference;
+    LoadReferencedTexture(changed, &fresh);
     Commit(std::move(changed), true, kTextureChanged);
 }
 
@@ -170,7 +213,8 @@ std::vector<std::string> Session::Open(const std::string& path) {
     std::vector<std::string> notes = ReplaceMissingTextures(opened);
     // A scene that names no texture is drawn with the one loaded, as it always was.
     TextureReference& texture = opened.Surfaces.front().Texture;
-    if (texture.From == TextureReference::Source::None) texture = loadedReference_;
+    if (texture.From == TextureReference::Source::None && !textures_.empty())
+        texture = textures_.front().Reference;
     EndGesture();
     Commit(std::move(opened), true);
     filePath_ = path;

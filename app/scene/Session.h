@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pipeline/Scene.h"
 #include "app/scene/SceneDocument.h"
 #include "platform/base/Bitmap24.h"
 
@@ -69,17 +70,28 @@ public:
     // The most steps kept for Undo; the oldest go first.
     static constexpr std::size_t kMaxUndoSteps = 1000;
 
-    // ---- the texture ----
-    // Loads the picture at path for the first surface: an undoable step. The loader's
-    // error is raised before anything has changed.
-    void LoadTexture(const std::string& path);
-    // The loaded texture, shared so that a render that runs keeps its own; null before one
-    // is loaded.
-    std::shared_ptr<const platform::Bitmap24> Texture() const { return texture_; }
-    bool HasTexture() const { return texture_ != nullptr; }
-    // The file the texture came from; empty before one is loaded.
-    const std::string& TexturePath() const { return texturePath_; }
+    // ---- the textures ----
+    // Every surface whose TextureReference names a picture has it loaded (a picture named
+    // by several surfaces once); a further surface that names none is drawn with the
+    // first surface's.
+    //
+    // Loads the picture at path for the surface (the first unless said): an undoable step.
+    // The loader's error is raised before anything has changed.
+    void LoadTexture(const std::string& path, std::size_t surface = 0);
+    // The first surface's texture, shared so that a render that runs keeps its own; null
+    // before one is loaded.
+    std::shared_ptr<const platform::Bitmap24> Texture() const { return SurfaceTexture(0); }
+    bool HasTexture() const { return Texture() != nullptr; }
+    // The picture the surface is drawn with: its own, or the first surface's where it names
+    // none; null where neither is loaded or there is no such surface.
+    std::shared_ptr<const platform::Bitmap24> SurfaceTexture(std::size_t surface) const;
+    // The file the first surface's texture came from; empty before one is loaded.
+    const std::string& TexturePath() const;
     const std::string& BundledTexturePath() const { return bundledTexturePath_; }
+    // The document's render input (RenderSceneOf) with each further surface's own texture
+    // (SceneSurface::Texture) where it differs from the first surface's, which the render
+    // is given. Raises as RenderSceneOf does.
+    Scene RenderScene() const;
 
     // ---- Start ----
     // The document as the Start that begins now reads it.
@@ -113,9 +125,17 @@ private:
     // Makes document the present one (the texture follows its reference) and tells the
     // listeners; pushStep records the document before as an undoable step.
     void Commit(SceneDocument document, bool pushStep, unsigned extra = 0);
-    // The texture of the document's first surface loaded, unless it is the loaded one.
-    // Raises the loader's error with nothing changed.
-    bool LoadReferencedTexture(const SceneDocument& document);
+    // A surface's texture as loaded: its reference, the picture (null for none) and the
+    // file it came from.
+    struct LoadedTexture {
+        TextureReference Reference;
+        std::shared_ptr<const platform::Bitmap24> Picture;
+        std::string Path;
+    };
+    // The textures of every surface of document loaded, a reference loaded already (or
+    // given in fresh) shared rather than loaded again. Raises the loader's error with
+    // nothing changed; true when a surface's texture changed.
+    bool LoadReferencedTexture(const SceneDocument& document, const LoadedTexture* fresh = nullptr);
     std::string PathOf(const TextureReference& reference) const;
     void Notify(unsigned changes);
 
@@ -126,9 +146,8 @@ private:
     std::optional<SceneDocument> gestureStart_;
     std::vector<SceneDocument> undo_;
     std::vector<SceneDocument> redo_;
-    std::shared_ptr<const platform::Bitmap24> texture_;
-    std::string texturePath_;
-    TextureReference loadedReference_;
+    // One per surface of the document, in its order.
+    std::vector<LoadedTexture> textures_;
     std::optional<SceneDocument> lastStart_;
     std::string filePath_;
     std::vector<std::pair<int, Listener>> listeners_;

@@ -6,6 +6,7 @@
 #include "app/solid/DomainMap.h"
 #include "app/solid/Geometry.h"
 #include "app/solid/MeshCheck.h"
+#include "app/solid/SceneCrossings.h"
 #include "app/solid/Sheet.h"
 #include "app/solid/SolidFiles.h"
 #include "app/solid/SolidUnits.h"
@@ -87,35 +88,61 @@ double ScaleForSize(const Sheet& sheet, double size, double thicknessMm) {
 
 }  // namespace
 
-CrossingMap MapCrossings(const Scene& scene, int32_t width, int32_t height) {
-    const Sheet sheet = WeldSheet(SampleSurface(scene));
+CrossingMap MapCrossings(const Scene& scene, int32_t width, int32_t height, const std::atomic<bool>* stop) {
+    if (!scene.MoreSurfaces.empty()) return MapSceneCrossings(scene, width, height, stop);
+    SurfaceGrid grid = SampleSurface(scene);
+    StopPoint(stop);
+    const Sheet sheet = WeldSheet(std::move(grid));
+    StopPoint(stop);
     return MapOf(sheet, width, height);
 }
 
-SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options) {
-    // Everything the user typed is checked before any work.
+namespace {
+
+// The thickness and print size as typed, checked before any work.
+struct ReadOptions {
+    Thickness Thick;
+    bool Scaled = false;
+    double PrintSize = 0;
+};
+
+ReadOptions ReadSolidOptions(const SolidOptions& options) {
     if (options.Thickness.empty())
         throw platform::Error("Thickness: give the solid's thickness, e.g. 2mm or 0.1 (in the surface's units)");
-    const Thickness thickness = ReadThickness(options.Thickness);
-    const bool scaled = !options.PrintSize.empty();
-    const double printSize = scaled ? ReadPrintSize(options.PrintSize) : 0;
-    if (!SolidFormatOf(path)) throw platform::Error(path + ": a solid's file ends in .stl, .3mf or .obj");
-    if (const std::string problem = platform::FolderProblem(path); !problem.empty())
-        throw platform::Error(path + ": " + problem);
+    ReadOptions read;
+    read.Thick = ReadThickness(options.Thickness);
+    read.Scaled = !options.PrintSize.empty();
+    read.PrintSize = read.Scaled ? ReadPrintSize(options.PrintSize) : 0;
+    return read;
+}
 
-    const Sheet sheet = WeldSheet(SampleSurface(scene));
+}  // namespace
+
+BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
+    const ReadOptions read = ReadSolidOptions(options);
+    const Thickness& thickness = read.Thick;
+    const bool scaled = read.Scaled;
+    const double printSize = read.PrintSize;
+
+    const std::atomic<bool>* stop = options.Stop;
+    SurfaceGrid grid = SampleSurface(scene);
+    StopPoint(stop);
+    const Sheet sheet = WeldSheet(std::move(grid));
+    StopPoint(stop);
     // A point or a curve (every triangle without area, or next to none for its size) has
     // no sides to offset.
     if (!(sheet.RelativeArea() > 1e-12))
         throw platform::Error("The surface has no area (it is a point or a curve): there is nothing to thicken");
 
     CrossingMap crossings = MapOf(sheet, 0, 0, false);
+    StopPoint(stop);
     if (crossings.Report.Crosses() || !crossings.Report.Pinches.empty()) {
         const std::string text = crossings.Summary + ": a solid made of it would not be sound";
         throw SurfaceCrossesItself(text, std::move(crossings));
     }
 
-    SolidResult result;
+    BuiltSolid built;
+    SolidResult& result = built.Result;
     double surfaceThickness = thickness.Value;
     if (scaled && thickness.Millimetres) {
         result.Scale = ScaleForSize(sheet, printSize, thickness.Value);
@@ -139,7 +166,10 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
             std::to_string(tight.Count) + " places); a thickness below " + Short(2 * tight.Radius * result.Scale) +
             " mm avoids it");
 
-    TriangleMesh mesh = ThickenSheet(sheet, surfaceThickness);
+    StopPoint(stop);
+    built.Mesh = ThickenSheet(sheet, surfaceThickness);
+    StopPoint(stop);
+    TriangleMesh& mesh = built.Mesh;
     // Millimetres, standing on the build plate: the box's lowest corner at the origin.
     const Box box = BoxOf(mesh.Points);
     for (Point3& p : mesh.Points) p = Scale(Sub(p, box.Min), result.Scale);
@@ -147,7 +177,6 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
     if (!check.Sound())
         throw platform::Error("The solid would not be sound (" + check.Problem() +
                               "): try a smaller thickness or a finer grid");
-    WriteSolid(path, mesh);
 
     result.Vertices = check.Vertices;
     result.Triangles = check.Triangles;
@@ -157,7 +186,18 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
     result.Size[0] = written.Max.x - written.Min.x;
     result.Size[1] = written.Max.y - written.Min.y;
     result.Size[2] = written.Max.z - written.Min.z;
-    return result;
+    return built;
+}
+
+SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options) {
+    // Everything the user typed is checked before any work.
+    ReadSolidOptions(options);
+    if (!SolidFormatOf(path)) throw platform::Error(path + ": a solid's file ends in .stl, .3mf or .obj");
+    if (const std::string problem = platform::FolderProblem(path); !problem.empty())
+        throw platform::Error(path + ": " + problem);
+    const BuiltSolid built = BuildSolid(scene, options);
+    WriteSolid(path, built.Mesh, options.Stop);
+    return built.Result;
 }
 
 }  // namespace app::solid

@@ -12,6 +12,7 @@
 //
 //   CrossingMap crossings = MapCrossings(scene, 600, 400);   // --domain-map: crossings.Map
 //   DrawCrossingsOver(scene, crossings.Report, picture);      // --show-crossings, over a render
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "app/pipeline/Scene.h"
 #include "app/solid/CrossingOverlay.h"
 #include "app/solid/Crossings.h"
+#include "app/solid/SolidStop.h"
+#include "app/solid/TriangleMesh.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/base/Error.h"
 
@@ -30,6 +33,9 @@ struct SolidOptions {
     // The longest side of the solid: "80mm", "8cm", "3in", or millimetres; empty keeps the
     // surface's units, written as millimetres.
     std::string PrintSize;
+    // Read between the steps and while the file is written, from another thread: once it
+    // is true the export ends with SolidStopped and leaves the file as it was.
+    const std::atomic<bool>* Stop = nullptr;
 };
 
 struct SolidResult {
@@ -43,13 +49,27 @@ struct SolidResult {
     std::vector<std::string> Warnings;    // e.g. where the surface curves tighter than the thickness
 };
 
+// Where two surfaces of a scene cross each other: surfaces First < Second counted from 0,
+// the segments' First* ends on surface First's domain and Second* on surface Second's.
+struct SurfacePairCrossings {
+    int32_t First = 0;
+    int32_t Second = 0;
+    CrossingReport Report;
+};
+
 // The map a refusal or a crossing search draws, and what it found.
 struct CrossingMap {
+    // Every crossing segment and pinch point; for a scene of several surfaces those of
+    // each surface with itself, then those between surfaces.
     CrossingReport Report;
     platform::Bitmap24 Map;
     // One line: "The surface crosses itself along 812 segments, first near r = 3.14, s =
     // 0.02; 2 pinch points, first at r = ..." or that it does not.
     std::string Summary;
+    // A scene of several surfaces: each surface's crossings with itself (and its pinch
+    // points), and each pair of surfaces that cross. Empty for a scene of one surface.
+    std::vector<CrossingReport> OwnCrossings;
+    std::vector<SurfacePairCrossings> Between;
 };
 
 // A solid refused because its surface crosses itself or has pinch points: what() says so
@@ -65,16 +85,30 @@ private:
     CrossingMap map_;
 };
 
+// The solid of ExportSolid before it is written: its mesh in millimetres and what it is.
+struct BuiltSolid {
+    TriangleMesh Mesh;
+    SolidResult Result;
+};
+// Everything ExportSolid does but the writing, with the same errors (the preview of the
+// desktop's export dialog).
+BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options);
+
 // Samples scene over its grid (one cell per texture-window pixel), joins it where it meets
 // itself, offsets it to both sides, scales it to the print size, checks it as a slicer
 // would and writes it to path (.stl binary, .3mf in millimetres, .obj), flushed and renamed
 // into place. Raises platform::Error with a clear message for bad options (before any
 // work), for a surface without values, for a solid that would not be sound, and
-// SurfaceCrossesItself where the surface crosses itself.
+// SurfaceCrossesItself where the surface crosses itself; SolidStopped when options.Stop
+// became true first.
 SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options);
 
 // Where scene's surface crosses itself and where its normal vanishes, on a width x height
-// picture of its domain.
-CrossingMap MapCrossings(const Scene& scene, int32_t width = 0, int32_t height = 0);
+// picture of its domain. A scene of several surfaces gets each surface's crossings with
+// itself and the curves where surfaces cross each other, on one panel per surface's
+// domain, stacked from the first down (SceneCrossings.h). stop, when given, is read between the steps: SolidStopped once it
+// is true.
+CrossingMap MapCrossings(const Scene& scene, int32_t width = 0, int32_t height = 0,
+                         const std::atomic<bool>* stop = nullptr);
 
 }  // namespace app::solid

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "Model/COM/NMR_DLLInterfaces.h"
 #include "app/solid/Geometry.h"
+#include "app/solid/ThreeMfLibrary.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/LargePages.h"
@@ -37,29 +37,35 @@ std::string LowerExtension(const std::string& path) {
 // lib3mf's objects, released when the writing ends however it ends.
 class Lib3mfObject {
 public:
-    Lib3mfObject() = default;
+    explicit Lib3mfObject(const ThreeMfLibrary& library) : library_(library) {}
     Lib3mfObject(const Lib3mfObject&) = delete;
     Lib3mfObject& operator=(const Lib3mfObject&) = delete;
     ~Lib3mfObject() {
-        if (handle_ != nullptr) NMR::lib3mf_release(handle_);
+        if (handle_ != nullptr) library_.Release(handle_);
     }
     NMR::PLib3MFBase* Get() const { return handle_; }
     NMR::PLib3MFBase** Out() { return &handle_; }
 
 private:
+    const ThreeMfLibrary& library_;
     NMR::PLib3MFBase* handle_ = nullptr;
 };
 
-void Require(LIB3MFRESULT result, NMR::PLib3MFBase* object, const char* step) {
+void Require(const ThreeMfLibrary& library, LIB3MFRESULT result, NMR::PLib3MFBase* object, const char* step) {
     if (result == LIB3MF_OK) return;
     std::string reason = "the 3MF library failed to ";
     reason += step;
     DWORD code = 0;
     LPCSTR message = nullptr;
-    if (object != nullptr && NMR::lib3mf_getlasterror(object, &code, &message) == LIB3MF_OK &&
+    if (object != nullptr && library.GetLastError(object, &code, &message) == LIB3MF_OK &&
         message != nullptr)
         reason += std::string(": ") + message;
     throw platform::Error(reason);
+}
+
+// lib3mf asks on its way through the writing whether to go on: not once stop is true.
+bool GoOnUnlessStopped(int, NMR::ProgressIdentifier, void* stop) noexcept {
+    return stop == nullptr || !static_cast<const std::atomic<bool>*>(stop)->load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -130,13 +136,14 @@ std::string ObjText(const TriangleMesh& mesh) {
     return out;
 }
 
-std::string ThreeMfBytes(const TriangleMesh& mesh) {
-    Lib3mfObject model;
-    Require(NMR::lib3mf_createmodel(model.Out()), nullptr, "make a model");
-    Require(NMR::lib3mf_model_setunit(model.Get(), NMR::MODELUNIT_MILLIMETER), model.Get(), "set the unit");
-    Lib3mfObject object;
-    Require(NMR::lib3mf_model_addmeshobject(model.Get(), object.Out()), model.Get(), "add the mesh");
-    Require(NMR::lib3mf_object_setnameutf8(object.Get(), "surface solid"), object.Get(), "name the mesh");
+std::string ThreeMfBytes(const TriangleMesh& mesh, const std::atomic<bool>* stop) {
+    const ThreeMfLibrary& lib = LoadThreeMfLibrary();
+    Lib3mfObject model(lib);
+    Require(lib, lib.CreateModel(model.Out()), nullptr, "make a model");
+    Require(lib, lib.SetUnit(model.Get(), NMR::MODELUNIT_MILLIMETER), model.Get(), "set the unit");
+    Lib3mfObject object(lib);
+    Require(lib, lib.AddMeshObject(model.Get(), object.Out()), model.Get(), "add the mesh");
+    Require(lib, lib.SetName(object.Get(), "surface solid"), object.Get(), "name the mesh");
     std::vector<NMR::MODELMESHVERTEX> vertices(mesh.Points.size());
     for (size_t v = 0; v < mesh.Points.size(); ++v)
         vertices[v] = {{static_cast<float>(mesh.Points[v].x), static_cast<float>(mesh.Points[v].y),
@@ -144,29 +151,35 @@ std::string ThreeMfBytes(const TriangleMesh& mesh) {
     std::vector<NMR::MODELMESHTRIANGLE> triangles(mesh.Triangles.size());
     for (size_t t = 0; t < mesh.Triangles.size(); ++t)
         for (size_t k = 0; k < 3; ++k) triangles[t].m_nIndices[k] = static_cast<DWORD>(mesh.Triangles[t][k]);
-    Require(NMR::lib3mf_meshobject_setgeometry(object.Get(), vertices.data(), static_cast<DWORD>(vertices.size()),
-                                               triangles.data(), static_cast<DWORD>(triangles.size())),
+    Require(lib, lib.SetGeometry(object.Get(), vertices.data(), static_cast<DWORD>(vertices.size()),
+                                 triangles.data(), static_cast<DWORD>(triangles.size())),
             object.Get(), "store the mesh");
-    Lib3mfObject item;
-    Require(NMR::lib3mf_model_addbuilditem(model.Get(), object.Get(), nullptr, item.Out()), model.Get(),
-            "place the mesh");
-    Lib3mfObject writer;
-    Require(NMR::lib3mf_model_querywriter(model.Get(), "3mf", writer.Out()), model.Get(), "make a writer");
+    Lib3mfObject item(lib);
+    Require(lib, lib.AddBuildItem(model.Get(), object.Get(), nullptr, item.Out()), model.Get(), "place the mesh");
+    Lib3mfObject writer(lib);
+    Require(lib, lib.QueryWriter(model.Get(), "3mf", writer.Out()), model.Get(), "make a writer");
+    if (stop != nullptr)
+        Require(lib, lib.SetProgressCallback(writer.Get(), GoOnUnlessStopped, const_cast<std::atomic<bool>*>(stop)),
+                writer.Get(), "watch the writing");
     ULONG64 size = 0;
-    Require(NMR::lib3mf_writer_getstreamsize(writer.Get(), &size), writer.Get(), "measure the file");
+    const LIB3MFRESULT measured = lib.GetStreamSize(writer.Get(), &size);
+    StopPoint(stop);  // before lib3mf's failure, which a stop in the callback causes
+    Require(lib, measured, writer.Get(), "measure the file");
     std::string bytes(static_cast<size_t>(size), '\0');
-    Require(NMR::lib3mf_writer_writetobuffer(writer.Get(), reinterpret_cast<BYTE*>(bytes.data()), size),
-            writer.Get(), "write the file");
+    const LIB3MFRESULT written = lib.WriteToBuffer(writer.Get(), reinterpret_cast<BYTE*>(bytes.data()), size);
+    StopPoint(stop);
+    Require(lib, written, writer.Get(), "write the file");
     return bytes;
 }
 
-void WriteSolid(const std::string& path, const TriangleMesh& mesh) {
+void WriteSolid(const std::string& path, const TriangleMesh& mesh, const std::atomic<bool>* stop) {
     const std::optional<SolidFormat> format = SolidFormatOf(path);
     if (!format) throw platform::Error(path + ": a solid's file ends in .stl, .3mf or .obj");
     if (*format == SolidFormat::Stl) {
         const size_t size = StlSize(mesh);
         const platform::ZeroedArray<char> bytes(size);  // in 2 MB pages
         FillStl(mesh, bytes.Data());
+        StopPoint(stop);
         platform::WriteFileDurably(path, std::string_view(bytes.Data(), size));
         return;
     }
@@ -174,12 +187,15 @@ void WriteSolid(const std::string& path, const TriangleMesh& mesh) {
     try {
         switch (*format) {
             case SolidFormat::Stl: break;
-            case SolidFormat::ThreeMf: bytes = ThreeMfBytes(mesh); break;
+            case SolidFormat::ThreeMf: bytes = ThreeMfBytes(mesh, stop); break;
             case SolidFormat::Obj: bytes = ObjText(mesh); break;
         }
+    } catch (const SolidStopped&) {
+        throw;
     } catch (const platform::Error& error) {
         throw platform::Error(path + ": " + error.what());
     }
+    StopPoint(stop);
     platform::WriteFileDurably(path, bytes);
 }
 

@@ -72,6 +72,7 @@ public:
         : HeadlessControl(window, std::move(name), place), caption_(std::move(caption)) {}
 
     std::string Caption() const override { return caption_; }
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
 
 private:
     std::string caption_;

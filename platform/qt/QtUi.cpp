@@ -337,6 +337,14 @@ class QtLabel final : public QtControl<Label, QLabel> {
 public:
     using QtControl::QtControl;
     std::string Caption() const override { return FromQt(View()->text()); }
+    void SetCaption(const std::string& caption) override {
+        QLabel* label = View();
+        // Wider than one line of the label's font: wrapped, from the top.
+        label->setWordWrap(label->height() >= 2 * label->fontMetrics().height());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(ToQt(caption));
+    }
 };
 
 class QtImage final : public QtControl<ImageControl, PictureWidget> {

@@ -80,6 +80,8 @@ public:
 class Label : public Control {
 public:
     virtual std::string Caption() const = 0;
+    // Shows another text; a label taller than one line wraps it at blanks.
+    virtual void SetCaption(const std::string& caption) = 0;
 };
 
 // Shows a 24-bit raster from the control's top-left corner at its natural size. The control

@@ -31,7 +31,7 @@ protected:
 TEST_F(MenuTest, EveryMenuHasItsItems) {
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "File"),
               (std::vector<std::string>{"Open Scene...", "Open Last Scene", "Save Scene...",
-                                        "Save Picture...", "Export Mesh...", "Quit"}));
+                                        "Save Picture...", "Export Mesh...", "Export for Printing...", "Quit"}));
     // Every example, in its order.
     std::vector<std::string> examples;
     for (const app::Example& example : app::Examples()) examples.push_back(example.Title);

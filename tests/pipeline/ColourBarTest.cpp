@@ -54,4 +54,16 @@ TEST(ColourBar, WritesValuesShortly) {
     for (const auto& c : cases) EXPECT_EQ(app::ColourBarLabel(c.Value), c.Text) << c.Value;
 }
 
+// The middle label reads 0 where the range is symmetric up to rounding, and the true
+// middle otherwise, however small the range.
+TEST(ColourBar, TheMiddleOfASymmetricRangeIsZero) {
+    const struct {
+        double Low, High, Middle;
+    } cases[] = {{-0.99999999999999922, 1, 0}, {-1, 1, 0}, {-2.5, 40, 18.75}, {0, 1, 0.5},
+                 {1e-9, 3e-9, 2e-9}, {-1, 1.5, 0.25}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(app::ColourBarMiddle(c.Low, c.High), c.Middle) << c.Low << " " << c.High;
+    EXPECT_EQ(app::ColourBarLabel(app::ColourBarMiddle(-0.99999999999999922, 1)), "0");
+}
+
 }  // namespace

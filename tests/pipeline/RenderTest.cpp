@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/CommandLine.h"
+#include "app/scene/SceneConversion.h"
 #include "app/pipeline/Render.h"
 #include "platform/base/Error.h"
 #include "support/ReadBmp.h"
@@ -51,8 +52,7 @@ TEST(Render, GivesTheRecordedPicturesCountsAndErrors) {
         app::RenderOptions options;
         std::string problem;
         ASSERT_TRUE(app::ParseRenderOptions(recorded.Args, options, problem)) << problem;
-        const app::SceneFile start = app::StartingScene(options);
-        const app::Scene scene = app::SceneOf(options, start, app::SceneTextsOf(options, start, 500));
+        const app::Scene scene = app::RenderSceneOf(app::DocumentOf(options, 500));
         platform::Bitmap24 picture(500, 500);
         CountingObserver observer;
         const app::RenderResult result =

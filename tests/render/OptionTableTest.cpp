@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli/CommandLine.h"
+#include "app/scene/SceneConversion.h"
 #include "app/cli/OptionDocs.h"
 #include "app/cli/OptionTable.h"
 #include "app/pipeline/Scene.h"
@@ -123,8 +124,7 @@ TEST(OptionTableTest, SceneEditsApplyOverTheStartingScene) {
         app::RenderOptions options;
         std::string problem;
         EXPECT_TRUE(app::ParseRenderOptions(args, options, problem)) << problem;
-        const app::SceneFile start = app::StartingScene(options);
-        return app::SceneOf(options, start, app::SceneTextsOf(options, start, 500));
+        return app::RenderSceneOf(app::DocumentOf(options, 500));
     };
     const app::Scene plain = sceneOf({});
     EXPECT_FALSE(plain.LightBothSides);

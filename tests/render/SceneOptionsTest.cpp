@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cli/CommandLine.h"
+#include "app/scene/SceneConversion.h"
 #include "app/pipeline/Examples.h"
 #include "app/pipeline/Scene.h"
 #include "render/CommandInProcess.h"
@@ -23,8 +24,7 @@ app::Scene SceneOfArgs(const std::vector<std::string>& args) {
     app::RenderOptions options;
     std::string problem;
     EXPECT_TRUE(app::ParseRenderOptions(args, options, problem)) << problem;
-    const app::SceneFile start = app::StartingScene(options);
-    return app::SceneOf(options, start, app::SceneTextsOf(options, start, 500));
+    return app::RenderSceneOf(app::DocumentOf(options, 500));
 }
 
 TEST(SceneOptions, SetTheFirstSurfaceOrTheSurfaceOfTheirGroup) {

@@ -163,10 +163,11 @@ TEST(SolidCommandTest, KleinBottleIsRefusedWithItsMap) {
 }
 
 // --show-crossings changes only pixels that it paints in its own colours, and changes
-// nothing on a surface that does not cross itself.
+// nothing on a surface that does not cross itself; the sphere through the torus gets the
+// curve where the two surfaces cross.
 TEST(SolidCommandTest, ShowCrossingsPaintsOnlyTheCrossings) {
     testsupport::ScratchFolder folder;
-    for (const std::string example : {"klein", "torus"}) {
+    for (const std::string example : {"klein", "torus", "sphere-torus"}) {
         SCOPED_TRACE(example);
         const std::string plain = folder.File(example + ".png");
         const std::string marked = folder.File(example + "_crossings.png");

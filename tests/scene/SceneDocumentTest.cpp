@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/pipeline/Examples.h"
 #include "app/pipeline/Render.h"
 #include "app/pipeline/Scene.h"
 #include "app/scene/SceneConversion.h"
@@ -71,7 +72,8 @@ TEST(SceneDocument, Version2ReadsBackWhatWasWritten) {
 
     // The texture in the scene's folder is written relative to it, the bundled one by name.
     const std::string text = ReadText(path);
-    EXPECT_NE(text.find("\"version\": 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"version\": " + std::to_string(app::kSceneFormatVersion)), std::string::npos)
+        << text;
     EXPECT_NE(text.find("\"file\": \"pictures/stone.bmp\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"bundled\": \"TEXTURE.bmp\""), std::string::npos) << text;
 }
@@ -198,6 +200,111 @@ TEST(SceneDocument, DamagedVersion2FilesAreRefusedWithTheirProblem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 100));
+        try {
+            app::ParseSceneDocument(c.text, "/tmp");
+            ADD_FAILURE() << "accepted";
+        } catch (const app::SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Version 3 keeps each surface's colouring and mesh lines: every example, and a document
+// that sets every member to something other than its default, read back the same.
+TEST(SceneDocument, ColouringsAndMeshLinesTravelThroughTheFile) {
+    for (const app::Example& example : app::Examples()) {
+        SCOPED_TRACE(example.Name);
+        EXPECT_EQ(app::ParseSceneDocument(app::SceneDocumentText(example.Document, "/tmp"), "/tmp"),
+                  example.Document);
+    }
+    SceneDocument document;
+    document.Surfaces.resize(3);
+    app::Colouring& solid = document.Surfaces[0].Colours;
+    solid.Source = app::ColourSource::Solid;
+    solid.Solid = app::Colour{250, 128, 0};
+    document.Surfaces[0].Mesh = {7, app::Colour{1, 2, 3}};
+    app::Colouring& mapped = document.Surfaces[1].Colours;
+    mapped.Source = app::ColourSource::Map;
+    mapped.Map = app::ColourMapName::Twilight;
+    mapped.By = app::ColourValue::Expression;
+    mapped.Expression = "atan2 \"odd\" (r*s)";
+    mapped.RangeGiven = true;
+    mapped.RangeMin = -0.1;
+    mapped.RangeMax = 1.0 / 3;
+    document.Surfaces[2].Colours.Source = app::ColourSource::Map;
+    document.Surfaces[2].Colours.By = app::ColourValue::S;
+    document.Surfaces[2].Mesh.Every = app::kMaxMeshLineEvery;
+    document.Parameters.push_back({"twist", 0.5, -1, 1.5, 0.05});
+    const SceneDocument back = app::ParseSceneDocument(app::SceneDocumentText(document, "/tmp"), "/tmp");
+    EXPECT_EQ(back, document);
+    // A range of numbers that are not short decimals comes back bit for bit.
+    EXPECT_EQ(back.Surfaces[1].Colours.RangeMax, 1.0 / 3);
+
+    // Left out, a member keeps the texture colouring's value; the others still count.
+    const SceneDocument sparse = app::ParseSceneDocument(
+        R"({"format": "quorvane-scene", "version": 3, "surfaces": [{"colouring": {"by": "r"}, "mesh": {}}]})",
+        "/tmp");
+    app::Colouring byR;
+    byR.By = app::ColourValue::R;
+    EXPECT_EQ(sparse.Surfaces[0].Colours, byR);
+    EXPECT_EQ(sparse.Surfaces[0].Mesh, app::MeshLines{});
+}
+
+// A version-2 file had no colourings or mesh lines: such members in it are unknown ones,
+// ignored, and the file draws as the version-2 reading drew it (with the texture).
+TEST(SceneDocument, AVersion2FileIgnoresMembersOfLaterVersions) {
+    const std::string surface =
+        R"({"z": "r*s/4", "grid": [60, 40], "colouring": {"source": "solid", "solid": [255, 0, 0]},
+            "mesh": {"every": 3}, "shininess": 5})";
+    const SceneDocument v2 = app::ParseSceneDocument(
+        R"({"format": "quorvane-scene", "version": 2, "surfaces": [)" + surface + "]}", "/tmp");
+    EXPECT_EQ(v2.Surfaces[0].Colours, app::Colouring{});
+    EXPECT_EQ(v2.Surfaces[0].Mesh, app::MeshLines{});
+    const SceneDocument v3 = app::ParseSceneDocument(
+        R"({"format": "quorvane-scene", "version": 3, "surfaces": [)" + surface + "]}", "/tmp");
+    EXPECT_EQ(v3.Surfaces[0].Colours.Source, app::ColourSource::Solid);
+    EXPECT_EQ(v3.Surfaces[0].Mesh.Every, 3);
+
+    SceneDocument plain;
+    plain.Surfaces[0].Z = "r*s/4";
+    plain.Surfaces[0].GridWidth = 60;
+    plain.Surfaces[0].GridHeight = 40;
+    EXPECT_EQ(v2, plain);
+    EXPECT_TRUE(Draw(app::RenderSceneOf(v2)) == Draw(app::RenderSceneOf(plain)));
+    EXPECT_FALSE(Draw(app::RenderSceneOf(v3)) == Draw(app::RenderSceneOf(plain)));
+}
+
+TEST(SceneDocument, DamagedColouringsAndMeshLinesAreRefusedNamingTheMember) {
+    const auto file = [](const std::string& second) {
+        return R"({"format": "quorvane-scene", "version": 3, "surfaces": [{}, )" + second + "]}";
+    };
+    const struct {
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {file(R"({"colouring": "viridis"})"), "surface 2: \"colouring\" must be an object"},
+        {file(R"({"colouring": {"source": "picture"}})"),
+         "surface 2: \"colouring\" \"source\" must be \"texture\", \"solid\" or \"map\""},
+        {file(R"({"colouring": {"source": 1}})"), "\"source\" must be"},
+        {file(R"({"colouring": {"solid": [255, 0]}})"),
+         "surface 2: \"colouring\" \"solid\" must be a list of 3 whole numbers"},
+        {file(R"({"colouring": {"solid": [255, 0, 256]}})"), "\"solid\" must be from 0 to 255"},
+        {file(R"({"colouring": {"map": "rainbow"}})"),
+         "surface 2: \"colouring\" \"map\" must be one of viridis, plasma, magma, inferno, cividis, "
+         "rdbu, grey or twilight"},
+        {file(R"({"colouring": {"by": "x"}})"),
+         "\"by\" must be \"z\", \"r\", \"s\" or \"expression\""},
+        {file(R"({"colouring": {"expression": 3}})"), "surface 2: \"colouring\" \"expression\" must be a text"},
+        {file(R"({"colouring": {"range": [1]}})"), "\"range\" must be null or a list of 2 numbers"},
+        {file(R"({"colouring": {"range": [0, "1"]}})"), "\"range\" must be null or a list of 2 numbers"},
+        {file(R"({"mesh": 4})"), "surface 2: \"mesh\" must be an object"},
+        {file(R"({"mesh": {"every": -1}})"), "surface 2: \"mesh\" \"every\" must be from 0 to 100000"},
+        {file(R"({"mesh": {"every": 100001}})"), "\"every\" must be from 0 to 100000"},
+        {file(R"({"mesh": {"every": 2.5}})"), "\"every\" must be a whole number"},
+        {file(R"({"mesh": {"colour": "black"}})"), "surface 2: \"mesh\" \"colour\" must be a list of 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         try {
             app::ParseSceneDocument(c.text, "/tmp");
             ADD_FAILURE() << "accepted";

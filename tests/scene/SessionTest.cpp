@@ -207,6 +207,80 @@ TEST(Session, AMissingTextureOpensAsTheBundledOneWithANote) {
     EXPECT_FALSE(session.Modified());
 }
 
+// Every surface's texture is loaded, a picture named twice once; a surface naming none is
+// drawn with the first surface's; the render gets each further surface's own picture.
+TEST(Session, EverySurfaceHasItsTextureLoaded) {
+    FakeTextures textures;
+    textures.widths["/pictures/stone.png"] = 11;
+    textures.widths["/pictures/wood.png"] = 13;
+    Session session(textures.Loader(), "/program/TEXTURE.bmp");
+    const TextureReference stone{TextureReference::Source::File, "/pictures/stone.png"};
+    const TextureReference wood{TextureReference::Source::File, "/pictures/wood.png"};
+    app::SceneDocument document;
+    document.Surfaces.resize(5);
+    document.Surfaces[0].Texture = stone;
+    document.Surfaces[1].Texture = wood;
+    document.Surfaces[2].Texture = {};  // none
+    document.Surfaces[3].Texture = stone;
+    document.Surfaces[4].Texture = {TextureReference::Source::Bundled, {}};
+    Recorder heard(session);
+    session.Replace(document);
+    EXPECT_NE(heard.Last() & app::kTextureChanged, 0u);
+    EXPECT_EQ(textures.loaded, (std::vector<std::string>{"/pictures/stone.png", "/pictures/wood.png",
+                                                         "/program/TEXTURE.bmp"}));
+    EXPECT_EQ(session.Texture()->Width(), 11);
+    EXPECT_EQ(session.SurfaceTexture(1)->Width(), 13);
+    EXPECT_EQ(session.SurfaceTexture(2), session.Texture());
+    EXPECT_EQ(session.SurfaceTexture(3), session.Texture());
+    EXPECT_EQ(session.SurfaceTexture(4)->Width(), 7);
+    EXPECT_EQ(session.SurfaceTexture(5), nullptr);
+
+    const app::Scene scene = session.RenderScene();
+    ASSERT_EQ(scene.MoreSurfaces.size(), 4u);
+    EXPECT_EQ(scene.MoreSurfaces[0].Texture, session.SurfaceTexture(1));
+    EXPECT_EQ(scene.MoreSurfaces[1].Texture, nullptr) << "drawn with the render's texture";
+    EXPECT_EQ(scene.MoreSurfaces[2].Texture, nullptr);
+    EXPECT_EQ(scene.MoreSurfaces[3].Texture, session.SurfaceTexture(4));
+
+    // A further surface's picture loaded by hand: one undoable step; nothing read again.
+    textures.loaded.clear();
+    session.LoadTexture("/pictures/stone.png", 1);
+    EXPECT_EQ(session.Document().Surfaces[1].Texture, stone);
+    EXPECT_EQ(session.SurfaceTexture(1), session.Texture());
+    EXPECT_EQ(textures.loaded, (std::vector<std::string>{"/pictures/stone.png"}));
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.SurfaceTexture(1)->Width(), 13);
+    EXPECT_THROW(session.LoadTexture("/pictures/stone.png", 9), std::out_of_range);
+
+    // A further surface's picture that cannot be read leaves everything as it was.
+    app::SceneDocument broken = document;
+    broken.Surfaces[2].Texture = {TextureReference::Source::File, "/pictures/gone.png"};
+    broken.Surfaces[0].Z = "0";
+    EXPECT_THROW(session.Replace(broken), std::runtime_error);
+    EXPECT_EQ(session.Document(), document);
+    EXPECT_EQ(session.SurfaceTexture(1)->Width(), 13);
+}
+
+// In a scene file every surface's missing texture gives way to the bundled one, each with
+// its note.
+TEST(Session, MissingTexturesOfFurtherSurfacesOpenAsTheBundledOne) {
+    ScratchFolder folder;
+    FakeTextures textures;
+    const std::string stone = folder.File("stone.png");
+    std::ofstream(stone) << "a picture";
+    textures.widths[stone] = 11;
+    Session session(textures.Loader(), "/program/TEXTURE.bmp");
+    const std::string path = folder.File("two.json");
+    std::ofstream(path) << R"({"format": "quorvane-scene", "version": 2, "surfaces": [
+        {"texture": {"file": "stone.png"}}, {"texture": {"file": "/old/wood.png"}}]})";
+    const std::vector<std::string> notes = session.Open(path);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("/old/wood.png"), std::string::npos) << notes[0];
+    EXPECT_EQ(session.Texture()->Width(), 11);
+    EXPECT_EQ(session.SurfaceTexture(1)->Width(), 7);
+    EXPECT_EQ(session.Document().Surfaces[1].Texture.From, TextureReference::Source::Bundled);
+}
+
 TEST(Session, StartKeepsTheDocumentItRead) {
     FakeTextures textures;
     Session session(textures.Loader(), "/program/TEXTURE.bmp");

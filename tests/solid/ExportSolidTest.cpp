@@ -2,6 +2,7 @@
 // that crosses itself.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -204,6 +205,41 @@ TEST(ExportSolid, DegenerateSurfacesAreRefusedOrWrittenSound) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+}  // namespace
+
+namespace {
+
+// Stop: a flag already set ends the export at its first look, and one set while lib3mf
+// writes ends the writing through lib3mf's progress callback; the file stays as it was.
+// A flag that stays clear changes nothing: the same solid, the same bytes.
+TEST(ExportSolid, StopEndsItBetweenStepsAndWhileLib3mfWritesLeavingTheFileAsItWas) {
+    testsupport::ScratchFolder folder;
+    app::Scene torus = solidtest::ExampleScene("torus");
+    torus.TextureWidth = 60;
+    torus.TextureHeight = 40;
+    std::atomic<bool> stop{true};
+    for (const char* name : {"kept.stl", "kept.3mf", "kept.obj"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.File(name);
+        { std::ofstream(path) << "what was there"; }
+        EXPECT_THROW(ExportSolid(torus, path, {"2mm", "80mm", &stop}), SolidStopped);
+        EXPECT_THROW(MapCrossings(torus, 0, 0, &stop), SolidStopped);
+        EXPECT_EQ(ReadAll(path), "what was there");
+    }
+    // lib3mf's own writing asks the flag as it goes.
+    const BuiltSolid built = BuildSolid(torus, {"2mm", "80mm"});
+    EXPECT_THROW(ThreeMfBytes(built.Mesh, &stop), SolidStopped);
+    EXPECT_THROW(WriteSolid(folder.File("kept.3mf"), built.Mesh, &stop), SolidStopped);
+    EXPECT_EQ(ReadAll(folder.File("kept.3mf")), "what was there");
+
+    stop = false;
+    const SolidResult result = ExportSolid(torus, folder.File("written.stl"), {"2mm", "80mm", &stop});
+    EXPECT_EQ(result.Triangles, built.Result.Triangles);
+    EXPECT_EQ(ReadAll(folder.File("written.stl")), StlBytes(built.Mesh));
+    // (lib3mf gives each file new UUIDs, so the bytes differ from write to write.)
+    EXPECT_EQ(ThreeMfBytes(built.Mesh, &stop).rfind("PK", 0), 0u);
 }
 
 }  // namespace
