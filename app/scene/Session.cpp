@@ -75,6 +75,14 @@ void Session::EndGesture() {
     Notify(kHistoryChanged);
 }
 
+void Session::ForgetHistory() {
+    gestureStart_.reset();
+    if (undo_.empty() && redo_.empty()) return;
+    undo_.clear();
+    redo_.clear();
+    Notify(kHistoryChanged);
+}
+
 bool Session::Undo() {
     EndGesture();
     if (undo_.empty()) return false;

@@ -58,6 +58,10 @@ public:
     void EndGesture();
     bool InGesture() const { return gestureStart_.has_value(); }
 
+    // Forgets every step Undo and Redo could take: the document as it stands is where Undo
+    // stops (a page that opens on a scene of its own rather than the start-up one).
+    void ForgetHistory();
+
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     // Brings back the document before the last step (after it, for Redo), with its

@@ -121,6 +121,32 @@ TEST(Session, AGestureIsOneStep) {
     EXPECT_FALSE(session.CanUndo());
 }
 
+TEST(Session, ForgettingTheHistoryMakesTheDocumentWhereUndoStops) {
+    FakeTextures textures;
+    Session session(textures.Loader(), "/program/TEXTURE.bmp");
+    session.SetField(app::kFieldZ, "r*s");
+    session.SetField(app::kFieldDist, "20");
+    ASSERT_TRUE(session.Undo());
+    ASSERT_TRUE(session.CanRedo());
+    session.BeginGesture();
+    session.SetField(app::kFieldAlfaView, "61.00");
+    Recorder heard(session);
+    session.ForgetHistory();
+    EXPECT_EQ(heard.all, std::vector<unsigned>{app::kHistoryChanged});
+    EXPECT_FALSE(session.CanUndo());
+    EXPECT_FALSE(session.CanRedo());
+    EXPECT_FALSE(session.InGesture()) << "a gesture that ran leaves no step either";
+    session.EndGesture();
+    EXPECT_FALSE(session.CanUndo());
+    EXPECT_EQ(session.Document().Surfaces[0].Z, "r*s");
+    EXPECT_EQ(session.Document().AlfaView, "61.00");
+    // Edits after it are undone back to it, and no further.
+    session.SetField(app::kFieldDist, "30");
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.Document().Dist, "10");
+    EXPECT_FALSE(session.Undo());
+}
+
 TEST(Session, TheTextureFollowsTheDocument) {
     FakeTextures textures;
     textures.widths["/pictures/stone.png"] = 11;
