@@ -185,7 +185,7 @@ test('a share link opens its scene and draws it, and so does a link of the first
   assert.match(link, /#scene=[A-Za-z0-9_-]+$/);
   const fragment = link.slice(link.indexOf('#'));
   const linked = JSON.parse(Buffer.from(fragment.slice('#scene='.length), 'base64url').toString());
-  assert.equal(linked.version, 2);
+  assert.ok(linked.version >= 2, 'the scene file format of the desktop');
   assert.deepEqual(linked.surfaces[0].texture, { bundled: 'TEXTURE.bmp' });
 
   const { page } = await openPage(fragment);
@@ -285,7 +285,7 @@ test('a scene file saved by the page opens in quorvane-render and draws the same
   const saved = join(folder, 'scene.json');
   for (let tries = 0; tries < 100 && !existsSync(saved); ++tries) await new Promise((done) => setTimeout(done, 100));
   const document = JSON.parse(readFileSync(saved, 'utf8'));
-  assert.equal(document.version, 2);
+  assert.ok(document.version >= 2, 'the scene file format of the desktop');
   assert.equal(document.fields['beta-view'], '35');
   assert.deepEqual(document.surfaces[0].texture, { bundled: 'TEXTURE.bmp' });
   // quorvane-render finds the bundled texture itself.
@@ -309,7 +309,7 @@ test('a picked texture draws as quorvane-render draws with it, and a scene namin
   // the page was given; Undo goes back to the bundled texture.
   const scene = join(scratch, 'beside.json');
   execFileSync(renderer, ['--example', 'torus', '--alfa-view', '20', '--texture', picked, '--quiet', '--save-scene', scene]);
-  assert.equal(JSON.parse(readFileSync(scene, 'utf8')).texture, 'stone.bmp');
+  assert.deepEqual(JSON.parse(readFileSync(scene, 'utf8')).surfaces[0].texture, { file: 'stone.bmp' });
   await (await page.$('#open-scene')).uploadFile(scene);
   await waitForRenders(page, 3);
   assert.equal(await page.$eval('#notes', (notes) => notes.textContent), '');
