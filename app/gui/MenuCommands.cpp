@@ -104,27 +104,6 @@ void Application::SaveScene() {
     RememberFolder(path);
 }
 
-void Application::ExportMesh() {
-    TControl_Panel& panel = *Control_Panel;
-    if (!panel.CanRenderView()) throw platform::Error("Load a texture first");
-    std::string path;
-    if (!Ui.RunSaveDialog(kMeshFilter, LastFolder(), path)) return;
-    // The panel's scene walked afresh, with its records kept, by a renderer of its own: the
-    // view's renderer belongs to the render thread, and the view's picture stays.
-    const Scene scene = panel.ReadScene();
-    app::Renderer exporter;
-    exporter.KeepWalk = true;
-    platform::Bitmap24 scratch(16, 16);
-    RenderObserver silent;
-    const RenderResult result = exporter.Render(scene, FormOfTexture->Picture, scratch, silent);
-    if (exporter.WalkRecordCount() == 0)
-        throw platform::Error("The surface cannot be walked: " + result.ErrorText);
-    const MeshFiles files =
-        app::ExportMesh(path, MeshSourceOf(exporter, scene, FormOfTexture->Picture));
-    if (!files.TexturePath.empty()) platform::SavePicture(FormOfTexture->Picture, files.TexturePath);
-    RememberFolder(path);
-}
-
 void Application::ApplyExample(const Example& example) {
     TControl_Panel& panel = *Control_Panel;
     // The example brings its texture (the bundled one) and its background; a texture that

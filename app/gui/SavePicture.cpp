@@ -10,6 +10,7 @@
 
 #include "app/gui/Application.h"
 #include "app/gui/PictureSize.h"
+#include "app/gui/StopObserver.h"
 #include "app/pipeline/ErrorDescription.h"
 #include "app/pipeline/RenderPicture.h"
 #include "platform/base/Error.h"
@@ -21,17 +22,6 @@ namespace app {
 namespace {
 
 constexpr const char* kErrorCaption = "Error";
-
-// Ends the render when the save is called off.
-class StopObserver final : public RenderObserver {
-public:
-    explicit StopObserver(const std::atomic<bool>& stop) : stop_(stop) {}
-    // Asked on the render's second thread too: an atomic read only.
-    bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
-
-private:
-    const std::atomic<bool>& stop_;
-};
 
 // Draws scene at size and writes it to path (PNG or BMP by its extension): exactly what
 // quorvane-render --size and --antialias write for that scene. Raises platform::Error with

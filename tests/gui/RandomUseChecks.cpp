@@ -69,12 +69,6 @@ int64_t DifferingPixels(const platform::Bitmap24& a, const platform::Bitmap24& b
 bool RandomUseDriver::Settle(bool panelTouched) {
     QApplication::processEvents();
     const qint64 gap = heartbeat_.LongestGapMs();
-    if (meshExportStep_) {
-        // File > Export Mesh walks the surface on the event loop's thread: counted apart
-        // and reported, so that the other steps are still held to the limit.
-        meshExportBlockMs_ = std::max(meshExportBlockMs_, gap);
-        return CheckAgreement(panelTouched);
-    }
     longestBlockMs_ = std::max(longestBlockMs_, gap);
     if (gap > maxBlockMs_) {
         // A gap the thread spent working fails; one it spent waiting for a core while the
@@ -123,7 +117,7 @@ bool RandomUseDriver::CheckAgreement(bool panelTouched) {
 
     const std::string expected = ExpectedCaption(session);
     const std::string caption = ViewWidget()->windowTitle().toStdString();
-    const bool saving = application_->PictureSaves->Busy();
+    const bool saving = application_->Renders->SaveBusy();
     if (caption != expected &&
         !(saving && caption.rfind(expected + " - saving a picture of", 0) == 0))
         return Fail("the view's title is \"" + caption + "\", the session's \"" + expected + "\"" +
@@ -158,7 +152,7 @@ bool RandomUseDriver::WaitUntilIdle(int timeoutMs) {
     app::Application& application = *application_;
     return QTest::qWaitFor(
         [&] {
-            return !application.Control_Panel->Rendering() && !application.PictureSaves->Busy();
+            return !application.Control_Panel->Rendering() && !application.Renders->SaveBusy();
         },
         timeoutMs);
 }

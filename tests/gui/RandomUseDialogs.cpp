@@ -95,8 +95,6 @@ void RandomUseDriver::AnswerDialog(QWidget& widget, bool lastChance) {
         const std::string name = forced ? forcedFile_ : ChooseFile(save, filters);
         Note(std::string("  ") + (save ? "save" : "open") + " dialog: " + (cancel ? "cancel" : name));
         if (cancel) return dialog->reject();
-        // The mesh is walked on the event loop's thread (reported, not mended here).
-        if (KindOf(filters) == FileKind::Mesh) meshExportStep_ = true;
         if (!filters.isEmpty() && !forced)
             files->selectNameFilter(filters[static_cast<int>(dialogRandom_() % filters.size())]);
         // Typed into the name field, as a user may type a whole path.

@@ -114,7 +114,6 @@ void RandomUseDriver::BeginStep() {
     ++steps_;
     dialogRandom_.seed(seed_ * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(steps_));
     boxesThisStep_.clear();
-    meshExportStep_ = false;
     answerer_.NewStep();
     heartbeat_.Arm();
 }

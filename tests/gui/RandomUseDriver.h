@@ -78,7 +78,6 @@ public:
     int64_t ErrorBoxes() const { return errorBoxes_; }
     qint64 LongestBlockMs() const { return longestBlockMs_; }
     // The longest block of a step that exported a mesh (walked on the event loop's thread).
-    qint64 MeshExportBlockMs() const { return meshExportBlockMs_; }
     // Gaps over the limit that the thread spent waiting for a core on an overloaded machine.
     int64_t DescheduledGaps() const { return descheduledGaps_; }
     // The error boxes seen, by their text's first line, with how often.
@@ -153,9 +152,7 @@ private:
     int64_t dialogsAnswered_ = 0;
     int64_t errorBoxes_ = 0;
     qint64 longestBlockMs_ = 0;
-    qint64 meshExportBlockMs_ = 0;
     int64_t descheduledGaps_ = 0;
-    bool meshExportStep_ = false;
     int64_t maxBlockMs_ = 200;
     std::map<std::string, int> errorBoxTexts_;
     // The boxes of the step that runs: caption and text.

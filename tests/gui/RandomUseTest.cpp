@@ -95,8 +95,7 @@ void PrintSummary(const RandomUseDriver& driver, double seconds) {
               << driver.PicturesCompared() << " finished, their pictures pixel for pixel), "
               << driver.DialogsAnswered() << " dialogs answered, " << driver.ErrorBoxes()
               << " message boxes, longest block of the event loop " << driver.LongestBlockMs()
-              << " ms (limit " << driver.MaxBlockMs() << " ms), of a mesh export "
-              << driver.MeshExportBlockMs() << " ms, " << driver.DescheduledGaps()
+              << " ms (limit " << driver.MaxBlockMs() << " ms), " << driver.DescheduledGaps()
               << " longer gaps spent waiting for a core on an overloaded machine\n";
     for (const auto& [text, count] : driver.ErrorBoxTexts())
         std::cout << "  " << count << " x " << text.substr(0, 150) << "\n";

@@ -153,7 +153,7 @@ TEST_F(SavePictureSizeTest, TheCaptionFollowsTheSceneEditedAndSavedWhileThePictu
     ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"2000", 1});
     ui.saveDialogAnswers.push_back(scratch.File("later.png"));
     ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "File", "Save Picture..."));
-    ASSERT_TRUE(application->PictureSaves->Busy());
+    ASSERT_TRUE(application->Renders->SaveBusy());
     // The scene saved, then edited, while the picture is drawn: the caption says both.
     Panel().Session().Save(scratch.File("mine.json"));
     EXPECT_EQ(application->Draw3DWindow->Caption(),

@@ -1,0 +1,66 @@
+// File > Export Mesh: the panel's scene walked afresh and written as a mesh (OBJ with its
+// texture, STL or PLY by the file's extension). The walk of a large grid takes seconds, so
+// it runs as a job of the session's save thread, like a picture saved at another size: the
+// window stays responsive, Stop calls it off, and the caption says it runs.
+#include <atomic>
+#include <string>
+#include <utility>
+
+#include "app/gui/Application.h"
+#include "app/gui/StopObserver.h"
+#include "app/pipeline/MeshExport.h"
+#include "app/pipeline/Render.h"
+#include "platform/base/Error.h"
+#include "platform/io/Picture.h"
+
+namespace app {
+
+namespace {
+
+// Walks scene with its records kept, by a renderer of its own (the view's belongs to the
+// render thread), and writes the mesh; writes nothing when stop became true first.
+void WriteMeshFiles(const Scene& scene, const platform::Bitmap24& texture,
+                    const std::string& path, const std::atomic<bool>& stop) {
+    app::Renderer exporter;
+    exporter.KeepWalk = true;
+    platform::Bitmap24 scratch(16, 16);
+    StopObserver observer(stop);
+    const RenderResult result = exporter.Render(scene, texture, scratch, observer);
+    if (result.Stopped || stop.load()) return;
+    if (exporter.WalkRecordCount() == 0)
+        throw platform::Error("The surface cannot be walked: " + result.ErrorText);
+    const MeshFiles files = app::ExportMesh(path, MeshSourceOf(exporter, scene, texture));
+    if (!files.TexturePath.empty()) platform::SavePicture(texture, files.TexturePath);
+}
+
+}  // namespace
+
+void Application::ExportMesh() {
+    TControl_Panel& panel = *Control_Panel;
+    if (!panel.CanRenderView()) throw platform::Error("Load a texture first");
+    if (Renders->SaveBusy())
+        throw platform::Error("A picture or mesh is still being written; wait until it ends");
+    std::string path;
+    if (!Ui.RunSaveDialog(kMeshFilter, LastFolder(), path)) return;
+    Scene scene = panel.ReadScene();
+    captionNote_ = " - exporting a mesh...";
+    ShowCaption();
+    Renders->Save(
+        [scene = std::move(scene), texture = FormOfTexture->Picture,
+         path](const std::atomic<bool>& stop) {
+            WriteMeshFiles(scene, texture, path, stop);
+            return std::string();
+        },
+        [this, path](const std::string& problem) {
+            captionNote_.clear();
+            ShowCaption();
+            if (!problem.empty()) {
+                Ui.ShowErrorBox(Ui.ApplicationTitle(),
+                                platform::ErrorBoxText("The mesh was not exported: " + problem));
+                return;
+            }
+            RememberFolder(path);
+        });
+}
+
+}  // namespace app
