@@ -1,7 +1,7 @@
 // File > Export Mesh: the panel's scene walked afresh and written as a mesh (OBJ with its
 // texture, STL or PLY by the file's extension). The walk of a large grid takes seconds, so
 // it runs as a job of the session's save thread, like a picture saved at another size: the
-// window stays responsive, Stop calls it off, and the caption says it runs.
+// window stays responsive, closing the program calls it off, and the caption says it runs.
 #include <atomic>
 #include <string>
 #include <utility>
