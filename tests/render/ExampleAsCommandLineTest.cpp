@@ -16,12 +16,24 @@ namespace {
 
 class ExampleAsCommandLineTest : public apptest::AppHarness {};
 
+// Under ThreadSanitizer (scripts/tsan.sh), where every picture takes many times longer, one
+// example of each way of drawing (the painter's sort, the depth test): the threads are the
+// same for every example.
+bool Checked(const app::Example& example) {
+#if defined(__SANITIZE_THREAD__)
+    return std::string(example.Name) == "torus" || std::string(example.Name) == "boy";
+#else
+    (void)example;
+    return true;
+#endif
+}
+
 TEST_F(ExampleAsCommandLineTest, EveryMenuExampleDrawsTheCommandLinesPicture) {
     const std::string texture = std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp";
     std::filesystem::copy_file(texture, application->ProgramFolder + "TEXTURE.bmp",
                                std::filesystem::copy_options::overwrite_existing);
     for (const app::Example& example : app::Examples()) {
-        if (!app::HeldByDocument(example)) continue;
+        if (!app::HeldByDocument(example) || !Checked(example)) continue;
         SCOPED_TRACE(example.Name);
         ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "Examples", example.Title));
         FinishRenders();
