@@ -7,7 +7,7 @@
 // - BM_NewViewRedraws: the same with RenderView after one kept walk: the records are drawn
 //   again with the new eye's depth keys, sorted and painted (walk_ms is the re-keying).
 // - BM_DragThroughPanel: the desktop program on the headless backend, one pointer move of
-//   a drag per picture, through the panel's fields and the render thread until the
+//   a drag per picture, through the panel's fields and the session's render scheduler until the
 //   finished picture has been copied into the shown one.
 //
 // items_per_second is pictures per second of wall time.

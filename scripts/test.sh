@@ -39,7 +39,8 @@ step "sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DQUORVANE_PRECOMPILED_HEADERS=ON
 cmake --build build-asan -j"$jobs"
-UBSAN_OPTIONS=print_stacktrace=1 \
+# The desktop's random use runs for a minute here (a few seconds in the optimised build).
+UBSAN_OPTIONS=print_stacktrace=1 QUORVANE_RANDOM_USE_SECONDS=60 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 step "ThreadSanitizer"

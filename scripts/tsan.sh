@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The threads under ThreadSanitizer: builds, in build-tsan, only the test programs whose
 # tests drive the threads (tests/CMakeLists.txt names them: the core's walk, painter and
-# render; the session's render scheduler; the command line and the desktop's picture
-# saves; the render thread behind the windows) and runs their tests. Any report of a data
+# render; the session's render scheduler, alone and behind the windows; the command line and
+# the desktop's picture saves) and runs their tests. Any report of a data
 # race, a lock-order inversion or a thread leak ends the test that made it with a failure
 # (halt_on_error). Prints the time the step took.
 #

@@ -38,9 +38,18 @@ sources=(
     "$root"/web/src/*.cpp
 )
 # The same arithmetic rules as the native build: no contraction, no fast-math; exceptions on,
-# as the scene reader and the render raise them.
-flags=(-std=c++20 -O2 -DNDEBUG -fexceptions -ffp-contract=off -fno-fast-math -Wall -Wextra
+# as the scene reader and the render raise them. Optimised as QUORVANE_WEB_OPT says (for
+# comparing builds; BENCHMARKS.md): by default -O3 with WebAssembly's 128-bit vector
+# instructions, which every browser of the last years runs; both keep IEEE arithmetic, so
+# the pictures stay the desktop's bytes.
+read -r -a optimise <<<"${QUORVANE_WEB_OPT:--O3 -msimd128}"
+flags=(-std=c++20 "${optimise[@]}" -DNDEBUG -fexceptions -ffp-contract=off -fno-fast-math -Wall -Wextra
        -I"$root" -I"$out/include")
+# Objects compiled with other flags are compiled again.
+if [[ "$(cat "$out/flags" 2>/dev/null)" != "${flags[*]}" ]]; then
+    rm -f "$objects"/*.o "$objects-threads"/*.o
+    echo "${flags[*]}" >"$out/flags"
+fi
 
 # The threaded build: a render uses the browser's cores, at most this many threads. Its pool
 # of threads is started with the module (a thread asked for beyond the pool would only
@@ -91,20 +100,21 @@ needsLink() { # module -> whether it is missing or older than an object of objec
     return 1
 }
 
-# One module for the page (scene texts), its worker (the renders) and node (the exactness
-# checks); the memory grows with the texture and the grid.
+# One module for the page (its session: the document, its edits and files), its worker (the
+# renders) and node (the exactness checks); the memory grows with the texture and the grid.
+# The page writes the files the user picks into the module's memory file system (FS).
 objectsOf "$objects"
-needsLink "$site/quorvane.js" && em++ -O2 -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
+needsLink "$site/quorvane.js" && em++ "${optimise[@]}" -fexceptions "${objectList[@]}" -o "$site/quorvane.js" \
     -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker,node \
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS \
     -sEXPORTED_FUNCTIONS=_malloc,_free
 # The threaded module, for the worker of a cross-origin isolated page (its pool's threads are
 # workers of their own, quorvane-threads.worker.js). The memory is shared and grows as the
 # other's; the linker's warning that a growing shared memory slows JavaScript's access to it
 # is left out: the worker touches the memory only to pass a texture in and a picture out.
 objectsOf "$objects-threads"
-if needsLink "$site/quorvane-threads.js" && ! linked="$(em++ -O2 -fexceptions -pthread "${objectList[@]}" -o "$site/quorvane-threads.js" \
+if needsLink "$site/quorvane-threads.js" && ! linked="$(em++ "${optimise[@]}" -fexceptions -pthread "${objectList[@]}" -o "$site/quorvane-threads.js" \
     -sMODULARIZE=1 -sEXPORT_NAME=createQuorvane -sENVIRONMENT=web,worker \
     "-sPTHREAD_POOL_SIZE=$pool" -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 \

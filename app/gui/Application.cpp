@@ -1,6 +1,8 @@
 #include "app/gui/Application.h"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
@@ -31,8 +33,13 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     SceneSession = std::make_unique<app::Session>(
         [](const std::string& path) { return platform::LoadPicture(path); },
         ProgramFolder + kBundledTextureName);
-    Control_Panel = std::make_unique<TControl_Panel>(ui, *SceneSession, Renderer, Picture,
-                                                     Draw3DImage, *Draw3DWindow, ProgramFolder);
+    Control_Panel = std::make_unique<TControl_Panel>(ui, *SceneSession, Picture, Draw3DImage,
+                                                     *Draw3DWindow, ProgramFolder);
+    // Its reports run as handlers of the event loop, on the windows' thread.
+    Renders = std::make_unique<RenderScheduler>(
+        [&ui](std::function<void()> handler) { ui.Post(std::move(handler)); }, Renderer, Picture,
+        *Control_Panel);
+    Control_Panel->UseRenders(*Renders);
     Control_Panel->Window->Show();
 
     FormOfTexture = std::make_unique<TFormOfTexture>(ui);
@@ -42,8 +49,15 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
     Draw3DWindow->AddContextAction("Stop", [this] { StopRender(); });
 
+    RenderHintLine = Draw3DWindow->AddLabel("RenderHintLine", platform::Rect{6, 456, 488, 40}, "");
+    RenderHintLine->SetVisible(false);
+    Control_Panel->OnRendersDone = [this](const RenderResult& result) { ShowRenderHints(result); };
+    SceneParts = std::make_unique<ScenePartsWindow>(
+        ui, *SceneSession,
+        SceneViewActions{[this] { Control_Panel->CommitFields(); },
+                         [this] { return RedrawAfterEdit(); }});
+
     Navigation = std::make_unique<ViewNavigation>(*Control_Panel);
-    PictureSaves = std::make_unique<PictureSaveThread>(ui);
     Draw3DImage->SetOnPointer(
         [this](const platform::PointerEvent& event) { Navigation->Pointer(event); });
     Draw3DWindow->SetOnKey([this](platform::Key key) { return Navigation->Key(key); });
@@ -61,16 +75,12 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     sessionListener_ = SceneSession->Listen([this](unsigned changes) { FollowSession(changes); });
 }
 
+Application::~Application() {
+    if (Renders) Renders->Shutdown();
+}
+
 void Application::FollowSession(unsigned changes) {
-    if (changes & (kFileChanged | kDocumentChanged)) {
-        // The scene's file name, and a mark while the document has changes not saved.
-        const std::string& file = SceneSession->FilePath();
-        std::string caption = kViewCaption;
-        if (!file.empty())
-            caption = std::filesystem::path(file).filename().string() + " - " + caption;
-        if (SceneSession->Modified()) caption = "*" + caption;
-        Draw3DWindow->SetCaption(caption);
-    }
+    if (changes & (kFileChanged | kDocumentChanged)) ShowCaption();
     if (changes & kDocumentChanged)
         for (const SceneOptionInfo& option : kSceneOptions)
             Draw3DWindow->SetMenuChecked("Options", option.MenuText,
@@ -79,6 +89,15 @@ void Application::FollowSession(unsigned changes) {
     // Without a texture (Undo past its load) the view is empty again and says what to do.
     if ((changes & kTextureChanged) && !SceneSession->HasTexture() && FirstStartHint != nullptr)
         FirstStartHint->SetVisible(true);
+}
+
+void Application::ShowCaption() {
+    // The scene's file name, and a mark while the document has changes not saved.
+    const std::string& file = SceneSession->FilePath();
+    std::string caption = kViewCaption;
+    if (!file.empty()) caption = std::filesystem::path(file).filename().string() + " - " + caption;
+    if (SceneSession->Modified()) caption = "*" + caption;
+    Draw3DWindow->SetCaption(caption + captionNote_);
 }
 
 void Application::StopRender() { Control_Panel->StopRender(); }

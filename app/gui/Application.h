@@ -6,11 +6,12 @@
 
 #include "app/gui/ControlPanel.h"
 #include "app/gui/ExportForPrintingDialog.h"
-#include "app/gui/PictureSaveThread.h"
+#include "app/gui/ScenePartsWindow.h"
 #include "app/gui/UnitOfTexture.h"
 #include "app/pipeline/Examples.h"
 #include "app/gui/ViewNavigation.h"
 #include "app/pipeline/Render.h"
+#include "app/scene/RenderScheduler.h"
 #include "app/scene/Session.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Download.h"
@@ -38,11 +39,14 @@ public:
     // folder, the blocking download of the default texture, the panel shown, the texture
     // window created hidden.
     explicit Application(platform::Ui& ui, const ApplicationOptions& options = {});
+    // Ends the render threads first: nothing is reported to windows on their way out.
+    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     platform::Ui& Ui;
-    // The render pipeline's storage, reserved once for every Start.
+    // The render pipeline's storage, reserved once for every Start; the render thread's
+    // from start-up on.
     app::Renderer Renderer;
     // The view's 500 by 500 picture.
     platform::Bitmap24 Picture;
@@ -55,6 +59,10 @@ public:
     std::string ProgramFolder;
     // The scene being edited: the panel, the menus, the swatch and the title follow it.
     std::unique_ptr<app::Session> SceneSession;
+    // The session's renders beside it: Start, the changes of the view, Stop and the
+    // pictures saved at a size of their own, drawn off the event loop's thread and reported
+    // through it to the panel, its display (created after it, ended before it goes).
+    std::unique_ptr<RenderScheduler> Renders;
     std::unique_ptr<TControl_Panel> Control_Panel;
     // The view's line that says what to do, until the first Start.
     platform::Label* FirstStartHint = nullptr;
@@ -64,8 +72,8 @@ public:
     std::unique_ptr<TFormOfTexture> FormOfTexture;
     // The mouse and the keys on the view.
     std::unique_ptr<ViewNavigation> Navigation;
-    // Saves of pictures at a size of their own, drawn off the event loop's thread.
-    std::unique_ptr<PictureSaveThread> PictureSaves;
+    // The surfaces, their colours and the parameters with their sliders (hidden at start-up).
+    std::unique_ptr<ScenePartsWindow> SceneParts;
 
     // Filter of the view's "Save picture..." dialog.
     static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";
@@ -100,6 +108,18 @@ public:
     // and starts.
     void ApplyExample(const Example& example);
     void ShowTextureWindow();
+    void ShowSceneParts();
+    // View > Zoom to Fit (ViewCommands.cpp): the picture window that shows every surface
+    // whole, with a margin and square pixels, then the picture of it.
+    void ZoomToFit();
+    // The hint line at the foot of the view: what a finished picture suggests (RenderHints),
+    // hidden when there is nothing to say.
+    void ShowRenderHints(const RenderResult& result);
+    platform::Label* RenderHintLine = nullptr;
+    // The picture drawn again from the document after an edit outside the panel's fields
+    // (an option, a slider, a colour), as after a change of the view. False when a field of
+    // the panel is no number (its box has been shown).
+    bool RedrawAfterEdit();
     // Edit > Undo and Redo: the fields typed so far count as an edit first; the picture is
     // drawn again for the document brought back.
     void Undo();
@@ -115,6 +135,11 @@ private:
     void RememberFolder(const std::string& path);
     // The view's caption, the Options marks and the hint follow the session.
     void FollowSession(unsigned changes);
+    // The view's caption: the scene's file name and the unsaved-changes mark from the
+    // session, then what runs meanwhile (captionNote_), so that either may change first.
+    void ShowCaption();
+    // What the caption tells after the session's part while a picture is being saved.
+    std::string captionNote_;
     int sessionListener_ = 0;
 };
 

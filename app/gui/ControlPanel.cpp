@@ -20,14 +20,11 @@ const char* Initial(SceneField field) { return kSceneFields[field].InitialText; 
 
 }  // namespace
 
-TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session, Renderer& renderer,
+TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session,
                                platform::Bitmap24& picture, platform::ImageControl* pictureView,
                                platform::Window& draw3DWindow, std::string programFolder)
-    : ProgramFolder(std::move(programFolder)), ui_(ui), session_(session), renderer_(renderer),
-      picture_(picture),
-      pictureView_(pictureView), draw3DWindow_(draw3DWindow),
-      renders_(std::make_unique<RenderThread>(ui, renderer, picture,
-                                              static_cast<RenderDisplay&>(*this))) {
+    : ProgramFolder(std::move(programFolder)), ui_(ui), session_(session), picture_(picture),
+      pictureView_(pictureView), draw3DWindow_(draw3DWindow) {
     Window = ui.CreateWindow("Control_Panel");
     Window->SetCaption("Control Panel");
     Window->Move(162, 110);
@@ -40,21 +37,25 @@ TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session, Renderer
 
 TControl_Panel::~TControl_Panel() {
     session_.Unlisten(listener_);
-    renders_->Shutdown();
+    // No report reaches the panel once it begins to go.
+    if (renders_ != nullptr) renders_->Shutdown();
 }
 
 void TControl_Panel::Follow(unsigned changes) {
     const SceneDocument& document = session_.Document();
-    if (changes & kDocumentChanged) {
+    // The surface fields show the surface selected in the surface list.
+    const std::size_t selected = session_.SelectedSurface();
+    if (changes & (kDocumentChanged | kSelectionChanged)) {
         // Only the fields whose text differs, so that a field being typed in keeps its place.
         for (int field = 0; field < kSceneFieldCount; ++field) {
-            const std::string& text = FieldText(document, static_cast<SceneField>(field));
+            const std::string& text =
+                FieldText(document, static_cast<SceneField>(field), selected);
             if (FieldEdit(field)->Text() != text) FieldEdit(field)->SetText(text);
         }
         ShowBackground(document.Background);
         // The texture window takes the grid when the document's grid changes; a size the
         // user gave the window meanwhile counts when the fields are committed.
-        const SurfaceDocument& surface = document.Surfaces.front();
+        const SurfaceDocument& surface = document.Surfaces.at(selected);
         const std::pair<int32_t, int32_t> grid{surface.GridWidth, surface.GridHeight};
         if (FormOfTexture != nullptr && grid != shownGrid_) {
             FormOfTexture->Window->SetClientSize(grid.first, grid.second);
@@ -66,7 +67,8 @@ void TControl_Panel::Follow(unsigned changes) {
             FormOfTexture->SetPicture(*session_.Texture());
         if (!session_.HasTexture()) ClearPictures();
         // A Start that runs keeps its button disabled until it ends.
-        Start_Button->SetEnabled(session_.HasTexture() && !startRunning_);
+        Start_Button->SetEnabled(session_.HasTexture() &&
+                                 (renders_ == nullptr || !renders_->StartRunning()));
     }
 }
 
@@ -201,18 +203,20 @@ SceneTexts TControl_Panel::FieldTexts() const {
 
 void TControl_Panel::CommitFields() {
     // The texts and the texture window's size (the user may have resized it) in one step.
+    // The surface fields belong to the surface selected in the surface list.
     const SceneTexts texts = FieldTexts();
-    const SurfaceDocument& surface = session_.Document().Surfaces.front();
+    const std::size_t selected = session_.SelectedSurface();
+    const SurfaceDocument& surface = session_.Document().Surfaces.at(selected);
     const int32_t width = FormOfTexture != nullptr ? FormOfTexture->ImageWidth() : surface.GridWidth;
     const int32_t height = FormOfTexture != nullptr ? FormOfTexture->ImageHeight() : surface.GridHeight;
-    if (texts == TextsOf(session_.Document()) && width == surface.GridWidth &&
+    if (texts == TextsOf(session_.Document(), selected) && width == surface.GridWidth &&
         height == surface.GridHeight)
         return;
     shownGrid_ = {width, height};
     session_.Edit([&](SceneDocument& document) {
-        SetTexts(document, texts);
-        document.Surfaces.front().GridWidth = width;
-        document.Surfaces.front().GridHeight = height;
+        SetTexts(document, texts, selected);
+        document.Surfaces.at(selected).GridWidth = width;
+        document.Surfaces.at(selected).GridHeight = height;
     });
 }
 

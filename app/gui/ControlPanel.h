@@ -2,15 +2,16 @@
 // The control panel: the fields of the surface, the view, the light and the picture
 // window, the texture loading, and the Start and Exit commands.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/gui/RenderThread.h"
 #include "app/pipeline/Render.h"
 #include "app/pipeline/Scene.h"
+#include "app/scene/RenderScheduler.h"
 #include "app/scene/Session.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/ui/Ui.h"
@@ -29,19 +30,24 @@ inline constexpr const char* kTextureFilter =
     "PNG picture|*.png|BMP picture|*.bmp|JPEG picture|*.jpg;*.jpeg|GIF picture|*.gif|"
     "Icon|*.ico|Windows metafile|*.wmf;*.emf";
 
-class TControl_Panel final : private RenderDisplay {
+// The panel is the display of the session's render scheduler: the gauge, the Start
+// button, the errors, and the view's repaints.
+class TControl_Panel final : public RenderScheduler::Display {
 public:
-    // Creates the panel's window with every control, hidden. Start renders with renderer
-    // (on the panel's render thread) into picture, which pictureView shows in draw3DWindow.
-    // The fields, the swatch and the texture follow session's document; edits go to it.
-    TControl_Panel(platform::Ui& ui, Session& session, Renderer& renderer,
-                   platform::Bitmap24& picture, platform::ImageControl* pictureView,
-                   platform::Window& draw3DWindow, std::string programFolder);
-    // Stops a running render and ends the render thread before the controls go.
+    // Creates the panel's window with every control, hidden. The renders draw into picture,
+    // which pictureView shows in draw3DWindow. The fields, the swatch and the texture follow
+    // session's document; edits go to it.
+    TControl_Panel(platform::Ui& ui, Session& session, platform::Bitmap24& picture,
+                   platform::ImageControl* pictureView, platform::Window& draw3DWindow,
+                   std::string programFolder);
+    // Stops a running render and ends the render threads before the controls go.
     ~TControl_Panel() override;
 
     // The texture window, created after the panel; set before any event runs.
     TFormOfTexture* FormOfTexture = nullptr;
+    // The session's renders, created after the panel with the panel as their display; set
+    // before any event runs.
+    void UseRenders(RenderScheduler& renders) { renders_ = &renders; }
 
     // The texts of the sixteen fields.
     SceneTexts FieldTexts() const;
@@ -85,8 +91,8 @@ public:
     std::optional<Scene> CheckedScene();
     // Whether a render requested here has not ended yet.
     bool Rendering() const { return renders_->Busy(); }
-    bool StartRunning() const { return startRunning_; }
-    RenderThread& Renders() { return *renders_; }
+    bool StartRunning() const { return renders_->StartRunning(); }
+    RenderScheduler& Renders() { return *renders_; }
     // Hides the view and ends the program.
     void Exit();
     // Lets the user choose the colour that Start fills the picture with.
@@ -144,6 +150,9 @@ public:
     RenderResult LastStart;
     // What the last change of the view drew.
     RenderResult LastView;
+    // Called once the newest render asked for has ended and nothing else is being drawn
+    // (the render thread is idle and its records may be read), with its result.
+    std::function<void(const RenderResult& result)> OnRendersDone;
 
 private:
     void CreateControls();
@@ -151,14 +160,14 @@ private:
     void Follow(unsigned changes);
     void ShowBackground(Colour colour);
     void PaintSwatch(Colour colour);
-    // RenderDisplay: the render thread's reports, on the event loop's thread.
+    // RenderScheduler::Display: the renders' reports, on the event loop's thread.
     void ShowProgress(bool visible) override;
     void Progress(int32_t percent) override;
     void Repaint(const std::vector<PictureRect>& parts) override;
-    void Ended(uint64_t id, const RenderResult& result, bool pictureReplaced) override;
+    void Ended(bool start, const RenderResult& result, bool pictureReplaced,
+               bool report) override;
     // The loaded texture as the render thread reads it; a new copy only after a change.
     std::shared_ptr<const platform::Bitmap24> TextureForRender();
-    void RequestView(Scene scene);
     // Stops what is drawn and brings the view and the texture window back to their empty
     // state: the session no longer holds a texture (Undo past its load).
     void ClearPictures();
@@ -174,19 +183,13 @@ private:
     int listener_ = 0;
     // The grid the texture window was last given from the document.
     std::pair<int32_t, int32_t> shownGrid_{kDefaultGridWidth, kDefaultGridHeight};
-    Renderer& renderer_;
     platform::Bitmap24& picture_;
     platform::ImageControl* pictureView_;
     platform::Window& draw3DWindow_;
 
-    uint64_t startId_ = 0;       // the last Start's request
-    bool startRunning_ = false;
-    uint64_t viewInFlight_ = 0;  // the change of view being drawn, or 0
-    std::optional<Scene> viewWaiting_;
     bool pictureDrawn_ = false;
     std::vector<platform::Rect> repaintParts_;  // reused by Repaint
-    // Last: it goes first, so no report arrives while the rest is torn down.
-    std::unique_ptr<RenderThread> renders_;
+    RenderScheduler* renders_ = nullptr;
 };
 
 }  // namespace app

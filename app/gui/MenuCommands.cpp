@@ -39,6 +39,8 @@ void Application::CreateMenus() {
 
     view.AddMenuItem("View", "Control Panel", "", [this] { ShowControlPanel(); });
     view.AddMenuItem("View", "Texture Window", "", [this] { ShowTextureWindow(); });
+    view.AddMenuItem("View", ScenePartsWindow::kMenuText, "", [this] { ShowSceneParts(); });
+    view.AddMenuItem("View", "Zoom to Fit", "Ctrl+F", [this] { ZoomToFit(); });
 
     // One item per option of the scene; the marks follow the document (FollowSession). The
     // picture shown is drawn again with the option, as after a change of the view.
@@ -46,7 +48,7 @@ void Application::CreateMenus() {
         view.AddMenuCheckItem("Options", option.MenuText, SceneSession->Document().Options.*option.Member,
                               [this, &option](bool on) {
                                   SceneSession->SetOption(option, on);
-                                  if (Control_Panel->PictureDrawn()) Control_Panel->RenderView();
+                                  RedrawAfterEdit();
                               });
 
     for (const Example& example : Examples())
@@ -145,6 +147,12 @@ void Application::Redo() {
 }
 
 void Application::ShowTextureWindow() { FormOfTexture->Window->Show(); }
+
+void Application::ShowSceneParts() { SceneParts->Window->Show(); }
+
+bool Application::RedrawAfterEdit() {
+    return !Control_Panel->PictureDrawn() || Control_Panel->RenderView();
+}
 
 void Application::ShowExpressionsHelp() { Ui.ShowPage("Expressions", ExpressionsHelpPage()); }
 

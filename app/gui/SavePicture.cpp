@@ -1,10 +1,17 @@
 // File > Save Picture and the view's "Save picture...": the size, the file, and the picture
-// written whole under that name.
+// written whole under that name. A picture at a size other than the one on screen is the
+// panel's scene drawn again by a renderer of its own (the view's belongs to the render
+// thread), averaged down when antialiased, encoded and written under a temporary name that
+// is renamed when complete, all on the session's save thread.
+#include <atomic>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/gui/Application.h"
 #include "app/gui/PictureSize.h"
+#include "app/pipeline/ErrorDescription.h"
+#include "app/pipeline/RenderPicture.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
 #include "platform/io/Picture.h"
@@ -14,6 +21,34 @@ namespace app {
 namespace {
 
 constexpr const char* kErrorCaption = "Error";
+
+// Ends the render when the save is called off.
+class StopObserver final : public RenderObserver {
+public:
+    explicit StopObserver(const std::atomic<bool>& stop) : stop_(stop) {}
+    // Asked on the render's second thread too: an atomic read only.
+    bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool>& stop_;
+};
+
+// Draws scene at size and writes it to path (PNG or BMP by its extension): exactly what
+// quorvane-render --size and --antialias write for that scene. Raises platform::Error with
+// the render's message (and its explanation) when the scene cannot be drawn; writes nothing
+// when stop became true first.
+void WritePictureFile(const Scene& scene, const platform::Bitmap24& texture, PictureSize size,
+                      const std::string& path, const std::atomic<bool>& stop) {
+    // As quorvane-render draws: at Antialias times the size, then each block averaged.
+    StopObserver observer(stop);
+    const RenderedPicture done = RenderPicture(scene, texture, {size.Size, size.Antialias}, observer);
+    if (done.Result.Stopped || stop.load()) return;
+    const ErrorDescription error = DescribeError(done.Result);
+    if (!error.Empty()) throw platform::Error(error.Lines());
+    const std::string bytes = platform::EncodePicture(done.Picture, path);
+    if (stop.load()) return;  // called off: nothing is written
+    platform::WriteFileAtomically(path, bytes);
+}
 
 }  // namespace
 
@@ -32,7 +67,7 @@ void Application::SavePicture() {
     std::optional<Scene> scene;
     if (!size.IsShownPicture()) {
         // What a render of its own needs, checked before the user picks a file.
-        if (PictureSaves->Busy())
+        if (Renders->SaveBusy())
             throw platform::Error("A picture is still being saved; try again when it is done");
         if (!Control_Panel->CanRenderView()) throw platform::Error("Load a texture first");
         scene = Control_Panel->CheckedScene();  // a field that is no number is said here
@@ -55,21 +90,27 @@ void Application::SavePicture() {
     const std::string folderProblem = platform::FolderProblem(path);
     if (!folderProblem.empty()) throw platform::Error(path + ": " + folderProblem);
 
-    // The view's caption tells that the save runs until it has ended.
-    const std::string caption = Draw3DWindow->Caption();
-    Draw3DWindow->SetCaption(caption + " - saving a picture of " + std::to_string(size.Size) +
-                             " x " + std::to_string(size.Size) + " pixels...");
-    PictureSaves->Start(*scene, FormOfTexture->Picture, size, path,
-                        [this, caption, path](const std::string& problem) {
-                            Draw3DWindow->SetCaption(caption);
-                            if (!problem.empty()) {
-                                Ui.ShowErrorBox(Ui.ApplicationTitle(),
-                                                platform::ErrorBoxText(
-                                                    "The picture was not saved: " + problem));
-                                return;
-                            }
-                            RememberFolder(path);
-                        });
+    // The view's caption tells that the save runs until it has ended; the session's part
+    // of it follows the edits and saves of the scene made meanwhile.
+    captionNote_ = " - saving a picture of " + std::to_string(size.Size) + " x " +
+                   std::to_string(size.Size) + " pixels...";
+    ShowCaption();
+    Renders->Save(
+        [scene = std::move(*scene), texture = FormOfTexture->Picture, size,
+         path](const std::atomic<bool>& stop) {
+            WritePictureFile(scene, texture, size, path, stop);
+            return std::string();
+        },
+        [this, path](const std::string& problem) {
+            captionNote_.clear();
+            ShowCaption();
+            if (!problem.empty()) {
+                Ui.ShowErrorBox(Ui.ApplicationTitle(),
+                                platform::ErrorBoxText("The picture was not saved: " + problem));
+                return;
+            }
+            RememberFolder(path);
+        });
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
-// The Start command and the other renders of the panel's scene: requested here, drawn on
-// the render thread, reported back on the event loop's thread with the gauge following the
-// walk and the picture repainted as it is painted.
+// The Start command and the other renders of the panel's scene: requested here from the
+// session's render scheduler, drawn off the event loop's thread, reported back on it with
+// the gauge following the walk and the picture repainted as it is painted.
 #include <exception>
 #include <utility>
 
@@ -18,7 +18,7 @@ constexpr const char* kErrorCaption = "Error";
 
 void TControl_Panel::Plocha() {
     // A second click before the render has ended (a double click) does nothing.
-    if (startRunning_) return;
+    if (renders_->StartRunning()) return;
     LastStart = RenderResult{};
     Scene scene;
     try {
@@ -38,22 +38,12 @@ void TControl_Panel::Plocha() {
     session_.NoteStart();
     draw3DWindow_.Show();
     Start_Button->SetEnabled(false);
-    startRunning_ = true;
     pictureDrawn_ = true;
     // Start replaces whatever the view was drawing or about to draw.
-    viewWaiting_.reset();
-    viewInFlight_ = 0;
-    RenderRequest request;
-    request.Scene = std::move(scene);
-    request.Texture = TextureForRender();
-    request.ShowSteps = true;
-    startId_ = renders_->Request(std::move(request), RenderThread::Abandon::Running);
+    renders_->Start(std::move(scene), TextureForRender());
 }
 
-void TControl_Panel::StopRender() {
-    viewWaiting_.reset();
-    renders_->Stop();
-}
+void TControl_Panel::StopRender() { renders_->Stop(); }
 
 bool TControl_Panel::CanRenderView() const {
     return session_.HasTexture();
@@ -72,23 +62,10 @@ bool TControl_Panel::RenderView() {
     if (!CanRenderView()) return false;
     std::optional<Scene> scene = CheckedScene();
     if (!scene) return false;
-    RequestView(std::move(*scene));
-    return true;
-}
-
-void TControl_Panel::RequestView(Scene scene) {
-    // A change of the view waits for the Start that runs (it would otherwise replace a
-    // Start the render thread has not taken up yet) and for the change being drawn.
-    if (viewInFlight_ != 0 || startRunning_) {
-        viewWaiting_ = std::move(scene);
-        return;
-    }
-    RenderRequest request;
-    request.Scene = std::move(scene);
-    request.Texture = TextureForRender();
-    request.ShowSteps = false;
-    viewInFlight_ = renders_->Request(std::move(request), RenderThread::Abandon::Nothing);
+    // Waits for a Start that runs and for the change being drawn; the newest waiting wins.
+    renders_->View(std::move(*scene), TextureForRender());
     pictureDrawn_ = true;
+    return true;
 }
 
 std::shared_ptr<const platform::Bitmap24> TControl_Panel::TextureForRender() {
@@ -107,10 +84,11 @@ void TControl_Panel::Repaint(const std::vector<PictureRect>& parts) {
     pictureView_->RepaintParts(repaintParts_);
 }
 
-void TControl_Panel::Ended(uint64_t id, const RenderResult& result, bool pictureReplaced) {
-    const bool newest = id == renders_->LastRequested();
-    if (id == startId_) {
-        startRunning_ = false;
+void TControl_Panel::Ended(bool start, const RenderResult& result, bool pictureReplaced,
+                           bool report) {
+    // The scheduler has already sent the change of the view that waited on its way, so an
+    // error raised here loses nothing.
+    if (start) {
         LastStart = result;
         // The texture may have gone meanwhile (Undo past its load).
         Start_Button->SetEnabled(session_.HasTexture());
@@ -121,28 +99,16 @@ void TControl_Panel::Ended(uint64_t id, const RenderResult& result, bool picture
             pictureView_->SetPicture(&picture_);
         // A render stopped because the texture went leaves what it drew: the view stays empty.
         if (pictureReplaced && !pictureDrawn_) FillEmptyView();
-        if (viewWaiting_) {
-            Scene next = std::move(*viewWaiting_);
-            viewWaiting_.reset();
-            RequestView(std::move(next));
-        }
-        if (newest) ReportError(result);
-        return;
+    } else {
+        LastView = result;
+        if (pictureReplaced && !pictureDrawn_) FillEmptyView();
+        // Painted with the window's next paint: during a drag the toolkit paints once for
+        // pictures that arrive faster than the screen shows them.
+        if (pictureReplaced && pictureView_ != nullptr) pictureView_->SetPicture(&picture_);
     }
-    if (id != viewInFlight_) return;  // a change of the view that Start replaced
-    viewInFlight_ = 0;
-    LastView = result;
-    if (pictureReplaced && !pictureDrawn_) FillEmptyView();
-    // Painted with the window's next paint: during a drag the toolkit paints once for
-    // pictures that arrive faster than the screen shows them.
-    if (pictureReplaced && pictureView_ != nullptr) pictureView_->SetPicture(&picture_);
-    if (viewWaiting_) {
-        Scene next = std::move(*viewWaiting_);
-        viewWaiting_.reset();
-        RequestView(std::move(next));
-        return;
-    }
-    if (newest) ReportError(result);
+    // The hints belong to the last picture: told only when nothing else is being drawn.
+    if (report && !renders_->Busy() && OnRendersDone) OnRendersDone(result);
+    if (report) ReportError(result);
 }
 
 void TControl_Panel::ReportError(const RenderResult& result) {

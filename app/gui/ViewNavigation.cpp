@@ -48,6 +48,8 @@ void ViewNavigation::Pointer(const platform::PointerEvent& event) {
             pressY_ = event.y;
             startAlfa_ = draggingLight_ ? scene->AlfaLight : scene->AlfaView;
             startBeta_ = draggingLight_ ? scene->BetaLight : scene->BetaView;
+            startAlfaText_ = (draggingLight_ ? panel_.EditAlfaLight : panel_.EditAlfaView)->Text();
+            startBetaText_ = (draggingLight_ ? panel_.EditBetaLight : panel_.EditBetaView)->Text();
             return;
         }
         case Kind::Move:
@@ -60,6 +62,10 @@ void ViewNavigation::Pointer(const platform::PointerEvent& event) {
                     if (!navigation.dragging_) navigation.panel_.Session().EndGesture();
                 }
             } endsGesture{*this};
+            if (event.x == pressX_ && event.y == pressY_) {
+                SetAngleTexts(draggingLight_, startAlfaText_, startBetaText_);
+                return;
+            }
             // Measured from the press, not summed move by move, so that the angles do not
             // drift with the rounding of the fields.
             const double across = static_cast<double>(event.x) - pressX_;
@@ -118,10 +124,15 @@ bool ViewNavigation::Key(platform::Key key) {
 }
 
 void ViewNavigation::TurnTo(bool light, double alfa, double beta) {
+    SetAngleTexts(light, platform::NumberToText(Wrapped(alfa)),
+                  platform::NumberToText(Clamped(beta)));
+}
+
+void ViewNavigation::SetAngleTexts(bool light, const std::string& alfa, const std::string& beta) {
     platform::EditField& alfaField = light ? *panel_.EditAlfaLight : *panel_.EditAlfaView;
     platform::EditField& betaField = light ? *panel_.EditBetaLight : *panel_.EditBetaView;
-    bool changed = SetField(alfaField, platform::NumberToText(Wrapped(alfa)));
-    changed |= SetField(betaField, platform::NumberToText(Clamped(beta)));
+    bool changed = SetField(alfaField, alfa);
+    changed |= SetField(betaField, beta);
     // A field that stopped being a number ends the drag; its box has been shown.
     if (changed && !panel_.RenderView()) dragging_ = false;
 }

@@ -9,6 +9,9 @@
 // the picture is drawn from the fields (TControl_Panel::RenderView), which go into the
 // session's document: Start afterwards reads the same texts and draws the same picture, and
 // a whole drag is one step of Undo.
+#include <cstdint>
+#include <string>
+
 #include "platform/ui/Ui.h"
 
 namespace app {
@@ -37,6 +40,8 @@ public:
 private:
     // Writes the view or the light angles into the panel's fields and draws.
     void TurnTo(bool light, double alfa, double beta);
+    // Writes the angles' texts into the fields; draws when they changed.
+    void SetAngleTexts(bool light, const std::string& alfa, const std::string& beta);
 
     TControl_Panel& panel_;
     bool dragging_ = false;
@@ -45,6 +50,10 @@ private:
     int32_t pressY_ = 0;
     double startAlfa_ = 0;
     double startBeta_ = 0;
+    // The angle fields' texts at the press: the pointer back there (or a click that never
+    // moved) leaves them as they were, so that a click changes nothing.
+    std::string startAlfaText_;
+    std::string startBetaText_;
 };
 
 }  // namespace app

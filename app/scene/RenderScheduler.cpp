@@ -49,6 +49,10 @@ public:
         WaitForRoom();
         owner_.QueueRepaint(part);
     }
+    // A change of the view shows only its finished picture, so its pass need not hold every
+    // hundred records whole for a repaint: it paints in shares on every core. A Start's
+    // repaints show the picture as it grows.
+    bool WatchesPicture() const override { return showSteps_; }
     bool StopRequested() override {
         return owner_.quitting_.load(std::memory_order_relaxed) ||
                id_ <= owner_.stopThrough_.load(std::memory_order_relaxed) ||

@@ -88,6 +88,9 @@ public:
     // A render requested here has not ended yet.
     bool Busy() const { return lastEnded_ < lastRequested_; }
     bool SaveBusy() const { return saveBusy_; }
+    // How many renders have been requested (Start and changes of the view sent to the
+    // render thread; a change that waited and was replaced is not counted).
+    uint64_t LastRequested() const { return lastRequested_; }
 
     // Counted on the render thread: renders that ran to the end of the painter pass, and
     // renders that began and were stopped.

@@ -75,6 +75,14 @@ void Session::EndGesture() {
     Notify(kHistoryChanged);
 }
 
+void Session::ForgetHistory() {
+    gestureStart_.reset();
+    if (undo_.empty() && redo_.empty()) return;
+    undo_.clear();
+    redo_.clear();
+    Notify(kHistoryChanged);
+}
+
 bool Session::Undo() {
     EndGesture();
     if (undo_.empty()) return false;
@@ -82,7 +90,7 @@ bool Session::Undo() {
     redo_.push_back(std::move(document_));
     document_ = std::move(undo_.back());
     undo_.pop_back();
-    Notify(kDocumentChanged | kHistoryChanged | kFileChanged |
+    Notify(kDocumentChanged | kHistoryChanged | kFileChanged | KeepSelectionInside() |
            (textureChanged ? kTextureChanged : 0u));
     return true;
 }
@@ -94,7 +102,7 @@ bool Session::Redo() {
     undo_.push_back(std::move(document_));
     document_ = std::move(redo_.back());
     redo_.pop_back();
-    Notify(kDocumentChanged | kHistoryChanged | kFileChanged |
+    Notify(kDocumentChanged | kHistoryChanged | kFileChanged | KeepSelectionInside() |
            (textureChanged ? kTextureChanged : 0u));
     return true;
 }
@@ -188,10 +196,25 @@ void Session::Commit(SceneDocument document, bool pushStep, unsigned extra) {
             changes |= kHistoryChanged;
         }
         document_ = std::move(document);
-        changes |= kDocumentChanged;
+        changes |= kDocumentChanged | KeepSelectionInside();
     }
     if (Modified() != wasModified) changes |= kFileChanged;
     Notify(changes);
+}
+
+void Session::SelectSurface(std::size_t index) {
+    const std::size_t last = document_.Surfaces.empty() ? 0 : document_.Surfaces.size() - 1;
+    index = std::min(index, last);
+    if (index == selected_) return;
+    selected_ = index;
+    Notify(kSelectionChanged);
+}
+
+unsigned Session::KeepSelectionInside() {
+    const std::size_t last = document_.Surfaces.empty() ? 0 : document_.Surfaces.size() - 1;
+    if (selected_ <= last) return 0;
+    selected_ = last;
+    return kSelectionChanged;
 }
 
 void Session::NoteStart() {

@@ -28,6 +28,7 @@ enum SessionChange : unsigned {
     kFileChanged = 4,      // the file name or the unsaved-changes mark
     kHistoryChanged = 8,   // what Undo and Redo can do
     kStartChanged = 16,    // the values of the last Start
+    kSelectionChanged = 32,  // which surface the panel's surface fields edit
 };
 
 class Session {
@@ -57,6 +58,10 @@ public:
     void EndGesture();
     bool InGesture() const { return gestureStart_.has_value(); }
 
+    // Forgets every step Undo and Redo could take: the document as it stands is where Undo
+    // stops (a page that opens on a scene of its own rather than the start-up one).
+    void ForgetHistory();
+
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     // Brings back the document before the last step (after it, for Redo), with its
@@ -65,6 +70,14 @@ public:
     bool Redo();
     // The most steps kept for Undo; the oldest go first.
     static constexpr std::size_t kMaxUndoSteps = 1000;
+
+    // ---- the surface the panel edits ----
+    // The surface whose expressions, limits and grid the panel's fields show and edit; it
+    // is not part of the document (no step of Undo), and follows the document: it stays
+    // within its surfaces when one goes.
+    std::size_t SelectedSurface() const { return selected_; }
+    // Selects the surface index (brought within the document's surfaces).
+    void SelectSurface(std::size_t index);
 
     // ---- the textures ----
     // Every surface whose TextureReference names a picture has it loaded (a picture named
@@ -134,6 +147,8 @@ private:
     bool LoadReferencedTexture(const SceneDocument& document, const LoadedTexture* fresh = nullptr);
     std::string PathOf(const TextureReference& reference) const;
     void Notify(unsigned changes);
+    // The selection brought within the document's surfaces: kSelectionChanged when it moved.
+    unsigned KeepSelectionInside();
 
     TextureLoader loader_;
     std::string bundledTexturePath_;
@@ -145,6 +160,7 @@ private:
     // One per surface of the document, in its order.
     std::vector<LoadedTexture> textures_;
     std::optional<SceneDocument> lastStart_;
+    std::size_t selected_ = 0;
     std::string filePath_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;

@@ -21,6 +21,15 @@ inline uint8_t ToChannel(float value) {
 #if defined(__SSE__)
     // The conversion instruction rounds by the current mode without a library call.
     const int32_t rounded = _mm_cvt_ss2si(_mm_set_ss(value));
+#elif defined(__wasm__)
+    // WebAssembly always rounds to nearest, halves to even: its nearest instruction rounds
+    // as the x86 conversion does, without the library call that took a twentieth of the
+    // web page's render. A value beyond the 32-bit range (or NaN) gives what that
+    // conversion gives there, the integer-indefinite value, held at 0 below.
+    const float nearest = __builtin_rintf(value);
+    const int32_t rounded = nearest >= -2147483648.0f && nearest < 2147483648.0f
+                                ? static_cast<int32_t>(nearest)
+                                : INT32_MIN;
 #else
     const long rounded = std::lrint(value);
 #endif

@@ -25,7 +25,7 @@ public:
     }
 
     HeadlessWindow& OwnerWindow() const { return window_; }
-    void SetGeometry(Rect place) { place_ = place; }
+    void SetGeometry(Rect place) override { place_ = place; }
 
 private:
     HeadlessWindow& window_;
@@ -120,6 +120,60 @@ private:
     int32_t progress_ = 0;
 };
 
+class HeadlessSlider final : public HeadlessControl<Slider> {
+public:
+    using HeadlessControl::HeadlessControl;
+
+    void SetRange(int32_t minimum, int32_t maximum) override {
+        minimum_ = minimum;
+        maximum_ = std::max(minimum, maximum);
+        value_ = std::clamp(value_, minimum_, maximum_);
+    }
+    int32_t Minimum() const override { return minimum_; }
+    int32_t Maximum() const override { return maximum_; }
+    void SetValue(int32_t value) override { value_ = std::clamp(value, minimum_, maximum_); }
+    int32_t Value() const override { return value_; }
+    void SetOnChange(std::function<void(int32_t)> handler) override { onChange_ = std::move(handler); }
+    void SetOnPress(Handler handler) override { onPress_ = std::move(handler); }
+    void SetOnRelease(Handler handler) override { onRelease_ = std::move(handler); }
+
+    std::function<void(int32_t)> onChange_;
+    Handler onPress_;
+    Handler onRelease_;
+
+private:
+    int32_t minimum_ = 0;
+    int32_t maximum_ = 99;
+    int32_t value_ = 0;
+};
+
+class HeadlessChoice final : public HeadlessControl<ChoiceControl> {
+public:
+    using HeadlessControl::HeadlessControl;
+
+    void SetItems(const std::vector<std::string>& items) override {
+        items_ = items;
+        pictures_.assign(items.size(), 0);
+        if (current_ >= static_cast<int32_t>(items_.size())) current_ = -1;
+    }
+    std::vector<std::string> Items() const override { return items_; }
+    void SetItemPicture(int32_t index, const Bitmap24&) override {
+        if (index >= 0 && index < static_cast<int32_t>(pictures_.size())) pictures_[index] = 1;
+    }
+    void SetCurrent(int32_t index) override {
+        current_ = index >= 0 && index < static_cast<int32_t>(items_.size()) ? index : -1;
+    }
+    int32_t Current() const override { return current_; }
+    void SetOnChange(std::function<void(int32_t)> handler) override { onChange_ = std::move(handler); }
+
+    std::function<void(int32_t)> onChange_;
+
+private:
+    std::vector<std::string> items_;
+    std::vector<char> pictures_;
+    int32_t current_ = -1;
+};
+
 class HeadlessWindow final : public Window {
 public:
     HeadlessWindow(HeadlessUi& ui, std::string name, bool isMain)
@@ -174,6 +228,15 @@ public:
     }
     Gauge* AddGauge(const std::string& name, Rect place) override {
         return Keep(std::make_unique<HeadlessGauge>(*this, ui_, name, place));
+    }
+    Slider* AddSlider(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<HeadlessSlider>(*this, name, place));
+    }
+    ChoiceControl* AddChoiceBox(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<HeadlessChoice>(*this, name, place));
+    }
+    ChoiceControl* AddListBox(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<HeadlessChoice>(*this, name, place));
     }
     void SetTabOrder(const std::vector<Control*>& order) override {
         tabOrder_.clear();
@@ -551,6 +614,27 @@ bool HeadlessUi::RunEventsUntil(const std::function<bool()>& done,
         if (!postedArrived_.wait_until(lock, deadline, [this] { return !posted_.empty(); }))
             return false;
     }
+}
+
+void HeadlessUi::DragSlider(Slider* slider, const std::vector<int32_t>& positions) {
+    auto* held = dynamic_cast<HeadlessSlider*>(slider);
+    if (held == nullptr || !held->IsVisible() || !held->IsEnabled()) return;
+    if (held->onPress_) RunHandler(held->onPress_);
+    for (int32_t position : positions) {
+        const int32_t before = held->Value();
+        held->SetValue(position);
+        if (held->Value() != before && held->onChange_)
+            RunHandler([&] { held->onChange_(held->Value()); });
+    }
+    if (held->onRelease_) RunHandler(held->onRelease_);
+}
+
+void HeadlessUi::Choose(ChoiceControl* choice, int32_t index) {
+    auto* held = dynamic_cast<HeadlessChoice*>(choice);
+    if (held == nullptr || !held->IsVisible() || !held->IsEnabled()) return;
+    if (index < 0 || index >= static_cast<int32_t>(held->Items().size())) return;
+    held->SetCurrent(index);
+    if (held->onChange_) RunHandler([&] { held->onChange_(index); });
 }
 
 }  // namespace platform::headless

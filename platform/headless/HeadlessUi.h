@@ -113,6 +113,12 @@ public:
     // The mouse over an image control, as the Qt backend reports it.
     void Pointer(ImageControl* image, const PointerEvent& event);
 
+    // A drag of a slider's handle through the positions, in order: the press, a change for
+    // each position that moves it, the release. Hidden or disabled sliders ignore it.
+    void DragSlider(Slider* slider, const std::vector<int32_t>& positions);
+    // The user picks an item of a drop-down box or a list.
+    void Choose(ChoiceControl* choice, int32_t index);
+
     // The event loop, step by step: runs the handlers posted so far, and those they post,
     // on the calling thread; returns how many ran.
     int ProcessPostedEvents();

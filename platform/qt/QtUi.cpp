@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QFontInfo>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -32,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSlider>
 #include <QStringList>
 #include <QTimer>
 #include <QWheelEvent>
@@ -138,6 +141,11 @@ public:
         const QWidget* window = widget_->parentWidget();
         const int menuHeight = window != nullptr ? window->property("menuHeight").toInt() : 0;
         return {place.x(), place.y() - menuHeight, place.width(), place.height()};
+    }
+    void SetGeometry(Rect place) override {
+        const QWidget* window = widget_->parentWidget();
+        const int menuHeight = window != nullptr ? window->property("menuHeight").toInt() : 0;
+        widget_->setGeometry(place.left, place.top + menuHeight, place.width, place.height);
     }
     void SetFont(const std::string& family, int pixelHeight) override {
         QFont font = widget_->font();
@@ -411,6 +419,144 @@ public:
     int32_t Progress() const override { return View()->value(); }
 };
 
+// A horizontal slider: the user's moves, presses and releases go to the handlers through
+// RunHandler; SetValue moves it quietly.
+class QtSlider final : public QtControl<Slider, QSlider> {
+public:
+    QtSlider(Ui& ui, std::string name, QSlider* slider) : QtControl(std::move(name), slider) {
+        slider->setOrientation(Qt::Horizontal);
+        slider->setFocusPolicy(Qt::StrongFocus);
+        // valueChanged fires for the user's moves only: SetValue blocks the signals.
+        QObject::connect(slider, &QSlider::valueChanged, slider, [this, &ui](int value) {
+            if (onChange_) ui.RunHandler([&] { onChange_(value); });
+        });
+        QObject::connect(slider, &QSlider::sliderPressed, slider, [this, &ui] {
+            if (onPress_) ui.RunHandler(onPress_);
+        });
+        QObject::connect(slider, &QSlider::sliderReleased, slider, [this, &ui] {
+            if (onRelease_) ui.RunHandler(onRelease_);
+        });
+    }
+    void SetRange(int32_t minimum, int32_t maximum) override {
+        const QSignalBlocker quiet(View());
+        View()->setRange(minimum, maximum);
+    }
+    int32_t Minimum() const override { return View()->minimum(); }
+    int32_t Maximum() const override { return View()->maximum(); }
+    void SetValue(int32_t value) override {
+        const QSignalBlocker quiet(View());
+        View()->setValue(value);
+    }
+    int32_t Value() const override { return View()->value(); }
+    void SetOnChange(std::function<void(int32_t)> handler) override { onChange_ = std::move(handler); }
+    void SetOnPress(Handler handler) override { onPress_ = std::move(handler); }
+    void SetOnRelease(Handler handler) override { onRelease_ = std::move(handler); }
+    void Detach() override {
+        onChange_ = nullptr;
+        onPress_ = nullptr;
+        onRelease_ = nullptr;
+    }
+
+private:
+    std::function<void(int32_t)> onChange_;
+    Handler onPress_;
+    Handler onRelease_;
+};
+
+QIcon IconOf(const Bitmap24& picture) {
+    QImage image(picture.Width(), picture.Height(), QImage::Format_RGB888);
+    // The raster's rows are blue, green, red.
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        const uint8_t* row = picture.ScanLine(y);
+        for (int32_t x = 0; x < picture.Width(); ++x)
+            image.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+// A drop-down box; the user's choices go to the handler, SetCurrent chooses quietly.
+class QtChoiceBox final : public QtControl<ChoiceControl, QComboBox> {
+public:
+    QtChoiceBox(Ui& ui, std::string name, QComboBox* box) : QtControl(std::move(name), box) {
+        box->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(box, &QComboBox::activated, box, [this, &ui](int index) {
+            if (onChange_) ui.RunHandler([&] { onChange_(index); });
+        });
+    }
+    void SetItems(const std::vector<std::string>& items) override {
+        const QSignalBlocker quiet(View());
+        const int current = View()->currentIndex();
+        View()->clear();
+        for (const std::string& item : items) View()->addItem(ToQt(item));
+        if (current >= 0 && current < View()->count()) View()->setCurrentIndex(current);
+    }
+    std::vector<std::string> Items() const override {
+        std::vector<std::string> items;
+        for (int k = 0; k < View()->count(); ++k) items.push_back(FromQt(View()->itemText(k)));
+        return items;
+    }
+    void SetItemPicture(int32_t index, const Bitmap24& picture) override {
+        if (index < 0 || index >= View()->count()) return;
+        View()->setIconSize(QSize(picture.Width(), picture.Height()));
+        View()->setItemIcon(index, IconOf(picture));
+    }
+    void SetCurrent(int32_t index) override {
+        const QSignalBlocker quiet(View());
+        View()->setCurrentIndex(index);
+    }
+    int32_t Current() const override { return View()->currentIndex(); }
+    void SetOnChange(std::function<void(int32_t)> handler) override { onChange_ = std::move(handler); }
+    void Detach() override { onChange_ = nullptr; }
+
+private:
+    std::function<void(int32_t)> onChange_;
+};
+
+// A list always shown; the user's choices go to the handler, SetCurrent chooses quietly.
+class QtListBox final : public QtControl<ChoiceControl, QListWidget> {
+public:
+    QtListBox(Ui& ui, std::string name, QListWidget* list) : QtControl(std::move(name), list) {
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        QObject::connect(list, &QListWidget::currentRowChanged, list, [this, &ui](int row) {
+            if (onChange_ && row >= 0) ui.RunHandler([&] { onChange_(row); });
+        });
+    }
+    void SetItems(const std::vector<std::string>& items) override {
+        const QSignalBlocker quiet(View());
+        const int current = View()->currentRow();
+        // Texts changed in place, so that the list keeps its scroll position.
+        while (View()->count() > static_cast<int>(items.size())) delete View()->takeItem(View()->count() - 1);
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (static_cast<int>(k) < View()->count())
+                View()->item(static_cast<int>(k))->setText(ToQt(items[k]));
+            else
+                View()->addItem(ToQt(items[k]));
+        }
+        View()->setCurrentRow(current < View()->count() ? current : -1);
+    }
+    std::vector<std::string> Items() const override {
+        std::vector<std::string> items;
+        for (int k = 0; k < View()->count(); ++k) items.push_back(FromQt(View()->item(k)->text()));
+        return items;
+    }
+    void SetItemPicture(int32_t index, const Bitmap24& picture) override {
+        if (index < 0 || index >= View()->count()) return;
+        View()->setIconSize(QSize(picture.Width(), picture.Height()));
+        View()->item(index)->setIcon(IconOf(picture));
+    }
+    void SetCurrent(int32_t index) override {
+        const QSignalBlocker quiet(View());
+        View()->setCurrentRow(index);
+    }
+    int32_t Current() const override { return View()->currentRow(); }
+    void SetOnChange(std::function<void(int32_t)> handler) override { onChange_ = std::move(handler); }
+    void Detach() override { onChange_ = nullptr; }
+
+private:
+    std::function<void(int32_t)> onChange_;
+};
+
 // The top-level widget: closing the main window ends the program, closing another one only
 // hides it; filling images follow the client area.
 class WindowWidget final : public QWidget {
@@ -525,6 +671,15 @@ public:
     Gauge* AddGauge(const std::string& name, Rect place) override {
         return Keep(std::make_unique<QtGauge>(name, new QProgressBar(widget_.get())), place);
     }
+    Slider* AddSlider(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<QtSlider>(ui_, name, new QSlider(widget_.get())), place);
+    }
+    ChoiceControl* AddChoiceBox(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<QtChoiceBox>(ui_, name, new QComboBox(widget_.get())), place);
+    }
+    ChoiceControl* AddListBox(const std::string& name, Rect place) override {
+        return Keep(std::make_unique<QtListBox>(ui_, name, new QListWidget(widget_.get())), place);
+    }
 
     void SetTabOrder(const std::vector<Control*>& order) override {
         // Only the listed controls take the focus from the Tab key; other fields and buttons
@@ -629,6 +784,8 @@ private:
     T* Keep(std::unique_ptr<T> control, Rect place) {
         control->Widget()->setGeometry(place.left, place.top + widget_->menuHeight, place.width,
                                        place.height);
+        // A control added to a window already shown is shown with it.
+        if (widget_->isVisible()) control->Widget()->show();
         T* raw = control.get();
         controls_.push_back(std::move(control));
         return raw;

@@ -58,6 +58,8 @@ public:
     virtual bool IsEnabled() const = 0;
     // Place and size within the window's client area.
     virtual Rect Geometry() const = 0;
+    // Moves the control within the client area (rows that follow a list's length).
+    virtual void SetGeometry(Rect place) = 0;
     virtual void SetFont(const std::string& family, int pixelHeight) = 0;
 };
 
@@ -119,6 +121,40 @@ public:
     virtual int32_t Progress() const = 0;
 };
 
+// A horizontal slider over whole positions from a minimum to a maximum.
+class Slider : public Control {
+public:
+    // The positions the slider offers; the value is brought into them.
+    virtual void SetRange(int32_t minimum, int32_t maximum) = 0;
+    virtual int32_t Minimum() const = 0;
+    virtual int32_t Maximum() const = 0;
+    // Moves the slider without calling the change handler, so that it shows a value.
+    virtual void SetValue(int32_t value) = 0;
+    virtual int32_t Value() const = 0;
+    // The user moved the slider (by the mouse, the keys or the wheel) to a new position.
+    virtual void SetOnChange(std::function<void(int32_t value)> handler) = 0;
+    // The user took hold of the slider's handle, and let it go: a drag between them.
+    virtual void SetOnPress(Handler handler) = 0;
+    virtual void SetOnRelease(Handler handler) = 0;
+};
+
+// A choice of one among texts: a drop-down box (AddChoiceBox) or a list always shown
+// (AddListBox). The current item is -1 when there is none.
+class ChoiceControl : public Control {
+public:
+    // Replaces the items; the current item stays where it is when it still exists. Calls
+    // no handler.
+    virtual void SetItems(const std::vector<std::string>& items) = 0;
+    virtual std::vector<std::string> Items() const = 0;
+    // A small picture shown before an item's text (a drop-down box's previews).
+    virtual void SetItemPicture(int32_t index, const Bitmap24& picture) = 0;
+    // Selects an item without calling the change handler.
+    virtual void SetCurrent(int32_t index) = 0;
+    virtual int32_t Current() const = 0;
+    // The user chose another item.
+    virtual void SetOnChange(std::function<void(int32_t index)> handler) = 0;
+};
+
 class Window {
 public:
     virtual ~Window() = default;
@@ -148,6 +184,9 @@ public:
     // An image control that fills the client area and follows it when the window is resized.
     virtual ImageControl* AddFillingImage(const std::string& name) = 0;
     virtual Gauge* AddGauge(const std::string& name, Rect place) = 0;
+    virtual Slider* AddSlider(const std::string& name, Rect place) = 0;
+    virtual ChoiceControl* AddChoiceBox(const std::string& name, Rect place) = 0;
+    virtual ChoiceControl* AddListBox(const std::string& name, Rect place) = 0;
     // The order of the Tab key; controls not listed take no focus from it.
     virtual void SetTabOrder(const std::vector<Control*>& order) = 0;
     // An entry of the window's context menu (right click).

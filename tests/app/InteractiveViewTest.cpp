@@ -1,15 +1,16 @@
-// The view on the render thread: Start, Stop and Exit while it runs, the drag, the wheel
-// and the keys, and the newest request winning.
+// The view through the session's render scheduler: Start, Stop and Exit while it runs, the
+// drag, the wheel and the keys, and the newest request winning.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "AppHarness.h"
-#include "app/gui/RenderThread.h"
 #include "app/gui/ViewNavigation.h"
 #include "app/pipeline/Render.h"
+#include "app/scene/RenderScheduler.h"
 
 namespace apptest {
 namespace {
@@ -65,7 +66,7 @@ protected:
         ui.Pointer(application->Draw3DImage, event);
     }
     std::string Field(platform::EditField* field) { return field->Text(); }
-    app::RenderThread& Renders() { return Panel().Renders(); }
+    app::RenderScheduler& Renders() { return Panel().Renders(); }
 };
 
 TEST_F(InteractiveViewTest, DragTurnsTheViewAndStartAfterwardsDrawsTheSamePicture) {
@@ -89,6 +90,37 @@ TEST_F(InteractiveViewTest, DragTurnsTheViewAndStartAfterwardsDrawsTheSamePictur
     EXPECT_TRUE(Panel().LastStart.Finished);
     EXPECT_TRUE(Picture() == dragged) << "Start after the drag drew another picture";
     EXPECT_TRUE(ui.ErrorBoxes().empty());
+}
+
+// A click on the picture, with or without Shift, and a drag that comes back to where it
+// was pressed leave the fields' texts as they were: no rewritten "60", no step of Undo.
+TEST_F(InteractiveViewTest, AClickWithoutMotionChangesNothing) {
+    Start();
+    const platform::Bitmap24 started = Picture();
+    const bool modifiedBefore = Panel().Session().Modified();
+    // Every change the session announces while the pointer is used, in order.
+    std::vector<unsigned> changes;
+    const int listener = Panel().Session().Listen([&](unsigned c) { changes.push_back(c); });
+    for (const bool shift : {false, true}) {
+        Press(250, 250, shift);
+        Release(250, 250);
+        FinishRenders();
+        Press(100, 100, shift);
+        MoveTo(140, 90);
+        MoveTo(100, 100);
+        Release(100, 100);
+        FinishRenders();
+    }
+    EXPECT_EQ(Field(Panel().EditAlfaView), "60");
+    EXPECT_EQ(Field(Panel().EditBetaView), "30");
+    EXPECT_EQ(Field(Panel().EditAlfaLight), "30");
+    EXPECT_EQ(Field(Panel().EditBetaLight), "30");
+    Panel().Session().Unlisten(listener);
+    // The drags away and back changed the document on the way; at the end no step of Undo
+    // was added, and the clicks changed nothing at all.
+    for (const unsigned c : changes) EXPECT_EQ(c & app::kHistoryChanged, 0u);
+    EXPECT_EQ(Panel().Session().Modified(), modifiedBefore);
+    EXPECT_TRUE(Picture() == started);
 }
 
 TEST_F(InteractiveViewTest, ShiftDragMovesTheLightAndAngleFieldsStayInRange) {
@@ -163,26 +195,27 @@ TEST_F(InteractiveViewTest, ABurstOfFiftyMovesEndsWithThePictureOfTheLast) {
     EXPECT_LE(Renders().RendersFinished() - finishedBefore, 3);
 }
 
+// Fifty changes of the view through the panel, then Start: the changes between the first and
+// the last wait and are replaced, and Start abandons the change that runs.
 TEST_F(InteractiveViewTest, NewestRequestAbandonsTheRunningRender) {
     ResizeTexture(461, 304);
     const int64_t finishedBefore = Renders().RendersFinished();
     const int64_t stoppedBefore = Renders().RendersStopped();
-    app::Scene scene = Panel().ReadScene();
-    auto texture = std::make_shared<const platform::Bitmap24>(Texture().Picture);
+    const uint64_t requestsBefore = Renders().LastRequested();
     for (int k = 0; k < 50; ++k) {
-        scene.AlfaView = 7.0 * k;
-        Renders().Request(app::RenderRequest{scene, texture, false},
-                          app::RenderThread::Abandon::Running);
+        Type(Panel().EditAlfaView, std::to_string(7 * k));
+        ASSERT_TRUE(Panel().RenderView());
     }
+    ui.Click(Panel().Start_Button);
     FinishRenders();
     const int64_t finished = Renders().RendersFinished() - finishedBefore;
     EXPECT_GE(finished, 1);
     EXPECT_LE(finished, 3);
     EXPECT_LE(Renders().RendersStopped() - stoppedBefore, 3);
-    platform::Bitmap24 expected(500, 500);
-    app::RenderObserver silent;
-    app::Render(scene, *texture, expected, silent);
-    EXPECT_TRUE(Picture() == expected) << "the last request's picture is not shown";
+    // The first change and the Start; the changes between waited and were replaced.
+    EXPECT_EQ(Renders().LastRequested(), requestsBefore + 2);
+    EXPECT_TRUE(Panel().LastStart.Finished);
+    EXPECT_TRUE(Picture() == Reference()) << "the last request's picture is not shown";
 }
 
 TEST_F(InteractiveViewTest, StartIsDisabledWhileItRunsAndReadsTheFieldsWhenItBegins) {

@@ -35,7 +35,7 @@ protected:
         FinishSaves();
     }
     void FinishSaves() {
-        ASSERT_TRUE(ui.RunEventsUntil([&] { return !application->PictureSaves->Busy(); },
+        ASSERT_TRUE(ui.RunEventsUntil([&] { return !application->Renders->SaveBusy(); },
                                       std::chrono::minutes(2)))
             << "the save did not end";
     }
@@ -87,7 +87,7 @@ TEST_F(SavePictureSizeTest, Size500SavesThePictureOnScreenByteForByte) {
         const std::string path = scratch.File(name);
         SaveAs("500", 1, path);
         EXPECT_TRUE(ui.ErrorBoxes().empty());
-        EXPECT_FALSE(application->PictureSaves->Busy());
+        EXPECT_FALSE(application->Renders->SaveBusy());
         EXPECT_EQ(ReadWholeFile(path), platform::EncodePicture(Picture(), path));
         EXPECT_TRUE(platform::LoadPicture(path) == Picture());
     }
@@ -130,7 +130,7 @@ TEST_F(SavePictureSizeTest, TheSaveRunsOffTheEventLoopAndTellsItInTheCaption) {
     ui.saveDialogAnswers.push_back(path);
     ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "File", "Save Picture..."));
     // The handler has returned; the save goes on on its own thread.
-    EXPECT_TRUE(application->PictureSaves->Busy());
+    EXPECT_TRUE(application->Renders->SaveBusy());
     EXPECT_EQ(application->Draw3DWindow->Caption(),
               "*Application of Quorvane - saving a picture of 2000 x 2000 pixels...");
     // A second save at a size of its own waits for the first: said, nothing asked.
@@ -149,6 +149,24 @@ TEST_F(SavePictureSizeTest, TheSaveRunsOffTheEventLoopAndTellsItInTheCaption) {
     EXPECT_EQ(application->Draw3DWindow->Caption(), "*Application of Quorvane");
 }
 
+TEST_F(SavePictureSizeTest, TheCaptionFollowsTheSceneEditedAndSavedWhileThePictureIsSaved) {
+    ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"2000", 1});
+    ui.saveDialogAnswers.push_back(scratch.File("later.png"));
+    ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "File", "Save Picture..."));
+    ASSERT_TRUE(application->PictureSaves->Busy());
+    // The scene saved, then edited, while the picture is drawn: the caption says both.
+    Panel().Session().Save(scratch.File("mine.json"));
+    EXPECT_EQ(application->Draw3DWindow->Caption(),
+              "mine.json - Application of Quorvane - saving a picture of 2000 x 2000 pixels...");
+    Panel().Session().SetField(app::kFieldZ, "r*s");
+    EXPECT_EQ(application->Draw3DWindow->Caption(),
+              "*mine.json - Application of Quorvane - saving a picture of 2000 x 2000 pixels...");
+    FinishSaves();
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+    // The end takes away only its own part: the file name and the mark stay.
+    EXPECT_EQ(application->Draw3DWindow->Caption(), "*mine.json - Application of Quorvane");
+}
+
 TEST_F(SavePictureSizeTest, ACancelledDialogWritesNothing) {
     // The size dialog cancelled: no file dialog, nothing written, nothing said.
     ui.pictureSizeAnswers.push_back(std::nullopt);
@@ -161,7 +179,7 @@ TEST_F(SavePictureSizeTest, ACancelledDialogWritesNothing) {
         ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{size, 1});
         ui.saveDialogAnswers.push_back(std::nullopt);
         ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "File", "Save Picture..."));
-        EXPECT_FALSE(application->PictureSaves->Busy());
+        EXPECT_FALSE(application->Renders->SaveBusy());
     }
     EXPECT_TRUE(ui.ErrorBoxes().empty());
     EXPECT_TRUE(SavedFiles().empty());
@@ -230,7 +248,7 @@ TEST_F(SavePictureSizeTest, AFileThatCannotBeWrittenIsSaidBeforeTheRender) {
         ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"1000", 1});
         ui.saveDialogAnswers.push_back(path);
         ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "File", "Save Picture..."));
-        EXPECT_FALSE(application->PictureSaves->Busy());
+        EXPECT_FALSE(application->Renders->SaveBusy());
         ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
         EXPECT_EQ(ui.ErrorBoxes()[0].caption, ui.ApplicationTitle());
         EXPECT_FALSE(ui.ErrorBoxes()[0].text.empty());
@@ -267,7 +285,7 @@ TEST_F(SavePictureSizeTest, TheProgramEndingDuringASaveWritesNothing) {
     const std::string path = scratch.File("cut.png");
     ui.saveDialogAnswers.push_back(path);
     ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "File", "Save Picture..."));
-    ASSERT_TRUE(application->PictureSaves->Busy());
+    ASSERT_TRUE(application->Renders->SaveBusy());
     application.reset();  // stops the render and waits for the thread
     // The end the thread may have posted finds nobody.
     ui.ProcessPostedEvents();

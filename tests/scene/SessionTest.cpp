@@ -76,6 +76,31 @@ TEST(Session, EditsUndoAndRedoOneStepAtATime) {
     EXPECT_FALSE(session.CanRedo());
 }
 
+TEST(Session, TheSelectedSurfaceStaysWithinTheSurfacesAndIsNoStep) {
+    FakeTextures textures;
+    Session session(textures.Loader(), "/program/TEXTURE.bmp");
+    session.Edit([](app::SceneDocument& d) { d.Surfaces.resize(3); });
+    Recorder heard(session);
+    session.SelectSurface(2);
+    EXPECT_EQ(session.SelectedSurface(), 2u);
+    EXPECT_EQ(heard.Last(), app::kSelectionChanged) << "not an edit of the document";
+    session.SelectSurface(9);
+    EXPECT_EQ(session.SelectedSurface(), 2u) << "brought within the surfaces";
+    EXPECT_EQ(heard.all.size(), 1u);
+
+    // The selected surface goes: the last one left is selected, and the listeners hear so.
+    session.Edit([](app::SceneDocument& d) { d.Surfaces.pop_back(); });
+    EXPECT_EQ(session.SelectedSurface(), 1u);
+    EXPECT_TRUE(heard.Last() & app::kSelectionChanged);
+    session.SelectSurface(0);
+    EXPECT_TRUE(session.Undo());   // three surfaces again; the selection stays
+    EXPECT_EQ(session.SelectedSurface(), 0u);
+    session.SelectSurface(2);
+    EXPECT_TRUE(session.Undo());   // one surface
+    EXPECT_EQ(session.SelectedSurface(), 0u);
+    EXPECT_TRUE(heard.Last() & app::kSelectionChanged);
+}
+
 TEST(Session, AGestureIsOneStep) {
     FakeTextures textures;
     Session session(textures.Loader(), "/program/TEXTURE.bmp");
@@ -94,6 +119,32 @@ TEST(Session, AGestureIsOneStep) {
     session.BeginGesture();
     session.EndGesture();
     EXPECT_FALSE(session.CanUndo());
+}
+
+TEST(Session, ForgettingTheHistoryMakesTheDocumentWhereUndoStops) {
+    FakeTextures textures;
+    Session session(textures.Loader(), "/program/TEXTURE.bmp");
+    session.SetField(app::kFieldZ, "r*s");
+    session.SetField(app::kFieldDist, "20");
+    ASSERT_TRUE(session.Undo());
+    ASSERT_TRUE(session.CanRedo());
+    session.BeginGesture();
+    session.SetField(app::kFieldAlfaView, "61.00");
+    Recorder heard(session);
+    session.ForgetHistory();
+    EXPECT_EQ(heard.all, std::vector<unsigned>{app::kHistoryChanged});
+    EXPECT_FALSE(session.CanUndo());
+    EXPECT_FALSE(session.CanRedo());
+    EXPECT_FALSE(session.InGesture()) << "a gesture that ran leaves no step either";
+    session.EndGesture();
+    EXPECT_FALSE(session.CanUndo());
+    EXPECT_EQ(session.Document().Surfaces[0].Z, "r*s");
+    EXPECT_EQ(session.Document().AlfaView, "61.00");
+    // Edits after it are undone back to it, and no further.
+    session.SetField(app::kFieldDist, "30");
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.Document().Dist, "10");
+    EXPECT_FALSE(session.Undo());
 }
 
 TEST(Session, TheTextureFollowsTheDocument) {

@@ -1,5 +1,5 @@
 // The web page in Debian's Chromium, headless: its pictures against quorvane-render's, the
-// error box, the drag and the share link. The page is served from the loopback interface
+// error box, the drag, undo and redo, the share link and scene files both ways. The page is served from the loopback interface
 // by web/serve.py out of the folder scripts/web.sh built: cross-origin isolated (the threaded
 // build draws) and, for the pictures, also as a plain static host (the single-thread build).
 //
@@ -7,7 +7,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -50,9 +50,9 @@ after(async () => {
 });
 
 // quorvane-render's picture of the same scene, with the page's texture, as RGB rows.
-function nativePicture(name, args) {
+function nativePicture(name, args, texture = ['--texture', join(site, 'TEXTURE.bmp')]) {
   const out = join(scratch, `${name}.bmp`);
-  execFileSync(renderer, [...args, '--texture', join(site, 'TEXTURE.bmp'), '--quiet', '--out', out]);
+  execFileSync(renderer, [...args, ...texture, '--quiet', '--out', out]);
   return readBmp24(out);
 }
 
@@ -175,7 +175,7 @@ test('a drag turns the view: the angle fields follow and the picture is theirs',
   await page.close();
 });
 
-test('a share link opens its scene and draws it', async () => {
+test('a share link opens its scene and draws it, and so does a link of the first format', async () => {
   const { page: first } = await openPage();
   await first.select('#examples', 'sphere');
   await waitForRenders(first, 2);
@@ -183,11 +183,73 @@ test('a share link opens its scene and draws it', async () => {
   const link = await first.evaluate(() => quorvanePage.shareLink());
   await first.close();
   assert.match(link, /#scene=[A-Za-z0-9_-]+$/);
+  const fragment = link.slice(link.indexOf('#'));
+  const linked = JSON.parse(Buffer.from(fragment.slice('#scene='.length), 'base64url').toString());
+  assert.equal(linked.version, 2);
+  assert.deepEqual(linked.surfaces[0].texture, { bundled: 'TEXTURE.bmp' });
 
-  const { page } = await openPage(link.slice(link.indexOf('#')));
+  const { page } = await openPage(fragment);
   assert.equal(await field(page, 'x'), '5*cos(s)*cos(r)');
   assert.equal(await field(page, 'alfa-view'), '100');
   await assertSamePicture(page, nativePicture('shared', ['--example', 'sphere', '--alfa-view', '100']));
+  // The link is where Undo stops.
+  assert.equal(await page.$eval('#undo', (button) => button.disabled), true);
+  await page.close();
+
+  // A link written before the scene model: the sixteen texts under "fields".
+  const old = { format: 'quorvane-scene', version: 1, fields: { z: '3*sin(s)', 'beta-view': '50' } };
+  const { page: oldPage } = await openPage(`#scene=${Buffer.from(JSON.stringify(old)).toString('base64url')}`);
+  assert.equal(await field(oldPage, 'z'), '3*sin(s)');
+  await assertSamePicture(oldPage, nativePicture('old-link', ['--z', '3*sin(s)', '--beta-view', '50']));
+  await oldPage.close();
+});
+
+test('Undo and Redo step through the examples and the drags, and the picture follows', async () => {
+  const { page } = await openPage();
+  const undoable = () => page.$eval('#undo', (button) => !button.disabled);
+  assert.equal(await undoable(), false, 'nothing to undo on opening');
+  await page.select('#examples', 'sphere');
+  await waitForRenders(page, 2);
+  const box = await (await page.$('#picture')).boundingBox();
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x - 20, y - 10, { steps: 5 });
+  await page.mouse.up();
+  await page.waitForFunction(() => quorvanePage.idle(), { timeout: kRenderTimeoutMs });
+  const dragged = [await field(page, 'alfa-view'), await field(page, 'beta-view')];
+  const sphere = ['--example', 'sphere'];
+
+  // The whole drag is one step.
+  let before = await renders(page);
+  await page.click('#undo');
+  await waitForRenders(page, before + 1);
+  await page.waitForFunction(() => quorvanePage.idle(), { timeout: kRenderTimeoutMs });
+  const example = await page.evaluate(() => quorvanePage.state().document.fields);
+  assert.notDeepEqual([example['alfa-view'], example['beta-view']], dragged);
+  await assertSamePicture(page, nativePicture('undone', sphere));
+
+  before = await renders(page);
+  await page.focus('#picture');
+  await page.keyboard.down('Control');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('KeyZ');
+  await page.keyboard.up('Shift');
+  await page.keyboard.up('Control');
+  await waitForRenders(page, before + 1);
+  await page.waitForFunction(() => quorvanePage.idle(), { timeout: kRenderTimeoutMs });
+  assert.deepEqual([await field(page, 'alfa-view'), await field(page, 'beta-view')], dragged);
+  await assertSamePicture(page, nativePicture('redone', [...sphere, '--alfa-view', dragged[0], '--beta-view', dragged[1]]));
+
+  // Back past the example to the start-up scene, and no further.
+  await page.click('#undo');
+  await page.click('#undo');
+  assert.equal(await field(page, 'x'), 'sin(r)*(4+2*cos(s))');
+  assert.equal(await undoable(), false);
+  assert.equal(await page.$eval('#redo', (button) => button.disabled), false);
+  await page.waitForFunction(() => quorvanePage.idle(), { timeout: kRenderTimeoutMs });
+  await assertSamePicture(page, nativePicture('undone-twice', []));
   await page.close();
 });
 
@@ -201,6 +263,82 @@ test('a scene file saved by quorvane-render opens and is drawn as quorvane-rende
   await waitForRenders(page, 2);
   assert.equal(await field(page, 'alfa-view'), '45');
   assert.equal(await page.$eval('#background', (colour) => colour.value), '#203040');
+  // The file names the texture by where it lay on this machine, which the page cannot read.
+  assert.match(await page.$eval('#notes', (notes) => notes.textContent),
+    /TEXTURE\.bmp does not exist; the bundled texture is used in its place\./);
   await assertSamePicture(page, native);
+  await page.close();
+});
+
+test('a scene file saved by the page opens in quorvane-render and draws the same picture', async () => {
+  const { page } = await openPage();
+  const folder = mkdtempSync(join(scratch, 'downloads-'));
+  const client = await browser.target().createCDPSession();
+  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await page.select('#examples', 'enneper');
+  await waitForRenders(page, 2);
+  await typeInto(page, 'beta-view', '35');
+  await page.$eval('#option-light_both_sides', (box) => { box.checked = !box.checked; });
+  await page.click('#start');
+  await waitForRenders(page, 3);
+  await page.click('#save-scene');
+  const saved = join(folder, 'scene.json');
+  for (let tries = 0; tries < 100 && !existsSync(saved); ++tries) await new Promise((done) => setTimeout(done, 100));
+  const document = JSON.parse(readFileSync(saved, 'utf8'));
+  assert.equal(document.version, 2);
+  assert.equal(document.fields['beta-view'], '35');
+  assert.deepEqual(document.surfaces[0].texture, { bundled: 'TEXTURE.bmp' });
+  // quorvane-render finds the bundled texture itself.
+  await assertSamePicture(page, nativePicture('page-scene', ['--scene', saved], []));
+  await page.close();
+});
+
+test('a picked texture draws as quorvane-render draws with it, and a scene naming it finds it', async () => {
+  // Any picture will do: one quorvane-render drew, under a name of the user's.
+  const picked = join(scratch, 'stone.bmp');
+  execFileSync(renderer, ['--example', 'seashell', '--texture', join(site, 'TEXTURE.bmp'), '--quiet', '--out', picked]);
+  const { page } = await openPage();
+  await (await page.$('#texture-file')).uploadFile(picked);
+  await page.waitForFunction(() => quorvanePage.state().document.surfaces[0].texture?.file === 'stone.bmp');
+  assert.match(await page.$eval('#texture-name', (name) => name.textContent), /^stone\.bmp \(500 × 500\)$/);
+  await page.click('#start');
+  await waitForRenders(page, 2);
+  await assertSamePicture(page, nativePicture('picked', [], ['--texture', picked]));
+
+  // A scene file beside the picture names it by its name alone: opened, it finds the picture
+  // the page was given; Undo goes back to the bundled texture.
+  const scene = join(scratch, 'beside.json');
+  execFileSync(renderer, ['--example', 'torus', '--alfa-view', '20', '--texture', picked, '--quiet', '--save-scene', scene]);
+  assert.equal(JSON.parse(readFileSync(scene, 'utf8')).texture, 'stone.bmp');
+  await (await page.$('#open-scene')).uploadFile(scene);
+  await waitForRenders(page, 3);
+  assert.equal(await page.$eval('#notes', (notes) => notes.textContent), '');
+  await assertSamePicture(page, nativePicture('beside', ['--example', 'torus', '--alfa-view', '20'], ['--texture', picked]));
+  await page.click('#undo');
+  await page.click('#undo');
+  assert.deepEqual(await page.evaluate(() => quorvanePage.state().document.surfaces[0].texture), { bundled: 'TEXTURE.bmp' });
+  await page.close();
+});
+
+test('the document\'s named parameters get sliders whose movement is one undoable step and redraws', async () => {
+  const scene = { format: 'quorvane-scene', version: 2, surfaces: [{ z: '2*a*sin(s)', texture: { bundled: 'TEXTURE.bmp' } }],
+    parameters: [{ name: 'a', value: 1, min: 0, max: 2, step: 0.25 }, { name: 'b', value: 3, min: 1, max: 5, step: 1 }] };
+  const { page } = await openPage(`#scene=${Buffer.from(JSON.stringify(scene)).toString('base64url')}`);
+  const sliders = await page.$$eval('#parameters input[type=range]', (all) => all.map((s) => [s.name, s.min, s.max, s.step, s.value]));
+  assert.deepEqual(sliders, [['parameter-a', '0', '2', '0.25', '1'], ['parameter-b', '1', '5', '1', '3']]);
+  // Dragged from the middle to the right end: many moves, one step, the picture following.
+  const box = await (await page.$('[name="parameter-a"]')).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width + 20, box.y + box.height / 2, { steps: 6 });
+  await page.mouse.up();
+  const values = () => page.evaluate(() => quorvanePage.state().document.parameters.map((p) => p.value));
+  assert.deepEqual(await values(), [2, 3]);
+  await page.waitForFunction(() => quorvanePage.idle(), { timeout: kRenderTimeoutMs });
+  await assertSamePicture(page, nativePicture('parameter', ['--z', '2*a*sin(s)', '--param', 'a=2']));
+  await page.click('#undo');
+  assert.deepEqual(await values(), [1, 3]);
+  assert.equal(await page.$eval('[name="parameter-a"]', (slider) => slider.value), '1');
+  assert.equal(await page.$eval('#undo', (button) => button.disabled), true, 'the whole drag was one step');
   await page.close();
 });

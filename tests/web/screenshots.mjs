@@ -1,5 +1,5 @@
-// Screenshots of the page for a look: the default scene, an example after a drag, and the
-// error box. Written to build-web/screenshots/.
+// Screenshots of the page for a look: the default scene, an example after a drag, the same
+// after Undo, and the error box. Written to build-web/screenshots/.
 //
 //   node screenshots.mjs        (QUORVANE_SITE as for page.test.mjs)
 import { spawn } from 'node:child_process';
@@ -35,6 +35,10 @@ await page.mouse.move(box.x + 310, box.y + 230, { steps: 3 });
 await page.mouse.up();
 await page.waitForFunction(() => quorvanePage.idle() && Number(document.body.dataset.renders) >= 3, { timeout: 120000 });
 await page.screenshot({ path: join(out, 'example-turned.png') });
+
+await page.click('#undo');
+await page.waitForFunction(() => quorvanePage.idle() && Number(document.body.dataset.renders) >= 4, { timeout: 120000 });
+await page.screenshot({ path: join(out, 'undone.png') });
 
 await page.$eval('[name="z"]', (input) => { input.value = 'sqrt(r)'; });
 await page.click('#start');

@@ -1,28 +1,37 @@
 // The page: the panel's fields, the examples, Start with its gauge, the picture and its
-// drag and wheel, textures, scene files, the picture saved and the share link. Scenes are
-// kept as scene documents (the desktop's scene file format); the page's own copy of the
-// module reads and writes them, and a worker draws them (render-worker.js).
-const kFieldNames = ['x', 'y', 'z', 'r-min', 'r-max', 's-min', 's-max', 'x1', 'x2', 'y1', 'y2',
-  'alfa-view', 'beta-view', 'dist', 'alfa-light', 'beta-light'];
+// drag and wheel, Undo and Redo, textures, scene files, the picture saved and the share
+// link. The scene is the scene model's document, held by an app::Session in the page's own
+// copy of the module (web/src/PageSession.h): every edit goes through it, and the page shows
+// the document it returns, as the scene file's JSON. A worker draws that JSON
+// (render-worker.js). Members of the document the page has no control for are carried
+// through untouched.
+const kSurfaceFields = ['x', 'y', 'z', 'r-min', 'r-max', 's-min', 's-max'];
+const kSceneFields = ['x1', 'x2', 'y1', 'y2', 'alfa-view', 'beta-view', 'dist', 'alfa-light', 'beta-light'];
+const kViewFields = ['alfa-view', 'beta-view', 'dist', 'alfa-light', 'beta-light'];
 const kDegreesPerPixel = 0.5;  // a drag turns the view by this much per pixel
 const kWheelFactor = 0.9;      // a wheel notch towards the picture moves the eye this much closer
 const kNearestDistance = 0.1;
 const kShareKey = 'scene=';
+// Where the module keeps the page's files and the bundled texture (web/src/TextureShelf.h).
+const kFilesFolder = '/files';
+const kBundledTexturePath = '/bundled/TEXTURE.bmp';
+const kSharedSceneName = 'shared-scene.json';
 
 const $ = (id) => document.getElementById(id);
 const panel = $('panel');
 const canvas = $('picture');
 const context2d = canvas.getContext('2d');
 
-let tools = null;      // the module on the page's thread: scene texts only
+let tools = null;      // the module on the page's thread: the session
 let toolsSession = 0;
+let state = null;      // the session's last reply: {document, undo, redo, texture, file}
 let worker = null;
 let workerReady = null;
+let workerIsReady = false;
 let stopFlag = null;   // shared with the worker where the page is cross-origin isolated
 let threadedBuild = false;  // whether the worker draws with the threaded build
-let textureSource = { url: 'TEXTURE.bmp', name: 'TEXTURE.bmp' };
-// The members of the scene that have no field: kept from the last scene opened.
-let sceneRest = { texture_window: [461, 304], options: { light_both_sides: false, skip_undefined_cells: false } };
+const textures = new Map();  // path -> {width, height, rgb}: every texture decoded, for the worker
+let options = [];      // [{key, text}] in the desktop's menu order
 let running = null;    // {id, start} of the render in the worker
 let waiting = null;    // the newest view change waiting for it
 let nextId = 1;
@@ -31,8 +40,9 @@ const timings = [];    // what each finished render took, for the measurements
 
 function callTools(name, ...args) {
   const types = args.map((a) => (typeof a === 'number' ? 'number' : 'string'));
-  return JSON.parse(tools.ccall(name, 'string', ['number', ...types], [toolsSession, ...args]));
+  return tools.ccall(name, 'string', ['number', ...types], [toolsSession, ...args]);
 }
+const askTools = (name, ...args) => JSON.parse(callTools(name, ...args));
 
 // ---- The error box, as the desktop's: a caption, the message and the English line below.
 function showError(box) {
@@ -44,57 +54,148 @@ function showError(box) {
   if (!dialog.open) dialog.showModal();
 }
 
-// ---- Scenes and the fields.
+// ---- The document and the panel.
 function hexOf(rgb) { return '#' + rgb.map((v) => v.toString(16).padStart(2, '0')).join(''); }
 function rgbOf(hex) { return [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)); }
 
-function currentScene() {
-  const fields = {};
-  for (const name of kFieldNames) fields[name] = panel.elements[name].value;
-  return {
-    format: 'quorvane-scene', version: 1, fields,
-    texture: textureSource.name ?? null,
-    texture_window: sceneRest.texture_window,
-    background: rgbOf($('background').value),
-    options: { light_both_sides: $('light-both-sides').checked, skip_undefined_cells: $('skip-undefined').checked },
-  };
+function textureName(texture) {
+  if (!texture) return 'no texture';
+  const path = texture.bundled ?? texture.file;
+  const size = textures.get(texture.bundled ? kBundledTexturePath : `${kFilesFolder}/${path}`);
+  return size ? `${path} (${size.width} × ${size.height})` : path;
 }
 
-// Fills the panel from a scene document; false (with the reason shown) when it is not one.
-function applyScene(document) {
-  const scene = callTools('qv_normalised_scene', JSON.stringify(document));
-  if (scene.error) {
-    showError({ caption: 'Error', text: scene.error });
+// Takes the session's reply: false (with the reason shown) where it is an error.
+function takeState(reply) {
+  if (reply.error) {
+    showError(reply.error);
     return false;
   }
-  for (const name of kFieldNames) panel.elements[name].value = scene.fields[name];
-  $('background').value = hexOf(scene.background);
-  $('light-both-sides').checked = scene.options.light_both_sides;
-  $('skip-undefined').checked = scene.options.skip_undefined_cells;
-  sceneRest = { texture_window: scene.texture_window, options: scene.options };
+  state = reply;
+  showDocument();
+  if (reply.notes?.length) $('notes').textContent = reply.notes.join(' ');
   return true;
+}
+
+// Fills the panel from the document.
+function showDocument() {
+  const doc = state.document;
+  for (const name of kSurfaceFields) panel.elements[name].value = doc.surfaces[0][name];
+  for (const name of kSceneFields) panel.elements[name].value = doc.fields[name];
+  $('background').value = hexOf(doc.background);
+  for (const { key } of options) $(`option-${key}`).checked = doc.options[key];
+  $('texture-name').textContent = textureName(doc.surfaces[0].texture);
+  $('undo').disabled = !state.undo;
+  $('redo').disabled = !state.redo;
+  $('start').disabled = !(state.texture && workerIsReady);
+  showParameters(doc.parameters);
+}
+
+// The document as the panel shows it: the session's, with the controls' values put in.
+function documentOfPanel() {
+  const doc = structuredClone(state.document);
+  for (const name of kSurfaceFields) doc.surfaces[0][name] = panel.elements[name].value;
+  for (const name of kSceneFields) doc.fields[name] = panel.elements[name].value;
+  doc.background = rgbOf($('background').value);
+  for (const { key } of options) doc.options[key] = $(`option-${key}`).checked;
+  for (const [index, slider] of parameterSliders().entries()) doc.parameters[index].value = Number(slider.value);
+  return doc;
+}
+
+// Hands what the panel shows to the session when it differs from the document: one step.
+function commitPanel() {
+  const doc = documentOfPanel();
+  if (JSON.stringify(doc) === JSON.stringify(state.document)) return true;
+  return takeState(askTools('qv_edit', JSON.stringify(doc)));
+}
+
+// The named parameters: a slider for each, built when the names change.
+function parameterSliders() { return [...$('parameters').querySelectorAll('input[type=range]')]; }
+function showParameters(parameters) {
+  const box = $('parameters');
+  const names = parameters.map((p) => p.name).join('\n');
+  if (box.dataset.names !== names) {
+    box.dataset.names = names;
+    box.querySelectorAll('label').forEach((label) => label.remove());
+    for (const p of parameters) {
+      const label = document.createElement('label');
+      const slider = Object.assign(document.createElement('input'),
+        { type: 'range', min: p.min, max: p.max, step: p.step, name: `parameter-${p.name}` });
+      label.append(`${p.name} `, slider, document.createElement('output'));
+      box.append(label);
+    }
+  }
+  box.hidden = parameters.length === 0;
+  for (const [index, slider] of parameterSliders().entries()) {
+    slider.value = parameters[index].value;
+    slider.nextElementSibling.textContent = String(parameters[index].value);
+  }
 }
 
 // The top of the window follows the left and right bounds and the bottom, as on the panel.
 function followTop() {
-  const top = callTools('qv_top_of_window', JSON.stringify(currentScene()));
+  const top = askTools('qv_top_of_window', JSON.stringify(documentOfPanel()));
   if (top.error) showError({ caption: 'Error', text: top.error });
   else panel.elements['y2'].value = top.top;
+  commitPanel();
+}
+
+// ---- Textures: decoded by the browser, without colour management, as red, green, blue
+// bytes; put on the page's shelf (for the session) and sent to the worker's.
+async function decodeTexture(blob) {
+  const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  const offscreen = new OffscreenCanvas(bitmap.width, bitmap.height);
+  const context = offscreen.getContext('2d', { willReadFrequently: true });
+  context.drawImage(bitmap, 0, 0);
+  const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  const rgb = new Uint8Array(bitmap.width * bitmap.height * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  return { width: bitmap.width, height: bitmap.height, rgb };
+}
+
+function shelve(path, texture) {
+  const buffer = tools._qv_texture_buffer(toolsSession, 0, texture.width, texture.height);
+  if (buffer === 0) throw new Error(`a picture of ${texture.width} × ${texture.height} pixels is too large`);
+  tools.HEAPU8.set(texture.rgb, buffer);
+  tools.ccall('qv_shelve_texture', 'number', ['number', 'number', 'string'], [toolsSession, 0, path]);
+  textures.set(path, texture);
+  worker.postMessage({ kind: 'texture', path, ...texture });
+}
+
+async function loadTextureFile(file) {
+  const path = `${kFilesFolder}/${file.name}`;
+  try {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    shelve(path, await decodeTexture(new Blob([bytes])));
+    // The file itself too: a scene file that names it finds it, as on the desktop.
+    tools.FS.writeFile(path, bytes);
+  } catch (error) {
+    showError({ caption: 'quorvane', text: `The texture cannot be read: ${error.message ?? error}` });
+    return;
+  }
+  commitPanel();
+  takeState(askTools('qv_load_texture', path));
 }
 
 // ---- The worker.
 function startWorker() {
   worker = new Worker('render-worker.js');
+  workerIsReady = false;
   workerReady = new Promise((resolve) => {
     worker.onmessage = (event) => {
       const message = event.data;
       if (message.kind === 'ready') {
         threadedBuild = message.threaded;
+        workerIsReady = true;
+        if (state) $('start').disabled = !state.texture;
         resolve();
       }
       else if (message.kind === 'progress') showGauge(message.visible, message.percent);
       else if (message.kind === 'partial') showPicture(message);
-      else if (message.kind === 'texture') textureTaken(message);
       else if (message.kind === 'done') renderDone(message);
     };
   });
@@ -102,15 +203,8 @@ function startWorker() {
     stopFlag = new Int32Array(new SharedArrayBuffer(4));
     worker.postMessage({ kind: 'stop-flag', flag: stopFlag });
   }
-  worker.postMessage({ kind: 'texture', ...textureSource, name: undefined });
-}
-
-function textureTaken(message) {
-  if (message.error) {
-    showError({ caption: 'quorvane', text: `The texture cannot be read: ${message.error}` });
-    return;
-  }
-  $('texture-name').textContent = `${textureSource.name} (${message.width} × ${message.height})`;
+  // A worker made again (after Stop without shared memory) gets every texture again.
+  for (const [path, texture] of textures) worker.postMessage({ kind: 'texture', path, ...texture });
 }
 
 function showGauge(visible, percent) {
@@ -123,9 +217,10 @@ function showPicture(message) {
   context2d.putImageData(image, 0, 0);
 }
 
-// Draws a scene: Start replaces whatever is drawing; a view change waits for the render
-// in progress, only the newest one kept.
-function requestRender(scene, { start }) {
+// Draws the document: Start replaces whatever is drawing; a view change waits for the
+// render in progress, only the newest one kept (the policy of the desktop's scheduler).
+function requestRender({ start }) {
+  const scene = JSON.stringify(state.document);
   if (running && !start) {
     waiting = scene;
     return;
@@ -149,12 +244,14 @@ function renderDone(message) {
   $('status').textContent = reply.error ? '' :
     `${reply.records} cells, ${reply.triangles} triangles in ${reply.total_ms.toFixed(0)} ms` +
     (reply.stopped ? ' (stopped)' : '');
-  if (start) $('start').disabled = false;
+  if (start) $('start').disabled = !state.texture;
   document.body.dataset.renders = String(Number(document.body.dataset.renders ?? 0) + 1);
   if (waiting) {
-    const next = waiting;
+    const scene = waiting;
     waiting = null;
-    requestRender(next, { start: false });
+    const id = nextId++;
+    running = { id, start: false, began: performance.now() };
+    worker.postMessage({ kind: 'render', id, scene });
     return;
   }
   if (reply.error) showError(reply.error);
@@ -170,22 +267,34 @@ function stopRunning() {
   // Without shared memory the worker cannot be asked while it draws: it is replaced and
   // the picture drawn so far stays on the canvas.
   worker.terminate();
-  if (running.start) $('start').disabled = false;
   running = null;
   showGauge(false, 0);
   startWorker();
 }
 
 function start() {
-  const scene = currentScene();
-  startTexts = Object.fromEntries(['alfa-view', 'beta-view', 'dist', 'alfa-light', 'beta-light']
-    .map((name) => [name, scene.fields[name]]));
-  requestRender(scene, { start: true });
+  if (!commitPanel() || !state.texture) return;
+  tools._qv_note_start(toolsSession);
+  startTexts = Object.fromEntries(kViewFields.map((name) => [name, state.document.fields[name]]));
+  requestRender({ start: true });
 }
 
-// ---- Turning the view: each change is written into the fields first and drawn from them.
+// A change that the picture shown should follow at once (an option, Undo, a slider): drawn
+// as a change of the view once a Start has drawn.
+function redrawShown() {
+  if (startTexts !== null && state.texture) requestRender({ start: false });
+}
+
+function undoOrRedo(name) {
+  commitPanel();
+  if (takeState(askTools(name))) redrawShown();
+}
+
+// ---- Turning the view: each change is written into the fields, handed to the session and
+// drawn; a drag is one undoable step.
 function viewNumbers() {
-  const numbers = callTools('qv_view_numbers', JSON.stringify(currentScene()));
+  if (!commitPanel()) return null;
+  const numbers = askTools('qv_view_numbers', JSON.stringify(state.document));
   if (numbers.error) {
     showError(numbers.error);
     return null;
@@ -194,7 +303,7 @@ function viewNumbers() {
 }
 
 function setField(name, value) {
-  const text = callTools('qv_field_text', value).text;
+  const text = askTools('qv_field_text', value).text;
   if (panel.elements[name].value === text) return false;
   panel.elements[name].value = text;
   return true;
@@ -209,6 +318,7 @@ canvas.addEventListener('pointerdown', (event) => {
   drag = { x: event.clientX, y: event.clientY, light,
     alfa: light ? numbers.alfa_light : numbers.alfa_view,
     beta: light ? numbers.beta_light : numbers.beta_view };
+  tools._qv_begin_gesture(toolsSession);
   canvas.setPointerCapture(event.pointerId);
 });
 function dragTo(event) {
@@ -222,11 +332,17 @@ function dragTo(event) {
   const prefix = drag.light ? 'light' : 'view';
   let changed = setField(`alfa-${prefix}`, alfa);
   changed = setField(`beta-${prefix}`, beta) || changed;
-  if (changed) requestRender(currentScene(), { start: false });
+  if (changed && commitPanel()) requestRender({ start: false });
+}
+function endDrag() {
+  if (!drag) return;
+  drag = null;
+  tools._qv_end_gesture(toolsSession);
+  takeState(askTools('qv_state'));
 }
 canvas.addEventListener('pointermove', dragTo);
-canvas.addEventListener('pointerup', (event) => { dragTo(event); drag = null; });
-canvas.addEventListener('pointercancel', () => { drag = null; });
+canvas.addEventListener('pointerup', (event) => { dragTo(event); endDrag(); });
+canvas.addEventListener('pointercancel', endDrag);
 canvas.addEventListener('wheel', (event) => {
   event.preventDefault();
   if (event.deltaY === 0 || startTexts === null) return;
@@ -235,13 +351,22 @@ canvas.addEventListener('wheel', (event) => {
   const notches = event.deltaY < 0 ? 1 : -1;  // towards the picture: closer
   let distance = numbers.dist * Math.pow(kWheelFactor, notches);
   if (distance < kNearestDistance) distance = Math.min(numbers.dist, kNearestDistance);
-  if (setField('dist', distance)) requestRender(currentScene(), { start: false });
+  if (setField('dist', distance) && commitPanel()) requestRender({ start: false });
 }, { passive: false });
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Escape') stopRunning();
   if (event.key === 'Home' && startTexts && document.activeElement === canvas) {
     for (const [name, text] of Object.entries(startTexts)) panel.elements[name].value = text;
-    requestRender(currentScene(), { start: false });
+    if (commitPanel()) requestRender({ start: false });
+  }
+  // Undo and Redo, where a text field does not take the keys for its own.
+  const inText = document.activeElement?.tagName === 'INPUT' && document.activeElement.type === 'text';
+  if ((event.ctrlKey || event.metaKey) && !inText && tools) {
+    const key = event.key.toLowerCase();
+    if (key === 'z' && !event.shiftKey) undoOrRedo('qv_undo');
+    else if ((key === 'z' && event.shiftKey) || key === 'y') undoOrRedo('qv_redo');
+    else return;
+    event.preventDefault();
   }
 });
 
@@ -254,44 +379,44 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
+// The document's JSON in the address's fragment.
 function shareLink() {
-  const text = JSON.stringify(currentScene());
-  const bytes = new TextEncoder().encode(text);
+  commitPanel();
+  const bytes = new TextEncoder().encode(JSON.stringify(state.document));
   const base64 = btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   return `${location.origin}${location.pathname}#${kShareKey}${base64}`;
 }
 
-// The scene in the address's fragment, or null.
+// The scene file text in the address's fragment, or null.
 function sceneFromLink() {
   const fragment = location.hash.slice(1);
   if (!fragment.startsWith(kShareKey)) return null;
   try {
     const base64 = fragment.slice(kShareKey.length).replace(/-/g, '+').replace(/_/g, '/');
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    return JSON.parse(new TextDecoder().decode(bytes));
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
     showError({ caption: 'Error', text: 'The link holds no scene' });
     return null;
   }
 }
 
+function openScene(name, text, startUp) {
+  $('notes').textContent = '';
+  return takeState(JSON.parse(tools.ccall('qv_open', 'string', ['number', 'string', 'string', 'number'],
+    [toolsSession, name, text, startUp ? 1 : 0])));
+}
+
 $('save-scene').addEventListener('click', () => {
-  const scene = callTools('qv_normalised_scene', JSON.stringify(currentScene()));
-  if (scene.error) showError({ caption: 'Error', text: scene.error });
-  else download(new Blob([JSON.stringify(scene, null, 2) + '\n'], { type: 'application/json' }), 'scene.json');
+  if (!commitPanel()) return;
+  const saved = askTools('qv_save', state.file || 'scene.json');
+  if (saved.error) showError(saved.error);
+  else download(new Blob([saved.text], { type: 'application/json' }), saved.name);
 });
 $('open-scene').addEventListener('change', async (event) => {
   const file = event.target.files[0];
   event.target.value = '';
-  if (!file) return;
-  let document;
-  try {
-    document = JSON.parse(await file.text());
-  } catch (error) {
-    showError({ caption: 'Error', text: `${file.name}: not a JSON document (${error.message})` });
-    return;
-  }
-  if (applyScene(document)) start();
+  if (file && openScene(file.name, await file.text(), false)) start();
 });
 $('save-picture').addEventListener('click', () => {
   canvas.toBlob((blob) => download(blob, 'picture.png'), 'image/png');
@@ -309,41 +434,77 @@ $('share').addEventListener('click', async () => {
 $('texture-file').addEventListener('change', (event) => {
   const file = event.target.files[0];
   event.target.value = '';
-  if (!file) return;
-  textureSource = { blob: file, name: file.name };
-  worker.postMessage({ kind: 'texture', blob: file });
+  if (file) loadTextureFile(file);
 });
 $('examples').addEventListener('change', (event) => {
-  const example = examples.find((e) => e.name === event.target.value);
+  const name = event.target.value;
   event.target.value = '';
-  if (example && applyScene(example.scene)) start();
+  commitPanel();
+  if (name && takeState(askTools('qv_example', name))) start();
 });
+$('undo').addEventListener('click', () => undoOrRedo('qv_undo'));
+$('redo').addEventListener('click', () => undoOrRedo('qv_redo'));
 for (const name of ['x1', 'x2', 'y1']) panel.elements[name].addEventListener('change', followTop);
+panel.addEventListener('change', (event) => {
+  const name = event.target.name ?? '';
+  if (['x1', 'x2', 'y1'].includes(name) || event.target.type === 'file') return;
+  if (name.startsWith('parameter-')) {
+    tools._qv_end_gesture(toolsSession);
+    takeState(askTools('qv_state'));
+    return;
+  }
+  if (commitPanel() && event.target.type === 'checkbox') redrawShown();
+});
+panel.addEventListener('input', (event) => {
+  // A slider moved: one step for the whole movement, the picture following.
+  if (!(event.target.name ?? '').startsWith('parameter-')) return;
+  event.target.nextElementSibling.textContent = event.target.value;
+  tools._qv_begin_gesture(toolsSession);
+  if (commitPanel()) redrawShown();
+});
 panel.addEventListener('submit', (event) => { event.preventDefault(); start(); });
 $('stop').addEventListener('click', stopRunning);
 window.addEventListener('hashchange', () => {
-  const scene = sceneFromLink();
-  if (scene && applyScene(scene)) start();
+  const text = sceneFromLink();
+  if (text !== null && openScene(kSharedSceneName, text, false)) start();
 });
 
-// ---- Start-up: the module for the texts, the worker, the examples, the first picture.
-let examples = [];
+// ---- Start-up: the worker, the bundled texture decoded while the modules compile, the
+// session, the examples, the first picture.
 const startup = {};   // milliseconds from opening the page to each step, for the measurements
 async function main() {
   startWorker();
   workerReady.then(() => { startup.worker_module = performance.now(); });
+  const bundled = fetch('TEXTURE.bmp').then((response) => response.blob()).then(decodeTexture);
   tools = await createQuorvane();
   startup.page_module = performance.now();
   toolsSession = tools._qv_create();
-  examples = callTools('qv_examples');
-  for (const example of examples) $('examples').add(new Option(example.title, example.name));
+  for (const example of askTools('qv_examples')) $('examples').add(new Option(example.title, example.name));
+  options = askTools('qv_options');
+  for (const { key, text } of options) {
+    const label = document.createElement('label');
+    const box = Object.assign(document.createElement('input'), { type: 'checkbox', id: `option-${key}` });
+    label.append(box, ` ${text}`);
+    $('options').append(label);
+  }
+  try {
+    shelve(kBundledTexturePath, await bundled);
+  } catch (error) {
+    showError({ caption: 'quorvane', text: `The bundled texture cannot be read: ${error.message ?? error}` });
+  }
+  startup.texture = performance.now();
+  // The start-up scene first: a linked scene that names no texture keeps its texture.
+  takeState(askTools('qv_start_default'));
   const linked = sceneFromLink();
-  if (!(linked && applyScene(linked))) applyScene({ format: 'quorvane-scene', version: 1 });
+  if (linked !== null) openScene(kSharedSceneName, linked, true);
   await workerReady;
-  $('start').disabled = false;
   startup.render_asked = performance.now();
   start();
 }
 
 // What the tests and measurements read.
-globalThis.quorvanePage = { timings, startup, threaded: () => threadedBuild, shareLink, currentScene, idle: () => !running && !waiting, ready: main() };
+globalThis.quorvanePage = {
+  timings, startup, threaded: () => threadedBuild, shareLink,
+  currentScene: () => (commitPanel(), state.document), state: () => state,
+  idle: () => !running && !waiting, ready: main(),
+};

@@ -1,26 +1,38 @@
-// The functions the page's worker calls (web/page/render-worker.js): plain C names over
-// one WebSession, so that the JavaScript side needs no binding library. Texts returned stay
-// valid until the next call that returns one.
+// The functions the page (web/page/page.js) and its worker (web/page/render-worker.js) call:
+// plain C names, so that the JavaScript side needs no binding library. Texts returned stay
+// valid until the next call that returns one. The page's module holds a PageSession (the
+// document, its edits and files), the worker's a WebRenderer (the renders); each is made on
+// its first use, so neither module carries the other's storage.
 #include <emscripten.h>
 
 #include <optional>
 #include <string>
 
-#include "web/src/WebSession.h"
+#include "web/src/PageQueries.h"
+#include "web/src/PageSession.h"
+#include "web/src/WebRenderer.h"
 
 namespace {
 
-// The session and the last returned text, owned by the caller through the pointer qv_create
-// gives it. The session, with its render storage, is made on first use: the page's own
-// copy of the module only reads and writes scene texts.
 struct Exports {
-    std::optional<web::WebSession> Session;
+    std::optional<web::PageSession> Page;
+    std::optional<web::WebRenderer> Renderer;
     std::string Reply;
 };
 
-web::WebSession& SessionOf(Exports* exports) {
-    if (!exports->Session) exports->Session.emplace();
-    return *exports->Session;
+web::PageSession& PageOf(Exports* exports) {
+    if (!exports->Page) exports->Page.emplace();
+    return *exports->Page;
+}
+
+web::WebRenderer& RendererOf(Exports* exports) {
+    if (!exports->Renderer) exports->Renderer.emplace();
+    return *exports->Renderer;
+}
+
+// The shelf of whichever module this is: the worker's renderer's, or the page's session's.
+web::TextureShelf& ShelfOf(Exports* exports, int forRenderer) {
+    return forRenderer != 0 ? RendererOf(exports).Textures() : PageOf(exports).Textures();
 }
 
 const char* Keep(Exports* exports, std::string text) {
@@ -34,38 +46,84 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE Exports* qv_create() { return new Exports; }
 
-EMSCRIPTEN_KEEPALIVE uint8_t* qv_texture_buffer(Exports* exports, int width, int height) {
-    return SessionOf(exports).TextureBuffer(width, height);
+// ---- textures, on either module's shelf
+EMSCRIPTEN_KEEPALIVE uint8_t* qv_texture_buffer(Exports* exports, int forRenderer, int width,
+                                                int height) {
+    return ShelfOf(exports, forRenderer).Buffer(width, height);
 }
 
-EMSCRIPTEN_KEEPALIVE void qv_take_texture(Exports* exports) { SessionOf(exports).TakeTexture(); }
+EMSCRIPTEN_KEEPALIVE int qv_shelve_texture(Exports* exports, int forRenderer, const char* path) {
+    return ShelfOf(exports, forRenderer).Take(path) ? 1 : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE const char* qv_render(Exports* exports, const char* scene) {
-    return Keep(exports, SessionOf(exports).Render(scene));
+// ---- the worker's renders
+EMSCRIPTEN_KEEPALIVE const char* qv_render(Exports* exports, const char* document) {
+    return Keep(exports, RendererOf(exports).Render(document));
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* qv_picture_rgba(Exports* exports) {
-    return SessionOf(exports).PictureRgba();
+    return RendererOf(exports).PictureRgba();
 }
 
 EMSCRIPTEN_KEEPALIVE int qv_picture_size(Exports* exports) {
-    return SessionOf(exports).PictureSize();
+    return RendererOf(exports).PictureSize();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* qv_normalised_scene(Exports* exports, const char* scene) {
-    return Keep(exports, web::NormalisedScene(scene));
+// ---- the page's session
+EMSCRIPTEN_KEEPALIVE const char* qv_state(Exports* exports) {
+    return Keep(exports, PageOf(exports).State());
 }
 
+EMSCRIPTEN_KEEPALIVE const char* qv_start_default(Exports* exports) {
+    return Keep(exports, PageOf(exports).StartDefault());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qv_edit(Exports* exports, const char* document) {
+    return Keep(exports, PageOf(exports).Edit(document));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qv_example(Exports* exports, const char* name) {
+    return Keep(exports, PageOf(exports).Example(name));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qv_load_texture(Exports* exports, const char* path) {
+    return Keep(exports, PageOf(exports).LoadTexture(path));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qv_undo(Exports* exports) { return Keep(exports, PageOf(exports).Undo()); }
+
+EMSCRIPTEN_KEEPALIVE const char* qv_redo(Exports* exports) { return Keep(exports, PageOf(exports).Redo()); }
+
+EMSCRIPTEN_KEEPALIVE void qv_begin_gesture(Exports* exports) { PageOf(exports).BeginGesture(); }
+
+EMSCRIPTEN_KEEPALIVE void qv_end_gesture(Exports* exports) { PageOf(exports).EndGesture(); }
+
+EMSCRIPTEN_KEEPALIVE void qv_note_start(Exports* exports) { PageOf(exports).NoteStart(); }
+
+EMSCRIPTEN_KEEPALIVE const char* qv_open(Exports* exports, const char* name, const char* text,
+                                         int startUp) {
+    return Keep(exports, PageOf(exports).Open(name, text, startUp != 0));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qv_save(Exports* exports, const char* name) {
+    return Keep(exports, PageOf(exports).Save(name));
+}
+
+// ---- questions that change nothing
 EMSCRIPTEN_KEEPALIVE const char* qv_examples(Exports* exports) {
     return Keep(exports, web::ExamplesJson());
 }
 
-EMSCRIPTEN_KEEPALIVE const char* qv_top_of_window(Exports* exports, const char* scene) {
-    return Keep(exports, web::TopOfWindowFor(scene));
+EMSCRIPTEN_KEEPALIVE const char* qv_options(Exports* exports) {
+    return Keep(exports, web::OptionsJson());
 }
 
-EMSCRIPTEN_KEEPALIVE const char* qv_view_numbers(Exports* exports, const char* scene) {
-    return Keep(exports, web::ViewNumbersOf(scene));
+EMSCRIPTEN_KEEPALIVE const char* qv_top_of_window(Exports* exports, const char* document) {
+    return Keep(exports, web::TopOfWindowFor(document));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qv_view_numbers(Exports* exports, const char* document) {
+    return Keep(exports, web::ViewNumbersOf(document));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* qv_field_text(Exports* exports, double value) {

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <vector>
 
 namespace web {
 
@@ -53,9 +52,8 @@ void WebObserver::Repaint(app::PictureRect /*changed*/) {
     const double now = emscripten_get_now();
     if (now - lastPictureMs_ < kPartialEveryMs) return;
     lastPictureMs_ = now;
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(picture_.Width()) * picture_.Height() * 4);
-    ToRgba(picture_, rgba.data());
-    PostPartialPicture(rgba.data(), picture_.Width(), picture_.Height());
+    ToRgba(picture_, rgba_);
+    PostPartialPicture(rgba_, picture_.Width(), picture_.Height());
 }
 
 bool WebObserver::StopRequested() { return PageAskedToStop() != 0; }

@@ -10,8 +10,10 @@ namespace web {
 
 class WebObserver final : public app::RenderObserver {
 public:
-    // picture: the one the render draws into, sent to the page now and then while painting.
-    explicit WebObserver(const platform::Bitmap24& picture) : picture_(picture) {}
+    // picture: the one the render draws into, sent to the page now and then while painting,
+    // by way of rgba, a buffer of its size in the canvas's byte order (4 bytes a pixel)
+    // made once, so that nothing is allocated while the picture is painted.
+    WebObserver(const platform::Bitmap24& picture, uint8_t* rgba) : picture_(picture), rgba_(rgba) {}
 
     void ShowProgress(bool visible) override;
     void Progress(int32_t percent) override;
@@ -23,6 +25,7 @@ public:
 
 private:
     const platform::Bitmap24& picture_;
+    uint8_t* rgba_;
     int32_t lastPercent_ = -1;
     double lastPictureMs_ = 0;
 };

@@ -3,7 +3,7 @@
 //
 //   node --no-experimental-fetch web/tools/compare-native.mjs SITE_FOLDER QUORVANE_RENDER [EXAMPLE...]
 //
-// With no example names: the default scene and every example.
+// With no example names: the default scene and every example the page offers.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -19,17 +19,23 @@ const module = await createQuorvane();
 const call = (name, ret, types, args) => module.ccall(name, ret, types, args);
 const session = call('qv_create', 'number', [], []);
 
+// The bundled texture on both shelves: the session's (examples refer to it) and the
+// renderer's.
 const texture = readBmp24(join(site, 'TEXTURE.bmp'));
-const buffer = call('qv_texture_buffer', 'number', ['number', 'number', 'number'],
-  [session, texture.width, texture.height]);
-module.HEAPU8.set(texture.rgb, buffer);
-call('qv_take_texture', null, ['number'], [session]);
+for (const forRenderer of [0, 1]) {
+  const buffer = call('qv_texture_buffer', 'number', ['number', 'number', 'number', 'number'],
+    [session, forRenderer, texture.width, texture.height]);
+  module.HEAPU8.set(texture.rgb, buffer);
+  call('qv_shelve_texture', 'number', ['number', 'number', 'string'], [session, forRenderer, '/bundled/TEXTURE.bmp']);
+}
 
+// Each scene as the page's session gives it: the start-up document and each example the
+// page offers, as their scene file texts.
+const documentOf = (reply) => JSON.stringify(JSON.parse(reply).document);
 const examples = JSON.parse(call('qv_examples', 'string', ['number'], [session]));
-const defaultScene = JSON.parse(call('qv_normalised_scene', 'string', ['number', 'string'],
-  [session, JSON.stringify({ format: 'quorvane-scene', version: 1 })]));
-const cases = [{ name: 'default', scene: defaultScene, args: [] },
-  ...examples.map((e) => ({ name: e.name, scene: e.scene, args: ['--example', e.name] }))]
+const cases = [{ name: 'default', scene: documentOf(call('qv_start_default', 'string', ['number'], [session])), args: [] },
+  ...examples.map((e) => ({ name: e.name, args: ['--example', e.name],
+    scene: documentOf(call('qv_example', 'string', ['number', 'string'], [session, e.name])) }))]
   .filter((c) => wanted.length === 0 || wanted.includes(c.name));
 
 const scratch = mkdtempSync(join(tmpdir(), 'quorvane-compare-'));
@@ -38,7 +44,7 @@ const ratios = [];  // the module's render time over quorvane-render's, one thre
 for (const c of cases) {
   const began = performance.now();
   const reply = JSON.parse(call('qv_render', 'string', ['number', 'string'],
-    [session, JSON.stringify(c.scene)]));
+    [session, c.scene]));
   const webMs = performance.now() - began;
   const size = call('qv_picture_size', 'number', ['number'], [session]);
   const rgba = module.HEAPU8.subarray(call('qv_picture_rgba', 'number', ['number'], [session]));
