@@ -1,8 +1,9 @@
 // What flushing a saved file costs: the default picture (the panel's first scene on the
 // bundled texture, 500 by 500) encoded as PNG and saved the way every save goes, with the
 // file and its folder flushed to the disk, against the same steps without the two flushes
-// (the way saves went before). A scene file, a few hundred bytes, the same two ways. The
-// files go to a folder beside this program, on the disk the build is on.
+// (the way saves went before). A scene file (the start-up scene as the desktop saves it,
+// about a kilobyte), the same two ways. The files go to a folder beside this program, on
+// the disk the build is on.
 //
 //   build/bench/bench_save --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "app/pipeline/Render.h"
-#include "app/pipeline/SceneFile.h"
+#include "app/scene/SceneJson.h"
 #include "platform/base/FileWrite.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
@@ -45,7 +46,11 @@ const std::string& DefaultPng() {
 }
 
 const std::string& SceneText() {
-    static const std::string text = app::SceneFileText(app::SceneFile{}, Folder());
+    static const std::string text = [] {
+        app::SceneDocument document;
+        document.Surfaces[0].Texture = {app::TextureReference::Source::Bundled, {}};
+        return app::SceneDocumentText(document, Folder());
+    }();
     return text;
 }
 

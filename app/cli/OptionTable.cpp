@@ -535,7 +535,10 @@ constexpr OptionSpec kOptions[] = {
      "writes the walked surface as a mesh, one vertex per grid position and two triangles "
      "per cell: .obj with texture coordinates and normals (with an .mtl file and the "
      "texture as FILE_texture.png beside it), .stl (binary) or .ply (binary, with normals "
-     "and shaded colours per vertex)",
+     "and shaded colours per vertex). A scene of several surfaces writes each as its own "
+     "part: in .obj an object surfaceN with its own material and texture (FILE_textureN.png "
+     "from the second on), in .ply a face property surface, in .stl the attribute word, 1 "
+     "for the first surface",
      SetExport, OptionRole::Output},
     {"export-solid", "", "FILE", Meshes,
      "writes a solid for a 3-D printer: the surface, joined where it meets itself, offset "
@@ -543,7 +546,8 @@ constexpr OptionSpec kOptions[] = {
      "by walls; checked as a slicer reads it and written in millimetres as .stl (binary), "
      ".3mf or .obj. A surface that crosses itself, or whose normal vanishes somewhere, is "
      "refused with where (see --domain-map) and nothing is written; where the surface "
-     "curves tighter than half the thickness a warning names the place (r, s)",
+     "curves tighter than half the thickness a warning names the place (r, s). A solid is "
+     "made of the first surface alone; with several a note says so",
      SetExportSolid, OptionRole::Output},
     {"thickness", "", "T", Meshes,
      "the solid's thickness, needed by --export-solid: a number in the surface's units, or "

@@ -240,6 +240,7 @@ public:
         }
         // The bar's line is ended before the report and the error's line.
         if (progress_) progress_->Finish(!error);
+        for (const std::string& note : notes_) err_ << kProgram << ": note: " << note << '\n';
         for (const std::string& warning : warnings_) err_ << kProgram << ": warning: " << warning << '\n';
         if (options_.Stats)
             (options_.OutPath == "-" ? err_ : out_) << StatsText(last_, error ? &*error : nullptr, options_);
@@ -400,6 +401,8 @@ private:
             try {
                 const solid::SolidResult result =
                     solid::ExportSolid(scene, options_.SolidPath, {options_.Thickness, options_.PrintSize});
+                if (const std::string note = solid::OnlyFirstSurfaceNote(scene); !note.empty())
+                    notes_.push_back(note);
                 warnings_.insert(warnings_.end(), result.Warnings.begin(), result.Warnings.end());
             } catch (const solid::SurfaceCrossesItself& refusal) {
                 refused = refusal.Crossings();
@@ -426,15 +429,27 @@ private:
                           (errno != 0 ? std::strerror(errno) : "cannot be written")};
     }
 
+    // Every surface of the scene, each its own object of the file; an OBJ's material names
+    // each surface's picture, written beside it.
     void Export(const Scene& scene, const platform::Bitmap24& texture) {
         try {
-            const MeshFiles files = ExportMesh(options_.ExportPath, MeshSourceOf(renderer_, scene, texture));
-            if (!files.TexturePath.empty())
+            const MeshFiles files = ExportMesh(options_.ExportPath, MeshSourcesOf(renderer_, scene, texture));
+            if (files.TexturePaths.empty() && !files.TexturePath.empty())
                 platform::WriteFileAtomically(files.TexturePath,
                                               platform::EncodePicture(texture, files.TexturePath));
+            for (std::size_t i = 0; i < files.TexturePaths.size(); ++i) {
+                const std::string& path = files.TexturePaths[i];
+                platform::WriteFileAtomically(path, platform::EncodePicture(PictureOf(scene, i, texture), path));
+            }
         } catch (const std::exception& e) {
             throw Failure{e.what()};
         }
+    }
+
+    // The picture surface i of scene is drawn with, counted from 0.
+    static const platform::Bitmap24& PictureOf(const Scene& scene, std::size_t i, const platform::Bitmap24& texture) {
+        if (i == 0 || i > scene.MoreSurfaces.size() || !scene.MoreSurfaces[i - 1].Texture) return texture;
+        return *scene.MoreSurfaces[i - 1].Texture;
     }
 
     // An animation's frame time: 25 frames a second.
@@ -450,7 +465,8 @@ private:
     std::optional<DrawingProgress> progress_;
     std::optional<solid::CrossingMap> crossings_;  // of the scene, for --show-crossings
     platform::Bitmap24 overlay_;                   // a frame with its crossings drawn over
-    std::vector<std::string> warnings_;            // printed after the progress bar's line
+    std::vector<std::string> notes_;               // printed after the progress bar's line,
+    std::vector<std::string> warnings_;            // notes first
     bool barMissing_ = false;                      // --colour-bar found no colour map
 };
 

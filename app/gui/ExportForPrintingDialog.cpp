@@ -48,8 +48,8 @@ platform::Bitmap24 DomainPreview(const Scene& scene, const solid::CrossingReport
 
 // A solid is made of the scene's first surface alone: said when there are more.
 std::string OnlyTheFirst(const Scene& scene) {
-    if (scene.MoreSurfaces.empty()) return {};
-    return " Only surface 1 of " + std::to_string(1 + scene.MoreSurfaces.size()) + " is in the solid.";
+    const std::string note = solid::OnlyFirstSurfaceNote(scene);
+    return note.empty() ? note : " " + note;
 }
 
 constexpr const char* kRefusalNote =

@@ -200,4 +200,9 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
     return built.Result;
 }
 
+std::string OnlyFirstSurfaceNote(const Scene& scene) {
+    if (scene.MoreSurfaces.empty()) return {};
+    return "Only surface 1 of " + std::to_string(1 + scene.MoreSurfaces.size()) + " is in the solid.";
+}
+
 }  // namespace app::solid

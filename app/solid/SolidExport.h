@@ -103,6 +103,11 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options);
 // became true first.
 SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options);
 
+// A solid is made of a scene's first surface alone. For a scene of several the sentence
+// that says so, the same in every front end: "Only surface 1 of 3 is in the solid."; empty
+// for a scene of one.
+std::string OnlyFirstSurfaceNote(const Scene& scene);
+
 // Where scene's surface crosses itself and where its normal vanishes, on a width x height
 // picture of its domain. A scene of several surfaces gets each surface's crossings with
 // itself and the curves where surfaces cross each other, on one panel per surface's

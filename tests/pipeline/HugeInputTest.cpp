@@ -1,6 +1,6 @@
 // Inputs far too big for what they describe are refused with a message at once: an
-// expression of a megabyte in a render, in a field and in the explanation of its error,
-// and a scene file of a megabyte and more.
+// expression of a megabyte in a render, in a field and in the explanation of its error.
+// (A scene file of a megabyte and more: tests/scene/SceneFileTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +8,6 @@
 
 #include "app/pipeline/Render.h"
 #include "app/pipeline/Scene.h"
-#include "app/pipeline/SceneFile.h"
 #include "graph3d/expression/Expression.h"
 #include "support/ReadBmp.h"
 
