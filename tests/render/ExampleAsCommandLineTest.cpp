@@ -33,7 +33,7 @@ TEST_F(ExampleAsCommandLineTest, EveryMenuExampleDrawsTheCommandLinesPicture) {
     std::filesystem::copy_file(texture, application->ProgramFolder + "TEXTURE.bmp",
                                std::filesystem::copy_options::overwrite_existing);
     for (const app::Example& example : app::Examples()) {
-        if (!app::HeldByDocument(example) || !Checked(example)) continue;
+        if (!Checked(example)) continue;
         SCOPED_TRACE(example.Name);
         ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "Examples", example.Title));
         FinishRenders();
