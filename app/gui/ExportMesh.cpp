@@ -3,6 +3,7 @@
 // it runs as a job of the session's save thread, like a picture saved at another size: the
 // window stays responsive, closing the program calls it off, and the caption says it runs.
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -11,11 +12,24 @@
 #include "app/pipeline/MeshExport.h"
 #include "app/pipeline/Render.h"
 #include "platform/base/Error.h"
+#include "platform/base/FileWrite.h"
 #include "platform/io/Picture.h"
 
 namespace app {
 
 namespace {
+
+// Written under a temporary name and renamed when complete, as every file is.
+void WritePicture(const platform::Bitmap24& picture, const std::string& path) {
+    platform::WriteFileAtomically(path, platform::EncodePicture(picture, path));
+}
+
+// The picture surface i of scene is drawn with, counted from 0.
+const platform::Bitmap24& PictureOf(const Scene& scene, std::size_t i,
+                                    const platform::Bitmap24& texture) {
+    if (i == 0 || i > scene.MoreSurfaces.size() || !scene.MoreSurfaces[i - 1].Texture) return texture;
+    return *scene.MoreSurfaces[i - 1].Texture;
+}
 
 // Walks scene with its records kept, by a renderer of its own (the view's belongs to the
 // render thread), and writes the mesh; writes nothing when stop became true first.
@@ -29,8 +43,12 @@ void WriteMeshFiles(const Scene& scene, const platform::Bitmap24& texture,
     if (result.Stopped || stop.load()) return;
     if (exporter.WalkRecordCount() == 0)
         throw platform::Error("The surface cannot be walked: " + result.ErrorText);
-    const MeshFiles files = app::ExportMesh(path, MeshSourceOf(exporter, scene, texture));
-    if (!files.TexturePath.empty()) platform::SavePicture(texture, files.TexturePath);
+    // Every surface of the scene, each its own part, with each surface's picture beside it.
+    const MeshFiles files = app::ExportMesh(path, MeshSourcesOf(exporter, scene, texture));
+    if (files.TexturePaths.empty() && !files.TexturePath.empty())
+        WritePicture(texture, files.TexturePath);
+    for (std::size_t i = 0; i < files.TexturePaths.size(); ++i)
+        WritePicture(PictureOf(scene, i, texture), files.TexturePaths[i]);
 }
 
 }  // namespace
