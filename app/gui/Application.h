@@ -138,6 +138,11 @@ private:
     // The view's caption: the scene's file name and the unsaved-changes mark from the
     // session, then what runs meanwhile (captionNote_), so that either may change first.
     void ShowCaption();
+    // Runs job (a picture or mesh written to path) on the session's save thread, the caption
+    // telling note until it ends; then a problem is shown as "failure: problem", and
+    // success remembers path's folder.
+    void WriteInBackground(const std::string& note, RenderScheduler::SaveJob job,
+                           const std::string& failure, const std::string& path);
     // What the caption tells after the session's part while a picture is being saved.
     std::string captionNote_;
     int sessionListener_ = 0;

@@ -60,25 +60,14 @@ void Application::ExportMesh() {
         throw platform::Error("A picture or mesh is still being written; wait until it ends");
     std::string path;
     if (!Ui.RunSaveDialog(kMeshFilter, LastFolder(), path)) return;
-    Scene scene = panel.ReadScene();
-    captionNote_ = " - exporting a mesh...";
-    ShowCaption();
-    Renders->Save(
-        [scene = std::move(scene), texture = FormOfTexture->Picture,
+    WriteInBackground(
+        " - exporting a mesh...",
+        [scene = panel.ReadScene(), texture = FormOfTexture->Picture,
          path](const std::atomic<bool>& stop) {
             WriteMeshFiles(scene, texture, path, stop);
             return std::string();
         },
-        [this, path](const std::string& problem) {
-            captionNote_.clear();
-            ShowCaption();
-            if (!problem.empty()) {
-                Ui.ShowErrorBox(Ui.ApplicationTitle(),
-                                platform::ErrorBoxText("The mesh was not exported: " + problem));
-                return;
-            }
-            RememberFolder(path);
-        });
+        "The mesh was not exported", path);
 }
 
 }  // namespace app

@@ -80,27 +80,32 @@ void Application::SavePicture() {
     const std::string folderProblem = platform::FolderProblem(path);
     if (!folderProblem.empty()) throw platform::Error(path + ": " + folderProblem);
 
-    // The view's caption tells that the save runs until it has ended; the session's part
-    // of it follows the edits and saves of the scene made meanwhile.
-    captionNote_ = " - saving a picture of " + std::to_string(size.Size) + " x " +
-                   std::to_string(size.Size) + " pixels...";
-    ShowCaption();
-    Renders->Save(
+    WriteInBackground(
+        " - saving a picture of " + std::to_string(size.Size) + " x " +
+            std::to_string(size.Size) + " pixels...",
         [scene = std::move(*scene), texture = FormOfTexture->Picture, size,
          path](const std::atomic<bool>& stop) {
             WritePictureFile(scene, texture, size, path, stop);
             return std::string();
         },
-        [this, path](const std::string& problem) {
-            captionNote_.clear();
-            ShowCaption();
-            if (!problem.empty()) {
-                Ui.ShowErrorBox(Ui.ApplicationTitle(),
-                                platform::ErrorBoxText("The picture was not saved: " + problem));
-                return;
-            }
-            RememberFolder(path);
-        });
+        "The picture was not saved", path);
+}
+
+void Application::WriteInBackground(const std::string& note, RenderScheduler::SaveJob job,
+                                    const std::string& failure, const std::string& path) {
+    // The view's caption tells that the job runs until it has ended; the session's part of
+    // it follows the edits and saves of the scene made meanwhile.
+    captionNote_ = note;
+    ShowCaption();
+    Renders->Save(std::move(job), [this, failure, path](const std::string& problem) {
+        captionNote_.clear();
+        ShowCaption();
+        if (!problem.empty()) {
+            Ui.ShowErrorBox(Ui.ApplicationTitle(), platform::ErrorBoxText(failure + ": " + problem));
+            return;
+        }
+        RememberFolder(path);
+    });
 }
 
 }  // namespace app

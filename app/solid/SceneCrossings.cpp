@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/solid/DomainMap.h"
+#include "app/solid/DomainPlaceText.h"
 #include "app/solid/Sheet.h"
 #include "app/solid/SurfaceGrid.h"
 #include "graph3d/view/PixelFont.h"
@@ -16,13 +17,7 @@ namespace app::solid {
 
 namespace {
 
-std::string Short(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
-    return text;
-}
-
-std::string At(const DomainPoint& place) { return "r = " + Short(place[0]) + ", s = " + Short(place[1]); }
+std::string At(const DomainPoint& place) { return DomainPlaceText(place); }
 
 std::string Name(size_t index) { return "surface " + std::to_string(index + 1); }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/solid/DomainMap.h"
+#include "app/solid/DomainPlaceText.h"
 #include "app/solid/Geometry.h"
 #include "app/solid/MeshCheck.h"
 #include "app/solid/SceneCrossings.h"
@@ -18,13 +19,7 @@ namespace app::solid {
 
 namespace {
 
-std::string Short(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
-    return text;
-}
-
-std::string At(const DomainPoint& place) { return "r = " + Short(place[0]) + ", s = " + Short(place[1]); }
+std::string At(const DomainPoint& place) { return DomainPlaceText(place); }
 
 // The default map: the grid's own proportions, about 600 pixels across.
 void MapSize(const SurfaceGrid& grid, int32_t& width, int32_t& height) {
@@ -70,8 +65,8 @@ CrossingMap MapOf(const Sheet& sheet, int32_t width, int32_t height, bool drawCl
 double ScaleForSize(const Sheet& sheet, double size, double thicknessMm) {
     // However small the surface is made, the solid is as wide as it is thick.
     if (thicknessMm >= size)
-        throw platform::Error("Print size: " + Short(size) + " mm leaves no room inside a thickness of " +
-                              Short(thicknessMm) + " mm");
+        throw platform::Error("Print size: " + ShortNumber(size) + " mm leaves no room inside a thickness of " +
+                              ShortNumber(thicknessMm) + " mm");
     double scale = size / std::max(sheet.Extent(), 1e-300);
     for (int round = 0; round < 100; ++round) {
         const double next = size / SolidExtent(sheet, thicknessMm / scale);
@@ -81,8 +76,8 @@ double ScaleForSize(const Sheet& sheet, double size, double thicknessMm) {
     }
     if (!(scale > 0) || !std::isfinite(scale) ||
         std::fabs(scale * SolidExtent(sheet, thicknessMm / scale) - size) > 1e-6 * size)
-        throw platform::Error("Print size: " + Short(size) + " mm leaves no room inside a thickness of " +
-                              Short(thicknessMm) + " mm");
+        throw platform::Error("Print size: " + ShortNumber(size) + " mm leaves no room inside a thickness of " +
+                              ShortNumber(thicknessMm) + " mm");
     return scale;
 }
 
@@ -154,16 +149,16 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
     // Thinner than this, its two sides fall on the same 32-bit coordinates.
     if (surfaceThickness < 1e-5 * sheet.Extent())
         throw platform::Error("Thickness: \"" + options.Thickness + "\" is less than a hundred-thousandth of the " +
-                              (scaled ? "solid's size (" + Short(result.ThicknessMillimetres) + " mm of " +
-                                            Short(sheet.Extent() * result.Scale) + " mm)"
-                                      : "surface's size (" + Short(sheet.Extent()) + ")"));
+                              (scaled ? "solid's size (" + ShortNumber(result.ThicknessMillimetres) + " mm of " +
+                                            ShortNumber(sheet.Extent() * result.Scale) + " mm)"
+                                      : "surface's size (" + ShortNumber(sheet.Extent()) + ")"));
 
     const TightPlace tight = TightestPlace(sheet, surfaceThickness / 2);
     if (tight.Count > 0)
         result.Warnings.push_back(
             "The solid crosses itself where the surface curves tighter than half the thickness: radius " +
-            Short(tight.Radius * result.Scale) + " mm near r = " + Short(tight.R) + ", s = " + Short(tight.S) + " (" +
-            std::to_string(tight.Count) + " places); a thickness below " + Short(2 * tight.Radius * result.Scale) +
+            ShortNumber(tight.Radius * result.Scale) + " mm near r = " + ShortNumber(tight.R) + ", s = " + ShortNumber(tight.S) + " (" +
+            std::to_string(tight.Count) + " places); a thickness below " + ShortNumber(2 * tight.Radius * result.Scale) +
             " mm avoids it");
 
     StopPoint(stop);
