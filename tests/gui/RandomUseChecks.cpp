@@ -118,10 +118,12 @@ bool RandomUseDriver::CheckAgreement(bool panelTouched) {
     const std::string expected = ExpectedCaption(session);
     const std::string caption = ViewWidget()->windowTitle().toStdString();
     const bool saving = application_->Renders->SaveBusy();
-    if (caption != expected &&
-        !(saving && caption.rfind(expected + " - saving a picture of", 0) == 0))
+    // While a picture is saved or a mesh exported, the caption adds what runs.
+    const bool notedJob = saving && (caption == expected + " - exporting a mesh..." ||
+                                     caption.rfind(expected + " - saving a picture of", 0) == 0);
+    if (caption != expected && !notedJob)
         return Fail("the view's title is \"" + caption + "\", the session's \"" + expected + "\"" +
-                    (saving ? " (a picture is being saved)" : ""));
+                    (saving ? " (a picture or mesh is being written)" : ""));
 
     const platform::Bitmap24* swatch = application_->Control_Panel->BackImage->Picture();
     if (swatch == nullptr || swatch->Empty()) {
