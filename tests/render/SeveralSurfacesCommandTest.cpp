@@ -13,17 +13,13 @@
 #include <vector>
 
 #include "render/CommandInProcess.h"
+#include "support/FileText.h"
 #include "support/ScratchFolder.h"
 
 namespace rendertest {
 namespace {
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string Bytes(const std::string& path) { return testsupport::ReadFileText(path); }
 
 std::size_t Count(const std::string& text, const std::string& piece) {
     std::size_t count = 0;

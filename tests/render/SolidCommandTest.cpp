@@ -16,17 +16,13 @@
 #include "platform/io/Picture.h"
 #include "render/CommandInProcess.h"
 #include "support/ReadSolidFiles.h"
+#include "support/FileText.h"
 #include "support/ScratchFolder.h"
 
 namespace rendertest {
 namespace {
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string Bytes(const std::string& path) { return testsupport::ReadFileText(path); }
 
 const std::string kTexture = std::string(QUORVANE_TEST_DATA) + "/default_surface.png";
 

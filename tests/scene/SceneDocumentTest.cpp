@@ -14,6 +14,7 @@
 #include "app/scene/SceneConversion.h"
 #include "app/scene/SceneJson.h"
 #include "support/ReadBmp.h"
+#include "support/FileText.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -23,14 +24,8 @@ using app::SceneDocument;
 using app::TextureReference;
 using testsupport::ScratchFolder;
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFileText;
+using testsupport::WriteFileText;
 
 platform::Bitmap24 Draw(const app::Scene& scene) {
     platform::Bitmap24 picture(120, 120);
@@ -44,7 +39,7 @@ platform::Bitmap24 Draw(const app::Scene& scene) {
 TEST(SceneDocument, Version2ReadsBackWhatWasWritten) {
     ScratchFolder folder;
     fs::create_directories(folder.Path() / "pictures");
-    WriteText(folder.File("pictures/stone.bmp"), "not read here");
+    WriteFileText(folder.File("pictures/stone.bmp"), "not read here");
     SceneDocument document;
     document.Surfaces[0].X = "5*cos(s)*cos(r)  ";
     document.Surfaces[0].RMax = "1,5";  // kept as typed, comma and all
@@ -71,7 +66,7 @@ TEST(SceneDocument, Version2ReadsBackWhatWasWritten) {
     EXPECT_EQ(back, document);
 
     // The texture in the scene's folder is written relative to it, the bundled one by name.
-    const std::string text = ReadText(path);
+    const std::string text = ReadFileText(path);
     EXPECT_NE(text.find("\"version\": " + std::to_string(app::kSceneFormatVersion)), std::string::npos)
         << text;
     EXPECT_NE(text.find("\"file\": \"pictures/stone.bmp\""), std::string::npos) << text;
@@ -95,7 +90,7 @@ TEST(SceneDocument, EveryOptionOfTheTableTravelsThroughTheFileIntoTheRender) {
 TEST(SceneDocument, AVersion1FileOpensAndDrawsAsTheOldReadingDrewIt) {
     ScratchFolder folder;
     // As version 0.2.0 wrote it, with a texture that is there.
-    WriteText(folder.File("stone.bmp"), "not read here");
+    WriteFileText(folder.File("stone.bmp"), "not read here");
     const std::string text = R"json({
   "format": "quorvane-scene",
   "version": 1,
@@ -108,7 +103,7 @@ TEST(SceneDocument, AVersion1FileOpensAndDrawsAsTheOldReadingDrewIt) {
   "background": [10, 20, 30],
   "options": {"light_both_sides": true, "skip_undefined_cells": false}
 })json";
-    WriteText(folder.File("old.json"), text);
+    WriteFileText(folder.File("old.json"), text);
     const SceneDocument document = app::ReadSceneDocument(folder.File("old.json"));
     EXPECT_EQ(document.Surfaces.size(), 1u);
     EXPECT_EQ(document.Surfaces[0].Texture.From, TextureReference::Source::File);
@@ -153,7 +148,7 @@ TEST(SceneDocument, AMissingTextureGivesWayToTheBundledOneWithANote) {
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        WriteText(folder.File("scene.json"), text);
+        WriteFileText(folder.File("scene.json"), text);
         SceneDocument document = app::ReadSceneDocument(folder.File("scene.json"));
         const std::string missing = document.Surfaces[0].Texture.Path;
         const std::vector<std::string> notes = app::ReplaceMissingTextures(document);

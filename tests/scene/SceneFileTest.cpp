@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/scene/SceneJson.h"
+#include "support/FileText.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -19,14 +20,8 @@ using app::SceneDocument;
 using app::TextureReference;
 using testsupport::ScratchFolder;
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFileText;
+using testsupport::WriteFileText;
 
 std::string Normal(const std::string& path) { return fs::path(path).lexically_normal().string(); }
 
@@ -37,8 +32,8 @@ TEST(SceneFile, TexturePathsAreRelativeInsideTheFolderAndAbsoluteOutside) {
     ScratchFolder folder;
     fs::create_directories(folder.Path() / "project/pictures");
     fs::create_directories(folder.Path() / "shared");
-    WriteText(folder.File("project/pictures/stone.bmp"), "not read here");
-    WriteText(folder.File("shared/wood.bmp"), "not read here");
+    WriteFileText(folder.File("project/pictures/stone.bmp"), "not read here");
+    WriteFileText(folder.File("shared/wood.bmp"), "not read here");
     SceneDocument document;
     document.Surfaces.resize(2);
     document.Surfaces[0].Texture = {TextureReference::Source::File, folder.File("project/pictures/stone.bmp")};
@@ -46,7 +41,7 @@ TEST(SceneFile, TexturePathsAreRelativeInsideTheFolderAndAbsoluteOutside) {
     const std::string path = folder.File("project/scene.json");
     app::WriteSceneDocument(path, document);
 
-    const std::string text = ReadText(path);
+    const std::string text = ReadFileText(path);
     EXPECT_NE(text.find("\"file\": \"pictures/stone.bmp\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"file\": \"" + Normal(folder.File("shared/wood.bmp")) + "\""), std::string::npos)
         << text;
@@ -135,10 +130,10 @@ TEST(SceneFile, AFileThatIsNotThereIsRefusedWithItsNameAndReadingChangesNothing)
     }
     const std::string path = folder.File("scene.json");
     const std::string text = R"({"format": "quorvane-scene", "version": 1, "texture": "gone.bmp"})";
-    WriteText(path, text);
+    WriteFileText(path, text);
     const SceneDocument document = app::ReadSceneDocument(path);
     EXPECT_EQ(Normal(document.Surfaces[0].Texture.Path), Normal(folder.File("gone.bmp")));
-    EXPECT_EQ(ReadText(path), text);
+    EXPECT_EQ(ReadFileText(path), text);
 }
 
 }  // namespace
