@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/pipeline/Painter.h"
-#include "app/pipeline/Scene.h"
-#include "app/pipeline/Walk.h"
-#include "app/pipeline/WalkCell.h"
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "graph3d/view/Raster.h"
+#include "core/render/Painter.h"
+#include "core/render/Scene.h"
+#include "core/render/Walk.h"
+#include "core/render/WalkCell.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/raster/Raster.h"
 #include "platform/base/Bitmap24.h"
 
 namespace plain {

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "app/pipeline/Render.h"
+#include "core/render/Render.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/Render.h"
+#include "core/render/Render.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
 

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/gui/Application.h"
-#include "app/gui/UnitOfTexture.h"
+#include "desktop/Application.h"
+#include "desktop/UnitOfTexture.h"
 #include "platform/io/Picture.h"
 #include "platform/qt/QtUi.h"
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "graph3d/expression/Expression.h"
+#include "core/expression/Expression.h"
 
 namespace {
 

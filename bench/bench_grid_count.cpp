@@ -5,8 +5,8 @@
 //   build/bench/bench_grid_count --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
-#include "app/pipeline/Render.h"
-#include "app/pipeline/Walk.h"
+#include "core/render/Render.h"
+#include "core/render/Walk.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
 

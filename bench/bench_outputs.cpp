@@ -5,8 +5,8 @@
 //   build/bench/bench_outputs --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
-#include "app/pipeline/Antialias.h"
-#include "app/pipeline/Render.h"
+#include "core/render/Antialias.h"
+#include "core/render/Render.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/Render.h"
-#include "app/scene/SceneJson.h"
+#include "core/render/Render.h"
+#include "core/scene/SceneJson.h"
 #include "platform/base/FileWrite.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"

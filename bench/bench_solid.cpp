@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/pipeline/Examples.h"
-#include "app/solid/Crossings.h"
-#include "app/solid/MeshCheck.h"
-#include "app/solid/SolidExport.h"
-#include "app/solid/SolidFiles.h"
-#include "app/solid/SolidPreview.h"
-#include "app/solid/Thicken.h"
+#include "core/render/Examples.h"
+#include "core/solid/Crossings.h"
+#include "core/solid/MeshCheck.h"
+#include "core/solid/SolidExport.h"
+#include "core/solid/SolidFiles.h"
+#include "core/solid/SolidPreview.h"
+#include "core/solid/Thicken.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "PlainPipeline.h"
-#include "app/pipeline/EvaluationWorker.h"
-#include "app/pipeline/Render.h"
-#include "app/pipeline/Walk.h"
+#include "core/render/EvaluationWorker.h"
+#include "core/render/Render.h"
+#include "core/render/Walk.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
 

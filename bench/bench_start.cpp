@@ -10,15 +10,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/gui/Application.h"
-#include "app/pipeline/EvaluationWorker.h"
-#include "app/pipeline/Painter.h"
-#include "app/pipeline/Render.h"
-#include "app/pipeline/Walk.h"
-#include "app/pipeline/WalkCell.h"
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "graph3d/view/Raster.h"
+#include "desktop/Application.h"
+#include "core/render/EvaluationWorker.h"
+#include "core/render/Painter.h"
+#include "core/render/Render.h"
+#include "core/render/Walk.h"
+#include "core/render/WalkCell.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/raster/Raster.h"
 #include "platform/io/ProgramPath.h"
 #include "platform/headless/HeadlessUi.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "graph3d/view/Raster.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/raster/Raster.h"
 #include "platform/base/Bitmap24.h"
 #include "support/ReferenceDrawing.h"
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "app/gui/Application.h"
-#include "app/pipeline/Render.h"
+#include "desktop/Application.h"
+#include "core/render/Render.h"
 #include "platform/io/Picture.h"
 #include "platform/io/ProgramPath.h"
 #include "platform/headless/HeadlessUi.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "graph3d/expression/Expression.h"
+#include "core/expression/Expression.h"
 #include "platform/base/Error.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/scene/SceneJson.h"
+#include "core/scene/SceneJson.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli/OptionDocs.h"
+#include "cli/OptionDocs.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

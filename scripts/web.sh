@@ -29,10 +29,10 @@ fi
 ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
 
 sources=(
-    "$root"/graph3d/expression/*.cpp
-    "$root"/graph3d/view/*.cpp
-    "$root"/app/pipeline/*.cpp
-    "$root"/app/scene/*.cpp
+    "$root"/core/expression/*.cpp
+    "$root"/core/raster/*.cpp
+    "$root"/core/render/*.cpp
+    "$root"/core/scene/*.cpp
     "$root"/platform/base/Error.cpp "$root"/platform/base/Bitmap24.cpp
     "$root"/platform/base/NumberText.cpp "$root"/platform/base/FileWrite.cpp
     "$root"/web/src/*.cpp

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/Examples.h"
-#include "app/pipeline/Render.h"
+#include "core/render/Examples.h"
+#include "core/render/Render.h"
 #include "platform/base/Error.h"
 #include "platform/io/Picture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/ScratchFolder.h"
-#include "app/gui/Application.h"
+#include "desktop/Application.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Picture.h"
 #include "platform/headless/HeadlessUi.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "AppHarness.h"
-#include "app/pipeline/Examples.h"
+#include "core/render/Examples.h"
 #include "support/ReadSolidFiles.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/gui/ViewNavigation.h"
-#include "app/pipeline/Render.h"
-#include "app/scene/RenderScheduler.h"
+#include "desktop/ViewNavigation.h"
+#include "core/render/Render.h"
+#include "core/scene/RenderScheduler.h"
 
 namespace apptest {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/AppHarness.h"
-#include "app/pipeline/Examples.h"
-#include "app/pipeline/Render.h"
+#include "core/render/Examples.h"
+#include "core/render/Render.h"
 #include "platform/io/Picture.h"
 
 namespace apptest {

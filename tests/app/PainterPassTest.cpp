@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/pipeline/EvaluationWorker.h"
-#include "app/pipeline/Painter.h"
-#include "graph3d/view/Raster.h"
+#include "core/render/EvaluationWorker.h"
+#include "core/render/Painter.h"
+#include "core/raster/Raster.h"
 #include "support/RenderRig.h"
 
 namespace apptest {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "app/scene/PartUnion.h"
+#include "core/scene/PartUnion.h"
 #include "platform/base/Bitmap24.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AppHarness.h"
-#include "app/pipeline/Render.h"
-#include "app/scene/SceneConversion.h"
+#include "core/render/Render.h"
+#include "core/scene/SceneConversion.h"
 
 namespace apptest {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/pipeline/Examples.h"
-#include "app/pipeline/Render.h"
+#include "core/render/Examples.h"
+#include "core/render/Render.h"
 #include "app/AppHarness.h"
 #include "support/ReadBmp.h"
 

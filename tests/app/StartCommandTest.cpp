@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/pipeline/SurfaceMesh.h"
-#include "graph3d/expression/Expression.h"
+#include "core/render/SurfaceMesh.h"
+#include "core/expression/Expression.h"
 
 namespace apptest {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "AppHarness.h"
-#include "app/pipeline/EvaluationWorker.h"
-#include "app/pipeline/Walk.h"
-#include "app/pipeline/WalkCell.h"
-#include "graph3d/view/Camera.h"
+#include "core/render/EvaluationWorker.h"
+#include "core/render/Walk.h"
+#include "core/render/WalkCell.h"
+#include "core/raster/Camera.h"
 #include "platform/base/Error.h"
 
 namespace apptest {

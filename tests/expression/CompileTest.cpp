@@ -5,7 +5,7 @@
 #include <string>
 
 #include "expression/ProgramText.h"
-#include "graph3d/expression/ExpressionCode.h"
+#include "core/expression/ExpressionCode.h"
 #include "platform/base/Error.h"
 
 namespace {

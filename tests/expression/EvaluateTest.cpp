@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "graph3d/expression/ExpressionCode.h"
-#include "graph3d/expression/ExpressionOps.h"
+#include "core/expression/ExpressionCode.h"
+#include "core/expression/ExpressionOps.h"
 #include "platform/base/Error.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "graph3d/expression/Expression.h"
+#include "core/expression/Expression.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "expression/ProgramText.h"
-#include "graph3d/expression/ExpressionCode.h"
+#include "core/expression/ExpressionCode.h"
 
 namespace {
 

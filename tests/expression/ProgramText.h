@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "graph3d/expression/ExpressionCode.h"
+#include "core/expression/ExpressionCode.h"
 
 inline std::string ProgramText(const graph3d::PostfixProgram& program) {
     std::string text;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graph3d/expression/ExpressionCode.h"
+#include "core/expression/ExpressionCode.h"
 #include "platform/base/Error.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "app/gui/Application.h"
+#include "desktop/Application.h"
 #include "platform/qt/QtUi.h"
 #include "support/ScratchFolder.h"
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <utility>
 
-#include "app/pipeline/RenderPicture.h"
-#include "app/scene/SceneConversion.h"
+#include "core/render/RenderPicture.h"
+#include "core/scene/SceneConversion.h"
 #include "gui/RandomUseDriver.h"
 #include "platform/io/Picture.h"
 

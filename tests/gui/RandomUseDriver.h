@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/Application.h"
+#include "desktop/Application.h"
 #include "gui/Heartbeat.h"
 #include "gui/ModalAnswerer.h"
 #include "platform/qt/QtUi.h"

@@ -23,10 +23,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/gui/Application.h"
-#include "app/gui/ColouringView.h"
-#include "app/pipeline/Render.h"
-#include "app/scene/SceneConversion.h"
+#include "desktop/Application.h"
+#include "desktop/ColouringView.h"
+#include "core/render/Render.h"
+#include "core/scene/SceneConversion.h"
 #include "platform/base/Error.h"
 #include "platform/qt/QtUi.h"
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "app/gui/Application.h"
+#include "desktop/Application.h"
 #include "platform/qt/QtUi.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/gui/Application.h"
+#include "desktop/Application.h"
 #include "platform/io/Picture.h"
 #include "platform/qt/QtUi.h"
 

@@ -2,8 +2,8 @@
 // values of its ends written beside it.
 #include <gtest/gtest.h>
 
-#include "app/pipeline/ColourBar.h"
-#include "graph3d/view/Raster.h"
+#include "core/render/ColourBar.h"
+#include "core/raster/Raster.h"
 
 namespace {
 

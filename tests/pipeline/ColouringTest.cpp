@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/ColourMap.h"
-#include "app/pipeline/Render.h"
-#include "app/pipeline/SurfaceColouring.h"
-#include "graph3d/view/Raster.h"
+#include "core/render/ColourMap.h"
+#include "core/render/Render.h"
+#include "core/render/SurfaceColouring.h"
+#include "core/raster/Raster.h"
 #include "support/ReadBmp.h"
 
 namespace {

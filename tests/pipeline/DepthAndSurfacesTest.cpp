@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/MeshExport.h"
-#include "app/pipeline/Render.h"
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
+#include "core/render/MeshExport.h"
+#include "core/render/Render.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
 #include "support/ReadBmp.h"
 #include "support/ScratchFolder.h"
 

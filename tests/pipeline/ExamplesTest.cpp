@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "app/pipeline/Examples.h"
-#include "app/pipeline/Render.h"
+#include "core/render/Examples.h"
+#include "core/render/Render.h"
 #include "support/ReadBmp.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/Render.h"
-#include "app/pipeline/RenderHints.h"
-#include "app/pipeline/SurfacePlaces.h"
-#include "graph3d/view/Axes.h"
+#include "core/render/Render.h"
+#include "core/render/RenderHints.h"
+#include "core/render/SurfacePlaces.h"
+#include "core/raster/Axes.h"
 #include "support/ReadBmp.h"
 
 namespace {

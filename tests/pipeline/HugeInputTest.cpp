@@ -6,9 +6,9 @@
 #include <chrono>
 #include <string>
 
-#include "app/pipeline/Render.h"
-#include "app/pipeline/Scene.h"
-#include "graph3d/expression/Expression.h"
+#include "core/render/Render.h"
+#include "core/render/Scene.h"
+#include "core/expression/Expression.h"
 #include "support/ReadBmp.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <map>
 #include <utility>
 
-#include "app/pipeline/Antialias.h"
-#include "app/pipeline/MeshExport.h"
-#include "app/pipeline/Render.h"
+#include "core/render/Antialias.h"
+#include "core/render/MeshExport.h"
+#include "core/render/Render.h"
 #include "support/ReadBmp.h"
 #include "support/RenderRig.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/Render.h"
-#include "app/pipeline/SceneParameters.h"
-#include "graph3d/expression/Expression.h"
-#include "graph3d/expression/ExpressionParameters.h"
+#include "core/render/Render.h"
+#include "core/render/SceneParameters.h"
+#include "core/expression/Expression.h"
+#include "core/expression/ExpressionParameters.h"
 #include "support/ReadBmp.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/pipeline/Render.h"
-#include "app/pipeline/Walk.h"
+#include "core/render/Render.h"
+#include "core/render/Walk.h"
 #include "platform/base/Error.h"
 #include "support/ReadBmp.h"
 #include "support/RenderRig.h"

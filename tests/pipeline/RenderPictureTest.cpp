@@ -3,9 +3,9 @@
 // them.
 #include <gtest/gtest.h>
 
-#include "app/pipeline/Antialias.h"
-#include "app/pipeline/ErrorDescription.h"
-#include "app/pipeline/RenderPicture.h"
+#include "core/render/Antialias.h"
+#include "core/render/ErrorDescription.h"
+#include "core/render/RenderPicture.h"
 #include "support/RenderRig.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CommandLine.h"
-#include "app/scene/SceneConversion.h"
-#include "app/pipeline/Render.h"
+#include "cli/CommandLine.h"
+#include "core/scene/SceneConversion.h"
+#include "core/render/Render.h"
 #include "platform/base/Error.h"
 #include "support/ReadBmp.h"
 

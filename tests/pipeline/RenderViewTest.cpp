@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/pipeline/Render.h"
+#include "core/render/Render.h"
 #include "support/ReadBmp.h"
 
 namespace {

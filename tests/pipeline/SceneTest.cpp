@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/pipeline/Scene.h"
+#include "core/render/Scene.h"
 #include "platform/base/Error.h"
 #include "platform/base/NumberText.h"
 

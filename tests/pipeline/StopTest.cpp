@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/pipeline/EvaluationWorker.h"
-#include "app/pipeline/Painter.h"
-#include "app/pipeline/Render.h"
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "graph3d/view/Raster.h"
+#include "core/render/EvaluationWorker.h"
+#include "core/render/Painter.h"
+#include "core/render/Render.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/raster/Raster.h"
 #include "support/ReadBmp.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/pipeline/Render.h"
-#include "app/pipeline/RenderHints.h"
+#include "core/render/Render.h"
+#include "core/render/RenderHints.h"
 #include "platform/base/Error.h"
 #include "support/ReadBmp.h"
 

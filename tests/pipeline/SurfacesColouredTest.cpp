@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/pipeline/Render.h"
+#include "core/render/Render.h"
 #include "support/ReadBmp.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "support/ScratchFolder.h"
-#include "app/pipeline/Scene.h"
-#include "app/gui/Application.h"
+#include "core/render/Scene.h"
+#include "desktop/Application.h"
 #include "platform/base/Bitmap24.h"
 #include "platform/io/Picture.h"
 #include "platform/headless/HeadlessUi.h"

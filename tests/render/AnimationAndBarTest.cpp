@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CommandLine.h"
-#include "app/pipeline/ColourBar.h"
-#include "app/pipeline/ColourMap.h"
+#include "cli/CommandLine.h"
+#include "core/render/ColourBar.h"
+#include "core/render/ColourMap.h"
 #include "render/CommandInProcess.h"
 #include "support/ReadBmp.h"
 #include "support/ScratchFolder.h"

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/pipeline/EvaluationWorker.h"
-#include "app/pipeline/Painter.h"
-#include "app/pipeline/Walk.h"
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "graph3d/view/Raster.h"
+#include "core/render/EvaluationWorker.h"
+#include "core/render/Painter.h"
+#include "core/render/Walk.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/raster/Raster.h"
 #include "support/RenderRig.h"
 
 namespace rendertest {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/RenderCommand.h"
+#include "cli/RenderCommand.h"
 
 namespace rendertest {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/cli/ConsoleProgress.h"
-#include "app/pipeline/Render.h"
+#include "cli/ConsoleProgress.h"
+#include "core/render/Render.h"
 #include "render/CommandInProcess.h"
 #include "support/RenderRig.h"
 

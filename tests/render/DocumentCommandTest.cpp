@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CommandLine.h"
-#include "app/pipeline/Examples.h"
-#include "app/pipeline/RenderPicture.h"
-#include "app/scene/SceneConversion.h"
-#include "app/scene/SceneJson.h"
+#include "cli/CommandLine.h"
+#include "core/render/Examples.h"
+#include "core/render/RenderPicture.h"
+#include "core/scene/SceneConversion.h"
+#include "core/scene/SceneJson.h"
 #include "platform/io/Picture.h"
 #include "render/CommandInProcess.h"
 #include "support/ReadBmp.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/AppHarness.h"
-#include "app/pipeline/Examples.h"
+#include "core/render/Examples.h"
 #include "platform/io/Picture.h"
 #include "render/CommandInProcess.h"
 

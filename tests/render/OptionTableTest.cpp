@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CommandLine.h"
-#include "app/scene/SceneConversion.h"
-#include "app/cli/OptionDocs.h"
-#include "app/cli/OptionTable.h"
-#include "app/pipeline/Scene.h"
+#include "cli/CommandLine.h"
+#include "core/scene/SceneConversion.h"
+#include "cli/OptionDocs.h"
+#include "cli/OptionTable.h"
+#include "core/render/Scene.h"
 
 namespace rendertest {
 namespace {

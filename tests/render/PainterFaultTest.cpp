@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/pipeline/EvaluationWorker.h"
-#include "app/pipeline/Painter.h"
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "graph3d/view/Raster.h"
+#include "core/render/EvaluationWorker.h"
+#include "core/render/Painter.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/raster/Raster.h"
 #include "platform/base/Error.h"
 #include "support/ReferenceDrawing.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/EvaluationWorker.h"
-#include "app/pipeline/Walk.h"
-#include "graph3d/view/Camera.h"
+#include "core/render/EvaluationWorker.h"
+#include "core/render/Walk.h"
+#include "core/raster/Camera.h"
 #include "platform/base/Error.h"
 #include "platform/io/Picture.h"
 #include "support/RenderRig.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/AppHarness.h"
-#include "app/cli/CommandLine.h"
-#include "app/pipeline/Render.h"
-#include "app/pipeline/Scene.h"
+#include "cli/CommandLine.h"
+#include "core/render/Render.h"
+#include "core/render/Scene.h"
 #include "platform/io/Picture.h"
 #include "render/CommandInProcess.h"
 #include "render/RenderProcess.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/AppHarness.h"
-#include "app/pipeline/Scene.h"
+#include "core/render/Scene.h"
 #include "platform/io/Picture.h"
 #include "render/RenderProcess.h"
 

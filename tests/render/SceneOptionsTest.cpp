@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CommandLine.h"
-#include "app/scene/SceneConversion.h"
-#include "app/pipeline/Examples.h"
-#include "app/pipeline/Scene.h"
+#include "cli/CommandLine.h"
+#include "core/scene/SceneConversion.h"
+#include "core/render/Examples.h"
+#include "core/render/Scene.h"
 #include "render/CommandInProcess.h"
 #include "support/ScratchFolder.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/solid/MeshCheck.h"
+#include "core/solid/MeshCheck.h"
 #include "platform/io/Picture.h"
 #include "render/CommandInProcess.h"
 #include "support/ReadSolidFiles.h"

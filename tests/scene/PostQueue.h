@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-#include "app/scene/RenderScheduler.h"
+#include "core/scene/RenderScheduler.h"
 
 namespace scenetest {
 

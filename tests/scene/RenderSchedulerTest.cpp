@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/Render.h"
-#include "app/scene/RenderScheduler.h"
+#include "core/render/Render.h"
+#include "core/scene/RenderScheduler.h"
 #include "scene/PostQueue.h"
 #include "support/ReadBmp.h"
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/pipeline/Examples.h"
-#include "app/pipeline/Render.h"
-#include "app/pipeline/Scene.h"
-#include "app/scene/SceneConversion.h"
-#include "app/scene/SceneJson.h"
+#include "core/render/Examples.h"
+#include "core/render/Render.h"
+#include "core/render/Scene.h"
+#include "core/scene/SceneConversion.h"
+#include "core/scene/SceneJson.h"
 #include "support/ReadBmp.h"
 #include "support/FileText.h"
 #include "support/ScratchFolder.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/scene/SceneJson.h"
+#include "core/scene/SceneJson.h"
 #include "support/FileText.h"
 #include "support/ScratchFolder.h"
 

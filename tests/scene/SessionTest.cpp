@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/SceneJson.h"
-#include "app/scene/Session.h"
+#include "core/scene/SceneJson.h"
+#include "core/scene/Session.h"
 #include "support/ScratchFolder.h"
 
 namespace {

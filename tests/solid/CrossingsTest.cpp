@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "app/solid/CrossingOverlay.h"
-#include "app/solid/Crossings.h"
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "app/solid/DomainMap.h"
-#include "app/solid/Geometry.h"
+#include "core/solid/CrossingOverlay.h"
+#include "core/solid/Crossings.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/solid/DomainMap.h"
+#include "core/solid/Geometry.h"
 #include "solid/SolidFixtures.h"
 
 using namespace app::solid;

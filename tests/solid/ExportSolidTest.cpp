@@ -12,10 +12,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/solid/MeshCheck.h"
-#include "app/solid/SolidExport.h"
-#include "app/solid/SolidFiles.h"
-#include "app/solid/SolidUnits.h"
+#include "core/solid/MeshCheck.h"
+#include "core/solid/SolidExport.h"
+#include "core/solid/SolidFiles.h"
+#include "core/solid/SolidUnits.h"
 #include "solid/SolidFixtures.h"
 #include "support/ReadSolidFiles.h"
 #include "support/ScratchFolder.h"

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cmath>
 
-#include "app/solid/Geometry.h"
-#include "app/solid/SceneCrossings.h"
-#include "app/solid/SolidExport.h"
+#include "core/solid/Geometry.h"
+#include "core/solid/SceneCrossings.h"
+#include "core/solid/SolidExport.h"
 #include "solid/SolidFixtures.h"
 
 using namespace app::solid;

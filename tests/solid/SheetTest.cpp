@@ -1,10 +1,10 @@
 // Joining a sampled grid where the surface meets itself, and the slicer's check of a mesh.
 #include <gtest/gtest.h>
 
-#include "app/solid/Geometry.h"
-#include "app/solid/MeshCheck.h"
-#include "app/solid/Sheet.h"
-#include "app/solid/SurfaceGrid.h"
+#include "core/solid/Geometry.h"
+#include "core/solid/MeshCheck.h"
+#include "core/solid/Sheet.h"
+#include "core/solid/SurfaceGrid.h"
 #include "solid/SolidFixtures.h"
 
 using namespace app::solid;

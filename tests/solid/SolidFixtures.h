@@ -3,8 +3,8 @@
 // and the sheet of a grid as a mesh.
 #include <string>
 
-#include "app/pipeline/Examples.h"
-#include "app/solid/Sheet.h"
+#include "core/render/Examples.h"
+#include "core/solid/Sheet.h"
 
 namespace solidtest {
 

@@ -1,8 +1,8 @@
 // Sheets made into solids: closed, turned out, one piece where the sheet is one-sided.
 #include <gtest/gtest.h>
 
-#include "app/solid/MeshCheck.h"
-#include "app/solid/Thicken.h"
+#include "core/solid/MeshCheck.h"
+#include "core/solid/Thicken.h"
 #include "solid/SolidFixtures.h"
 
 using namespace app::solid;

@@ -8,8 +8,8 @@
 #include <exception>
 #include <string>
 
-#include "app/pipeline/Examples.h"
-#include "app/solid/SolidExport.h"
+#include "core/render/Examples.h"
+#include "core/solid/SolidExport.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/solid/TriangleMesh.h"
+#include "core/solid/TriangleMesh.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph3d/view/DepthRaster.h"
+#include "core/raster/DepthRaster.h"
 #include "platform/base/Bitmap24.h"
 
 namespace testsupport {

@@ -5,10 +5,10 @@
 // triangles; tests compare it with this plain sequence, faults included.
 #include <cstdint>
 
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "graph3d/view/Raster.h"
-#include "graph3d/view/Vec3.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/raster/Raster.h"
+#include "core/raster/Vec3.h"
 #include "platform/base/Bitmap24.h"
 
 namespace testsupport {

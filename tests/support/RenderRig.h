@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pipeline/RenderObserver.h"
+#include "core/render/RenderObserver.h"
 #include "platform/base/Bitmap24.h"
 
 namespace testsupport {

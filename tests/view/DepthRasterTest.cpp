@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "graph3d/view/DepthRaster.h"
+#include "core/raster/DepthRaster.h"
 #include "platform/base/Bitmap24.h"
 #include "support/ReferenceDepth.h"
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <utility>
 
-#include "graph3d/view/Camera.h"
-#include "graph3d/view/PixelMap.h"
-#include "graph3d/view/Raster.h"
+#include "core/raster/Camera.h"
+#include "core/raster/PixelMap.h"
+#include "core/raster/Raster.h"
 #include "platform/base/Bitmap24.h"
 
 namespace viewtest {

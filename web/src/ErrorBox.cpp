@@ -1,7 +1,7 @@
 #include "web/src/ErrorBox.h"
 
-#include "app/pipeline/Scene.h"
-#include "app/scene/SceneJson.h"
+#include "core/render/Scene.h"
+#include "core/scene/SceneJson.h"
 #include "platform/base/NumberText.h"
 
 namespace web {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/pipeline/Render.h"
+#include "core/render/Render.h"
 
 namespace web {
 

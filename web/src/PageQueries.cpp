@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/pipeline/Examples.h"
-#include "app/scene/SceneConversion.h"
-#include "app/scene/SceneJson.h"
+#include "core/render/Examples.h"
+#include "core/scene/SceneConversion.h"
+#include "core/scene/SceneJson.h"
 #include "platform/base/NumberText.h"
 #include "web/src/ErrorBox.h"
 #include "web/src/TextureShelf.h"

@@ -2,7 +2,7 @@
 // What the page asks of the scene model without changing it, as JSON texts: the examples
 // and the options it offers, the top of the picture window the panel computes, the view's
 // numbers a drag starts from, and a number written as the panel writes it. Documents come
-// as scene file texts (app/scene/SceneJson.h).
+// as scene file texts (core/scene/SceneJson.h).
 #include <string>
 
 namespace web {

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/pipeline/Examples.h"
-#include "app/scene/SceneJson.h"
+#include "core/render/Examples.h"
+#include "core/scene/SceneJson.h"
 #include "web/src/ErrorBox.h"
 
 namespace web {

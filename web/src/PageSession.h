@@ -12,7 +12,7 @@
 // {"error": {"caption", "text"}} with nothing changed.
 #include <string>
 
-#include "app/scene/Session.h"
+#include "core/scene/Session.h"
 #include "web/src/TextureShelf.h"
 
 namespace web {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/SceneDocument.h"
+#include "core/scene/SceneDocument.h"
 #include "platform/base/Bitmap24.h"
 
 namespace web {

@@ -3,7 +3,7 @@
 // then, and the page's Stop, read from memory the page shares with the worker.
 #include <cstdint>
 
-#include "app/pipeline/RenderObserver.h"
+#include "core/render/RenderObserver.h"
 #include "platform/base/Bitmap24.h"
 
 namespace web {

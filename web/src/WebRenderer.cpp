@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/scene/SceneConversion.h"
-#include "app/scene/SceneJson.h"
+#include "core/scene/SceneConversion.h"
+#include "core/scene/SceneJson.h"
 #include "web/src/ErrorBox.h"
 #include "web/src/WebObserver.h"
 

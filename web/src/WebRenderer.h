@@ -1,14 +1,14 @@
 #pragma once
 // The worker's renderer: the shelf of textures, one 500 by 500 picture and a Renderer that
 // keeps its walk, so that turning the view draws from the kept records as the desktop does.
-// Scenes come as scene documents in the scene file's JSON (app/scene/SceneJson.h), the text
+// Scenes come as scene documents in the scene file's JSON (core/scene/SceneJson.h), the text
 // the page's Session writes, so that whatever the document holds reaches the render through
 // the one conversion, RenderSceneOf.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/pipeline/Render.h"
+#include "core/render/Render.h"
 #include "platform/base/Bitmap24.h"
 #include "web/src/TextureShelf.h"
 
