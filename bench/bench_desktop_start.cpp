@@ -27,13 +27,13 @@ constexpr const char* kUsage = "usage: bench_desktop_start TEXTURE [--repaint=pa
 
 void MeasureStart(platform::qt::QtUi& ui, app::Application& application,
                   const std::string& texture) {
-    app::TControl_Panel& panel = *application.Control_Panel;
+    app::ControlPanel& panel = *application.Control_Panel;
     // The whole Start as the user waits for it: from the click to the last repaint shown.
     const auto start = std::chrono::steady_clock::now();
     ui.RunHandler([&] {
-        application.FormOfTexture->SetPicture(platform::LoadPicture(texture));
-        application.FormOfTexture->Window->Show();
-        panel.Plocha();
+        application.TexturePane->SetPicture(platform::LoadPicture(texture));
+        application.TexturePane->Window->Show();
+        panel.Start();
     });
     // The render runs on its own thread; the event loop shows its steps until it ends,
     // sleeping between events as the program's own loop does. (processEvents with a time

@@ -59,11 +59,11 @@ struct Program {
         application = std::make_unique<app::Application>(ui, options);
         // The benchmarks live in bench/ beside bin/, where the build puts the texture.
         ui.openDialogAnswers.push_back(application->ProgramFolder + "../bin/TEXTURE.bmp");
-        ui.Click(Panel().LoadingButton);
-        ui.Click(Panel().Start_Button);
+        ui.Click(Panel().TextureLoadButton);
+        ui.Click(Panel().StartButton);
         FinishRenders();
         ok = ui.ErrorBoxes().empty() && Panel().LastStart.Finished;
-        observer = std::make_unique<ViewObserver>(*Panel().Gauge1, *application->Draw3DImage);
+        observer = std::make_unique<ViewObserver>(*Panel().ProgressGauge, *application->Draw3DImage);
 
         const app::Scene scene = Panel().ReadScene();
         graph3d::ErrorText error;
@@ -77,7 +77,7 @@ struct Program {
                            scene.WinY1, scene.WinY2);
         graph3d::SetView(camera, scene.AlfaView, scene.BetaView, scene.Dist);
         input.Programs = &programs;
-        input.Texture = &application->FormOfTexture->Picture;
+        input.Texture = &application->TexturePane->Picture;
         input.Width = scene.TextureWidth;
         input.Height = scene.TextureHeight;
         input.CellTarget = input.Width * input.Height;
@@ -90,7 +90,7 @@ struct Program {
         input.Observer = observer.get();
         target = app::PaintTarget{&picture, &scratch, &camera, &map};
     }
-    app::TControl_Panel& Panel() { return *application->Control_Panel; }
+    app::ControlPanel& Panel() { return *application->Control_Panel; }
 
     platform::headless::HeadlessUi ui;
     std::unique_ptr<app::Application> application;
@@ -139,10 +139,10 @@ const char* WalkNative(const app::WalkInput& input, app::SurfaceMesh& mesh,
 void BM_StartDefaultSurface(benchmark::State& state) {
     Program program;
     if (!program.ok) return state.SkipWithError("the default Start failed");
-    app::TControl_Panel& panel = program.Panel();
+    app::ControlPanel& panel = program.Panel();
     double walk = 0, sort = 0, paint = 0;
     for (auto _ : state) {
-        panel.Plocha();
+        panel.Start();
         program.FinishRenders();
         walk += panel.LastStart.WalkMs;
         sort += panel.LastStart.SortMs;

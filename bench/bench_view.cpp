@@ -118,15 +118,15 @@ void BM_DragThroughPanel(benchmark::State& state) {
     options.ExecutablePath = platform::ExecutablePath();
     options.DownloadDefaultTexture = false;
     app::Application application(ui, options);
-    app::TControl_Panel& panel = *application.Control_Panel;
+    app::ControlPanel& panel = *application.Control_Panel;
     ui.openDialogAnswers.push_back(TexturePath());
-    ui.Click(panel.LoadingButton);
-    ui.ResizeWindow(application.FormOfTexture->Window, static_cast<int32_t>(state.range(0)),
+    ui.Click(panel.TextureLoadButton);
+    ui.ResizeWindow(application.TexturePane->Window, static_cast<int32_t>(state.range(0)),
                     static_cast<int32_t>(state.range(1)));
     auto finish = [&] {
         return ui.RunEventsUntil([&] { return !panel.Rendering(); }, std::chrono::minutes(5));
     };
-    ui.Click(panel.Start_Button);
+    ui.Click(panel.StartButton);
     if (!finish() || !panel.LastStart.Finished) return state.SkipWithError("Start failed");
 
     platform::PointerEvent event;

@@ -33,7 +33,7 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     SceneSession = std::make_unique<app::Session>(
         [](const std::string& path) { return platform::LoadPicture(path); },
         ProgramFolder + kBundledTextureName);
-    Control_Panel = std::make_unique<TControl_Panel>(ui, *SceneSession, Picture, Draw3DImage,
+    Control_Panel = std::make_unique<ControlPanel>(ui, *SceneSession, Picture, Draw3DImage,
                                                      *Draw3DWindow, ProgramFolder);
     // Its reports run as handlers of the event loop, on the windows' thread.
     Renders = std::make_unique<RenderScheduler>(
@@ -42,8 +42,8 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Control_Panel->UseRenders(*Renders);
     Control_Panel->Window->Show();
 
-    FormOfTexture = std::make_unique<TFormOfTexture>(ui);
-    Control_Panel->FormOfTexture = FormOfTexture.get();
+    TexturePane = std::make_unique<TextureWindow>(ui);
+    Control_Panel->TexturePane = TexturePane.get();
 
     Draw3DWindow->AddContextAction("Save picture...", [this] { SavePicture(); });
     Draw3DWindow->AddContextAction("Show control panel", [this] { ShowControlPanel(); });
@@ -65,8 +65,8 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     // Enter presses Start when Start may be pressed.
     Control_Panel->Window->SetOnKey([this](platform::Key key) {
         if (key == platform::Key::Enter) {
-            if (!Control_Panel->Start_Button->IsEnabled()) return false;
-            Control_Panel->Plocha();
+            if (!Control_Panel->StartButton->IsEnabled()) return false;
+            Control_Panel->Start();
             return true;
         }
         return key == platform::Key::Escape && Navigation->Key(key);

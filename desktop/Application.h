@@ -63,13 +63,13 @@ public:
     // pictures saved at a size of their own, drawn off the event loop's thread and reported
     // through it to the panel, its display (created after it, ended before it goes).
     std::unique_ptr<RenderScheduler> Renders;
-    std::unique_ptr<TControl_Panel> Control_Panel;
+    std::unique_ptr<ControlPanel> Control_Panel;
     // The view's line that says what to do, until the first Start.
     platform::Label* FirstStartHint = nullptr;
     static constexpr const char* kViewCaption = "Application of Quorvane";
     static constexpr const char* kFirstStartText =
         "Pick a surface from Examples, or load a texture and press Start.";
-    std::unique_ptr<TFormOfTexture> FormOfTexture;
+    std::unique_ptr<TextureWindow> TexturePane;
     // The mouse and the keys on the view.
     std::unique_ptr<ViewNavigation> Navigation;
     // The surfaces, their colours and the parameters with their sliders (hidden at start-up).

@@ -20,7 +20,7 @@ const char* Initial(SceneField field) { return kSceneFields[field].InitialText; 
 
 }  // namespace
 
-TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session,
+ControlPanel::ControlPanel(platform::Ui& ui, app::Session& session,
                                platform::Bitmap24& picture, platform::ImageControl* pictureView,
                                platform::Window& draw3DWindow, std::string programFolder)
     : ProgramFolder(std::move(programFolder)), ui_(ui), session_(session), picture_(picture),
@@ -35,13 +35,13 @@ TControl_Panel::TControl_Panel(platform::Ui& ui, app::Session& session,
     Follow(kDocumentChanged | kTextureChanged);
 }
 
-TControl_Panel::~TControl_Panel() {
+ControlPanel::~ControlPanel() {
     session_.Unlisten(listener_);
     // No report reaches the panel once it begins to go.
     if (renders_ != nullptr) renders_->Shutdown();
 }
 
-void TControl_Panel::Follow(unsigned changes) {
+void ControlPanel::Follow(unsigned changes) {
     const SceneDocument& document = session_.Document();
     // The surface fields show the surface selected in the surface list.
     const std::size_t selected = session_.SelectedSurface();
@@ -57,48 +57,48 @@ void TControl_Panel::Follow(unsigned changes) {
         // user gave the window meanwhile counts when the fields are committed.
         const SurfaceDocument& surface = document.Surfaces.at(selected);
         const std::pair<int32_t, int32_t> grid{surface.GridWidth, surface.GridHeight};
-        if (FormOfTexture != nullptr && grid != shownGrid_) {
-            FormOfTexture->Window->SetClientSize(grid.first, grid.second);
+        if (TexturePane != nullptr && grid != shownGrid_) {
+            TexturePane->Window->SetClientSize(grid.first, grid.second);
             shownGrid_ = grid;
         }
     }
     if (changes & kTextureChanged) {
-        if (FormOfTexture != nullptr && session_.HasTexture())
-            FormOfTexture->SetPicture(*session_.Texture());
+        if (TexturePane != nullptr && session_.HasTexture())
+            TexturePane->SetPicture(*session_.Texture());
         if (!session_.HasTexture()) ClearPictures();
         // A Start that runs keeps its button disabled until it ends.
-        Start_Button->SetEnabled(session_.HasTexture() &&
+        StartButton->SetEnabled(session_.HasTexture() &&
                                  (renders_ == nullptr || !renders_->StartRunning()));
     }
 }
 
-void TControl_Panel::ClearPictures() {
-    if (FormOfTexture != nullptr && !FormOfTexture->Picture.Empty()) FormOfTexture->ClearPicture();
+void ControlPanel::ClearPictures() {
+    if (TexturePane != nullptr && !TexturePane->Picture.Empty()) TexturePane->ClearPicture();
     if (!pictureDrawn_) return;
     pictureDrawn_ = false;
     StopRender();
     FillEmptyView();
 }
 
-void TControl_Panel::FillEmptyView() {
+void ControlPanel::FillEmptyView() {
     picture_.Fill(kEmptyViewColour[0], kEmptyViewColour[1], kEmptyViewColour[2]);
     if (pictureView_ != nullptr) pictureView_->SetPicture(&picture_);
 }
 
-void TControl_Panel::ShowBackground(Colour colour) {
+void ControlPanel::ShowBackground(Colour colour) {
     // Empty until a colour other than the start-up white is chosen, as it always was.
     if (BackPicture.Empty() && colour == Colour{}) return;
     PaintSwatch(colour);
 }
 
-void TControl_Panel::PaintSwatch(Colour colour) {
-    const platform::Rect place = BackImage->Geometry();
+void ControlPanel::PaintSwatch(Colour colour) {
+    const platform::Rect place = BackgroundSwatch->Geometry();
     BackPicture.SetSize(place.width, place.height);
     BackPicture.Fill(colour.Red, colour.Green, colour.Blue);
-    BackImage->SetPicture(&BackPicture);
+    BackgroundSwatch->SetPicture(&BackPicture);
 }
 
-void TControl_Panel::CreateControls() {
+void ControlPanel::CreateControls() {
     platform::Window& w = *Window;
     auto label = [&](const char* name, platform::Rect place, const char* caption) {
         platform::Label* control = w.AddLabel(name, place, caption);
@@ -116,99 +116,99 @@ void TControl_Panel::CreateControls() {
         return control;
     };
 
-    StaticText4 = label("StaticText4", {7, 7, 39, 20}, "x(r,s)=");
-    EditRovX = edit("EditRovX", {52, 7, 319, 21}, Initial(kFieldX));
-    StaticText22 = label("StaticText22", {7, 33, 40, 20}, "y(r,s)=");
-    EditRovY = edit("EditRovY", {52, 33, 319, 21}, Initial(kFieldY));
-    StaticText23 = label("StaticText23", {7, 59, 39, 20}, "z(r,s)=");
-    EditRovZ = edit("EditRovZ", {52, 59, 319, 21}, Initial(kFieldZ));
-    StaticText10 = label("StaticText10", {26, 85, 76, 20}, "Perspective");
-    StaticText14 = label("StaticText14", {195, 85, 39, 20}, "Scale");
-    StaticText1 = label("StaticText1", {267, 85, 111, 20}, "Parameters Limits");
-    StaticText5 = label("StaticText5", {7, 104, 93, 20}, "Horizont. angle");
-    EditAlfaView = edit("EditAlfaView", {98, 104, 39, 21}, Initial(kFieldAlfaView));
-    StaticText15 = label("StaticText15", {143, 104, 20, 20}, "x =");
-    EditX1 = edit("EditX1", {169, 104, 40, 21}, Initial(kFieldX1));
-    EditX2 = edit("EditX2", {215, 104, 39, 21}, Initial(kFieldX2));
-    StaticText2 = label("StaticText2", {260, 104, 18, 20}, "r =");
-    EditBoundR1 = edit("EditBoundR1", {286, 104, 40, 21}, Initial(kFieldRMin));
-    EditBoundR2 = edit("EditBoundR2", {332, 104, 39, 21}, Initial(kFieldRMax));
-    StaticText6 = label("StaticText6", {7, 130, 86, 20}, "Vertical angle");
-    EditBetaView = edit("EditBetaView", {98, 130, 39, 21}, Initial(kFieldBetaView));
-    StaticText16 = label("StaticText16", {143, 130, 21, 20}, "y =");
-    EditY1 = edit("EditY1", {169, 130, 40, 21}, Initial(kFieldY1));
-    EditY2 = edit("EditY2", {215, 130, 39, 21}, Initial(kFieldY2));
-    StaticText3 = label("StaticText3", {260, 130, 21, 20}, "s =");
-    EditBoundS1 = edit("EditBoundS1", {286, 130, 40, 21}, Initial(kFieldSMin));
-    EditBoundS2 = edit("EditBoundS2", {332, 130, 39, 21}, Initial(kFieldSMax));
-    StaticText24 = label("StaticText24", {7, 156, 72, 20}, "Center Dist.");
-    EditD = edit("EditD", {98, 156, 39, 21}, Initial(kFieldDist));
-    BackImage = w.AddImage("BackImage", {168, 160, 105, 25});
-    Button1 = button("Button1", {288, 160, 81, 25}, "Change Back");
-    StaticText7 = label("StaticText7", {20, 182, 73, 20}, "Light Direct.");
-    StaticText8 = label("StaticText8", {7, 208, 93, 20}, "Horizont. angle");
-    EditAlfaLight = edit("EditAlfaLight", {98, 208, 39, 21}, Initial(kFieldAlfaLight));
-    Gauge1 = w.AddGauge("Gauge1", {234, 206, 137, 22});
-    Gauge1->SetFont(kFontFamily, kGaugeFontHeight);
-    Gauge1->SetProgress(0);
-    Gauge1->SetVisible(false);
-    StaticText9 = label("StaticText9", {7, 234, 86, 20}, "Vertical angle");
-    EditBetaLight = edit("EditBetaLight", {98, 234, 39, 21}, Initial(kFieldBetaLight));
-    LoadingButton = button("LoadingButton", {146, 234, 87, 20}, "Texture Load ");
-    Start_Button = button("Start_Button", {248, 234, 46, 20}, "Start");
-    Start_Button->SetEnabled(false);
-    Exit_Button = button("Exit_Button", {308, 234, 39, 20}, "Exit");
+    LabelX = label("LabelX", {7, 7, 39, 20}, "x(r,s)=");
+    EditExpressionX = edit("EditExpressionX", {52, 7, 319, 21}, Initial(kFieldX));
+    LabelY = label("LabelY", {7, 33, 40, 20}, "y(r,s)=");
+    EditExpressionY = edit("EditExpressionY", {52, 33, 319, 21}, Initial(kFieldY));
+    LabelZ = label("LabelZ", {7, 59, 39, 20}, "z(r,s)=");
+    EditExpressionZ = edit("EditExpressionZ", {52, 59, 319, 21}, Initial(kFieldZ));
+    LabelPerspective = label("LabelPerspective", {26, 85, 76, 20}, "Perspective");
+    LabelScale = label("LabelScale", {195, 85, 39, 20}, "Scale");
+    LabelLimits = label("LabelLimits", {267, 85, 111, 20}, "Parameters Limits");
+    LabelViewAngle = label("LabelViewAngle", {7, 104, 93, 20}, "Horizont. angle");
+    EditViewAngle = edit("EditViewAngle", {98, 104, 39, 21}, Initial(kFieldAlfaView));
+    LabelWindowX = label("LabelWindowX", {143, 104, 20, 20}, "x =");
+    EditWindowX1 = edit("EditWindowX1", {169, 104, 40, 21}, Initial(kFieldX1));
+    EditWindowX2 = edit("EditWindowX2", {215, 104, 39, 21}, Initial(kFieldX2));
+    LabelR = label("LabelR", {260, 104, 18, 20}, "r =");
+    EditRMin = edit("EditRMin", {286, 104, 40, 21}, Initial(kFieldRMin));
+    EditRMax = edit("EditRMax", {332, 104, 39, 21}, Initial(kFieldRMax));
+    LabelViewElevation = label("LabelViewElevation", {7, 130, 86, 20}, "Vertical angle");
+    EditViewElevation = edit("EditViewElevation", {98, 130, 39, 21}, Initial(kFieldBetaView));
+    LabelWindowY = label("LabelWindowY", {143, 130, 21, 20}, "y =");
+    EditWindowY1 = edit("EditWindowY1", {169, 130, 40, 21}, Initial(kFieldY1));
+    EditWindowY2 = edit("EditWindowY2", {215, 130, 39, 21}, Initial(kFieldY2));
+    LabelS = label("LabelS", {260, 130, 21, 20}, "s =");
+    EditSMin = edit("EditSMin", {286, 130, 40, 21}, Initial(kFieldSMin));
+    EditSMax = edit("EditSMax", {332, 130, 39, 21}, Initial(kFieldSMax));
+    LabelDistance = label("LabelDistance", {7, 156, 72, 20}, "Center Dist.");
+    EditDistance = edit("EditDistance", {98, 156, 39, 21}, Initial(kFieldDist));
+    BackgroundSwatch = w.AddImage("BackgroundSwatch", {168, 160, 105, 25});
+    ChangeBackButton = button("ChangeBackButton", {288, 160, 81, 25}, "Change Back");
+    LabelLight = label("LabelLight", {20, 182, 73, 20}, "Light Direct.");
+    LabelLightAngle = label("LabelLightAngle", {7, 208, 93, 20}, "Horizont. angle");
+    EditLightAngle = edit("EditLightAngle", {98, 208, 39, 21}, Initial(kFieldAlfaLight));
+    ProgressGauge = w.AddGauge("ProgressGauge", {234, 206, 137, 22});
+    ProgressGauge->SetFont(kFontFamily, kGaugeFontHeight);
+    ProgressGauge->SetProgress(0);
+    ProgressGauge->SetVisible(false);
+    LabelLightElevation = label("LabelLightElevation", {7, 234, 86, 20}, "Vertical angle");
+    EditLightElevation = edit("EditLightElevation", {98, 234, 39, 21}, Initial(kFieldBetaLight));
+    TextureLoadButton = button("TextureLoadButton", {146, 234, 87, 20}, "Texture Load ");
+    StartButton = button("StartButton", {248, 234, 46, 20}, "Start");
+    StartButton->SetEnabled(false);
+    ExitButton = button("ExitButton", {308, 234, 39, 20}, "Exit");
 
-    w.SetTabOrder({Start_Button, EditX1, EditX2, EditY1, EditY2, Exit_Button, EditBoundR1,
-                   EditBoundR2, EditBoundS1, EditBoundS2, EditRovX, EditAlfaView, EditBetaView,
-                   EditAlfaLight, EditBetaLight, EditRovY, EditRovZ, EditD, LoadingButton,
-                   Button1});
+    w.SetTabOrder({StartButton, EditWindowX1, EditWindowX2, EditWindowY1, EditWindowY2, ExitButton, EditRMin,
+                   EditRMax, EditSMin, EditSMax, EditExpressionX, EditViewAngle, EditViewElevation,
+                   EditLightAngle, EditLightElevation, EditExpressionY, EditExpressionZ, EditDistance, TextureLoadButton,
+                   ChangeBackButton});
 
-    EditX1->SetOnExit([this] { SetY2(); });
-    EditX2->SetOnExit([this] { SetY2(); });
-    EditY1->SetOnExit([this] { SetY2(); });
-    EditBoundR1->SetOnExit([this] { SetY2(); });
-    LoadingButton->SetOnClick([this] { LoadingOfTexture(); });
-    Start_Button->SetOnClick([this] { Plocha(); });
-    Exit_Button->SetOnClick([this] { Exit(); });
-    Button1->SetOnClick([this] { ChangeBack(); });
+    EditWindowX1->SetOnExit([this] { SetY2(); });
+    EditWindowX2->SetOnExit([this] { SetY2(); });
+    EditWindowY1->SetOnExit([this] { SetY2(); });
+    EditRMin->SetOnExit([this] { SetY2(); });
+    TextureLoadButton->SetOnClick([this] { LoadingOfTexture(); });
+    StartButton->SetOnClick([this] { Start(); });
+    ExitButton->SetOnClick([this] { Exit(); });
+    ChangeBackButton->SetOnClick([this] { ChangeBack(); });
 }
 
-platform::EditField* TControl_Panel::FieldEdit(int field) const {
+platform::EditField* ControlPanel::FieldEdit(int field) const {
     switch (field) {
-        case kFieldX: return EditRovX;
-        case kFieldY: return EditRovY;
-        case kFieldZ: return EditRovZ;
-        case kFieldRMin: return EditBoundR1;
-        case kFieldRMax: return EditBoundR2;
-        case kFieldSMin: return EditBoundS1;
-        case kFieldSMax: return EditBoundS2;
-        case kFieldX1: return EditX1;
-        case kFieldX2: return EditX2;
-        case kFieldY1: return EditY1;
-        case kFieldY2: return EditY2;
-        case kFieldAlfaView: return EditAlfaView;
-        case kFieldBetaView: return EditBetaView;
-        case kFieldDist: return EditD;
-        case kFieldAlfaLight: return EditAlfaLight;
-        default: return EditBetaLight;
+        case kFieldX: return EditExpressionX;
+        case kFieldY: return EditExpressionY;
+        case kFieldZ: return EditExpressionZ;
+        case kFieldRMin: return EditRMin;
+        case kFieldRMax: return EditRMax;
+        case kFieldSMin: return EditSMin;
+        case kFieldSMax: return EditSMax;
+        case kFieldX1: return EditWindowX1;
+        case kFieldX2: return EditWindowX2;
+        case kFieldY1: return EditWindowY1;
+        case kFieldY2: return EditWindowY2;
+        case kFieldAlfaView: return EditViewAngle;
+        case kFieldBetaView: return EditViewElevation;
+        case kFieldDist: return EditDistance;
+        case kFieldAlfaLight: return EditLightAngle;
+        default: return EditLightElevation;
     }
 }
 
-SceneTexts TControl_Panel::FieldTexts() const {
+SceneTexts ControlPanel::FieldTexts() const {
     SceneTexts texts;
     for (int field = 0; field < kSceneFieldCount; ++field) texts[field] = FieldEdit(field)->Text();
     return texts;
 }
 
-void TControl_Panel::CommitFields() {
+void ControlPanel::CommitFields() {
     // The texts and the texture window's size (the user may have resized it) in one step.
     // The surface fields belong to the surface selected in the surface list.
     const SceneTexts texts = FieldTexts();
     const std::size_t selected = session_.SelectedSurface();
     const SurfaceDocument& surface = session_.Document().Surfaces.at(selected);
-    const int32_t width = FormOfTexture != nullptr ? FormOfTexture->ImageWidth() : surface.GridWidth;
-    const int32_t height = FormOfTexture != nullptr ? FormOfTexture->ImageHeight() : surface.GridHeight;
+    const int32_t width = TexturePane != nullptr ? TexturePane->ImageWidth() : surface.GridWidth;
+    const int32_t height = TexturePane != nullptr ? TexturePane->ImageHeight() : surface.GridHeight;
     if (texts == TextsOf(session_.Document(), selected) && width == surface.GridWidth &&
         height == surface.GridHeight)
         return;
@@ -220,15 +220,15 @@ void TControl_Panel::CommitFields() {
     });
 }
 
-Scene TControl_Panel::ReadScene() {
+Scene ControlPanel::ReadScene() {
     CommitFields();
     // With each further surface's own texture.
     return session_.RenderScene();
 }
 
-void TControl_Panel::SetY2() {
+void ControlPanel::SetY2() {
     try {
-        EditY2->SetText(TopOfWindowText(FieldTexts(), draw3DWindow_.ClientWidth(),
+        EditWindowY2->SetText(TopOfWindowText(FieldTexts(), draw3DWindow_.ClientWidth(),
                                         draw3DWindow_.ClientHeight()));
     } catch (const FieldError& e) {
         // The top stays as it is until the bounds it follows are numbers.
@@ -236,31 +236,31 @@ void TControl_Panel::SetY2() {
     }
 }
 
-void TControl_Panel::LoadingOfTexture() {
+void ControlPanel::LoadingOfTexture() {
     std::string path;
     if (!ui_.RunOpenDialog(kTextureFilter, ProgramFolder, path)) return;
     LoadTextureFile(path);
 }
 
-void TControl_Panel::LoadTextureFile(const std::string& path) {
+void ControlPanel::LoadTextureFile(const std::string& path) {
     // A failed load raises the platform's error before anything here has changed; the
     // texture window and Start follow the session.
     session_.LoadTexture(path);
-    FormOfTexture->Window->Show();
+    TexturePane->Window->Show();
 }
 
-void TControl_Panel::SetFieldTexts(const SceneTexts& texts) {
+void ControlPanel::SetFieldTexts(const SceneTexts& texts) {
     for (int field = 0; field < kSceneFieldCount; ++field) FieldEdit(field)->SetText(texts[field]);
 }
 
-void TControl_Panel::Exit() {
+void ControlPanel::Exit() {
     // The render thread stops at its next check instead of finishing the picture.
     renders_->Stop();
     draw3DWindow_.Hide();
     ui_.ExitProcess();
 }
 
-void TControl_Panel::ChangeBack() {
+void ControlPanel::ChangeBack() {
     const Colour now = session_.Document().Background;
     platform::Rgb chosen;
     if (!ui_.ChooseColour(platform::Rgb{now.Red, now.Green, now.Blue}, chosen)) return;

@@ -18,7 +18,7 @@
 
 namespace app {
 
-class TFormOfTexture;
+class TextureWindow;
 
 // The view's colour before anything is drawn, and again once no texture is loaded.
 inline constexpr uint8_t kEmptyViewColour[3] = {240, 240, 180};
@@ -32,19 +32,19 @@ inline constexpr const char* kTextureFilter =
 
 // The panel is the display of the session's render scheduler: the gauge, the Start
 // button, the errors, and the view's repaints.
-class TControl_Panel final : public RenderScheduler::Display {
+class ControlPanel final : public RenderScheduler::Display {  // earlier name: TControl_Panel
 public:
     // Creates the panel's window with every control, hidden. The renders draw into picture,
     // which pictureView shows in draw3DWindow. The fields, the swatch and the texture follow
     // session's document; edits go to it.
-    TControl_Panel(platform::Ui& ui, Session& session, platform::Bitmap24& picture,
+    ControlPanel(platform::Ui& ui, Session& session, platform::Bitmap24& picture,
                    platform::ImageControl* pictureView, platform::Window& draw3DWindow,
                    std::string programFolder);
     // Stops a running render and ends the render threads before the controls go.
-    ~TControl_Panel() override;
+    ~ControlPanel() override;
 
     // The texture window, created after the panel; set before any event runs.
-    TFormOfTexture* FormOfTexture = nullptr;
+    TextureWindow* TexturePane = nullptr;  // earlier name: FormOfTexture
     // The session's renders, created after the panel with the panel as their display; set
     // before any event runs.
     void UseRenders(RenderScheduler& renders) { renders_ = &renders; }
@@ -59,7 +59,7 @@ public:
     // raises FieldError; a number beyond the float range raises the overflow error.
     Scene ReadScene();
     // Recomputes the top of the picture window so that its aspect equals the view
-    // window's client area, and shows it in EditY2.
+    // window's client area, and shows it in EditWindowY2.
     void SetY2();
     // Loads a picture chosen in the open dialog into the texture window.
     void LoadingOfTexture();
@@ -71,7 +71,7 @@ public:
     // The Start command: reads the fields and hands the walk over the surface and the
     // painter pass to the render thread, with the gauge and the repaints of every hundredth
     // record; Start stays disabled until the render has ended. Returns at once.
-    void Plocha();
+    void Start();  // earlier name: Plocha
     // Esc and "Stop": ends the running render, leaving the picture drawn so far.
     void StopRender();
     // Draws the scene the fields describe without the gauge and the intermediate repaints:
@@ -100,49 +100,49 @@ public:
 
     platform::Window* Window = nullptr;
 
-    platform::Label* StaticText4 = nullptr;
-    platform::EditField* EditRovX = nullptr;
-    platform::Label* StaticText22 = nullptr;
-    platform::EditField* EditRovY = nullptr;
-    platform::Label* StaticText23 = nullptr;
-    platform::EditField* EditRovZ = nullptr;
-    platform::Label* StaticText10 = nullptr;
-    platform::Label* StaticText14 = nullptr;
-    platform::Label* StaticText1 = nullptr;
-    platform::Label* StaticText5 = nullptr;
-    platform::EditField* EditAlfaView = nullptr;
-    platform::Label* StaticText15 = nullptr;
-    platform::EditField* EditX1 = nullptr;
-    platform::EditField* EditX2 = nullptr;
-    platform::Label* StaticText2 = nullptr;
-    platform::EditField* EditBoundR1 = nullptr;
-    platform::EditField* EditBoundR2 = nullptr;
-    platform::Label* StaticText6 = nullptr;
-    platform::EditField* EditBetaView = nullptr;
-    platform::Label* StaticText16 = nullptr;
-    platform::EditField* EditY1 = nullptr;
-    platform::EditField* EditY2 = nullptr;
-    platform::Label* StaticText3 = nullptr;
-    platform::EditField* EditBoundS1 = nullptr;
-    platform::EditField* EditBoundS2 = nullptr;
-    platform::Label* StaticText24 = nullptr;
-    platform::EditField* EditD = nullptr;
-    platform::ImageControl* BackImage = nullptr;
-    platform::Button* Button1 = nullptr;
-    platform::Label* StaticText7 = nullptr;
-    platform::Label* StaticText8 = nullptr;
-    platform::EditField* EditAlfaLight = nullptr;
-    platform::Gauge* Gauge1 = nullptr;
-    platform::Label* StaticText9 = nullptr;
-    platform::EditField* EditBetaLight = nullptr;
-    platform::Button* LoadingButton = nullptr;
-    platform::Button* Start_Button = nullptr;
-    platform::Button* Exit_Button = nullptr;
+    platform::Label* LabelX = nullptr;  // earlier name: StaticText4
+    platform::EditField* EditExpressionX = nullptr;  // earlier name: EditRovX
+    platform::Label* LabelY = nullptr;  // earlier name: StaticText22
+    platform::EditField* EditExpressionY = nullptr;  // earlier name: EditRovY
+    platform::Label* LabelZ = nullptr;  // earlier name: StaticText23
+    platform::EditField* EditExpressionZ = nullptr;  // earlier name: EditRovZ
+    platform::Label* LabelPerspective = nullptr;  // earlier name: StaticText10
+    platform::Label* LabelScale = nullptr;  // earlier name: StaticText14
+    platform::Label* LabelLimits = nullptr;  // earlier name: StaticText1
+    platform::Label* LabelViewAngle = nullptr;  // earlier name: StaticText5
+    platform::EditField* EditViewAngle = nullptr;  // earlier name: EditAlfaView
+    platform::Label* LabelWindowX = nullptr;  // earlier name: StaticText15
+    platform::EditField* EditWindowX1 = nullptr;  // earlier name: EditX1
+    platform::EditField* EditWindowX2 = nullptr;  // earlier name: EditX2
+    platform::Label* LabelR = nullptr;  // earlier name: StaticText2
+    platform::EditField* EditRMin = nullptr;  // earlier name: EditBoundR1
+    platform::EditField* EditRMax = nullptr;  // earlier name: EditBoundR2
+    platform::Label* LabelViewElevation = nullptr;  // earlier name: StaticText6
+    platform::EditField* EditViewElevation = nullptr;  // earlier name: EditBetaView
+    platform::Label* LabelWindowY = nullptr;  // earlier name: StaticText16
+    platform::EditField* EditWindowY1 = nullptr;  // earlier name: EditY1
+    platform::EditField* EditWindowY2 = nullptr;  // earlier name: EditY2
+    platform::Label* LabelS = nullptr;  // earlier name: StaticText3
+    platform::EditField* EditSMin = nullptr;  // earlier name: EditBoundS1
+    platform::EditField* EditSMax = nullptr;  // earlier name: EditBoundS2
+    platform::Label* LabelDistance = nullptr;  // earlier name: StaticText24
+    platform::EditField* EditDistance = nullptr;  // earlier name: EditD
+    platform::ImageControl* BackgroundSwatch = nullptr;  // earlier name: BackImage
+    platform::Button* ChangeBackButton = nullptr;  // earlier name: Button1
+    platform::Label* LabelLight = nullptr;  // earlier name: StaticText7
+    platform::Label* LabelLightAngle = nullptr;  // earlier name: StaticText8
+    platform::EditField* EditLightAngle = nullptr;  // earlier name: EditAlfaLight
+    platform::Gauge* ProgressGauge = nullptr;  // earlier name: Gauge1
+    platform::Label* LabelLightElevation = nullptr;  // earlier name: StaticText9
+    platform::EditField* EditLightElevation = nullptr;  // earlier name: EditBetaLight
+    platform::Button* TextureLoadButton = nullptr;  // earlier name: LoadingButton
+    platform::Button* StartButton = nullptr;  // earlier name: Start_Button
+    platform::Button* ExitButton = nullptr;  // earlier name: Exit_Button
 
     // The initial folder of the texture dialog.
     std::string ProgramFolder;
 
-    // What BackImage shows: the document's background, once one other than the start-up
+    // What BackgroundSwatch shows: the document's background, once one other than the start-up
     // white has been chosen.
     platform::Bitmap24 BackPicture;
 

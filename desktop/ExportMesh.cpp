@@ -54,7 +54,7 @@ void WriteMeshFiles(const Scene& scene, const platform::Bitmap24& texture,
 }  // namespace
 
 void Application::ExportMesh() {
-    TControl_Panel& panel = *Control_Panel;
+    ControlPanel& panel = *Control_Panel;
     if (!panel.CanRenderView()) throw platform::Error("Load a texture first");
     if (Renders->SaveBusy())
         throw platform::Error("A picture or mesh is still being written; wait until it ends");
@@ -62,7 +62,7 @@ void Application::ExportMesh() {
     if (!Ui.RunSaveDialog(kMeshFilter, LastFolder(), path)) return;
     WriteInBackground(
         " - exporting a mesh...",
-        [scene = panel.ReadScene(), texture = FormOfTexture->Picture,
+        [scene = panel.ReadScene(), texture = TexturePane->Picture,
          path](const std::atomic<bool>& stop) {
             WriteMeshFiles(scene, texture, path, stop);
             return std::string();

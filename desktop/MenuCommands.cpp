@@ -71,7 +71,7 @@ void Application::RememberFolder(const std::string& path) {
 void Application::OpenScene(const std::string& given) {
     std::string path = given;
     if (path.empty() && !Ui.RunOpenDialog(kSceneFilter, LastFolder(), path)) return;
-    TControl_Panel& panel = *Control_Panel;
+    ControlPanel& panel = *Control_Panel;
     // What was typed counts as an edit first, so that Undo brings it back.
     panel.CommitFields();
     const bool hadTexture = SceneSession->HasTexture();
@@ -85,14 +85,14 @@ void Application::OpenScene(const std::string& given) {
     }
     Ui.SetSetting(kLastSceneKey, path);
     RememberFolder(path);
-    if (!hadTexture && SceneSession->HasTexture()) FormOfTexture->Window->Show();
+    if (!hadTexture && SceneSession->HasTexture()) TexturePane->Window->Show();
     if (!notes.empty()) {
         std::string text;
         for (const std::string& note : notes) text += (text.empty() ? "" : "\n") + note;
         Ui.ShowErrorBox("Note", text);
     }
     // Drawn at once, as an example is.
-    if (panel.CanRenderView()) panel.Plocha();
+    if (panel.CanRenderView()) panel.Start();
 }
 
 void Application::SaveScene() {
@@ -105,14 +105,14 @@ void Application::SaveScene() {
 }
 
 void Application::ApplyExample(const Example& example) {
-    TControl_Panel& panel = *Control_Panel;
+    ControlPanel& panel = *Control_Panel;
     // The example brings its texture (the bundled one) and its background; a texture that
     // cannot be loaded raises before anything has changed.
     panel.CommitFields();
     const bool hadTexture = SceneSession->HasTexture();
     SceneSession->Replace(example.Document);
-    if (!hadTexture) FormOfTexture->Window->Show();
-    panel.Plocha();
+    if (!hadTexture) TexturePane->Window->Show();
+    panel.Start();
 }
 
 void Application::Undo() {
@@ -125,7 +125,7 @@ void Application::Redo() {
     if (SceneSession->Redo() && Control_Panel->CanRenderView()) Control_Panel->RenderView();
 }
 
-void Application::ShowTextureWindow() { FormOfTexture->Window->Show(); }
+void Application::ShowTextureWindow() { TexturePane->Window->Show(); }
 
 void Application::ShowSceneParts() { SceneParts->Window->Show(); }
 

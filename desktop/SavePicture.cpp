@@ -83,7 +83,7 @@ void Application::SavePicture() {
     WriteInBackground(
         " - saving a picture of " + std::to_string(size.Size) + " x " +
             std::to_string(size.Size) + " pixels...",
-        [scene = std::move(*scene), texture = FormOfTexture->Picture, size,
+        [scene = std::move(*scene), texture = TexturePane->Picture, size,
          path](const std::atomic<bool>& stop) {
             WritePictureFile(scene, texture, size, path, stop);
             return std::string();

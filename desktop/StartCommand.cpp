@@ -16,7 +16,7 @@ constexpr const char* kErrorCaption = "Error";
 
 }  // namespace
 
-void TControl_Panel::Plocha() {
+void ControlPanel::Start() {
     // A second click before the render has ended (a double click) does nothing.
     if (renders_->StartRunning()) return;
     LastStart = RenderResult{};
@@ -37,19 +37,19 @@ void TControl_Panel::Plocha() {
     }
     session_.NoteStart();
     draw3DWindow_.Show();
-    Start_Button->SetEnabled(false);
+    StartButton->SetEnabled(false);
     pictureDrawn_ = true;
     // Start replaces whatever the view was drawing or about to draw.
     renders_->Start(std::move(scene), TextureForRender());
 }
 
-void TControl_Panel::StopRender() { renders_->Stop(); }
+void ControlPanel::StopRender() { renders_->Stop(); }
 
-bool TControl_Panel::CanRenderView() const {
+bool ControlPanel::CanRenderView() const {
     return session_.HasTexture();
 }
 
-std::optional<Scene> TControl_Panel::CheckedScene() {
+std::optional<Scene> ControlPanel::CheckedScene() {
     try {
         return ReadScene();
     } catch (const FieldError& e) {
@@ -58,7 +58,7 @@ std::optional<Scene> TControl_Panel::CheckedScene() {
     }
 }
 
-bool TControl_Panel::RenderView() {
+bool ControlPanel::RenderView() {
     if (!CanRenderView()) return false;
     std::optional<Scene> scene = CheckedScene();
     if (!scene) return false;
@@ -68,15 +68,15 @@ bool TControl_Panel::RenderView() {
     return true;
 }
 
-std::shared_ptr<const platform::Bitmap24> TControl_Panel::TextureForRender() {
+std::shared_ptr<const platform::Bitmap24> ControlPanel::TextureForRender() {
     return session_.Texture();
 }
 
-void TControl_Panel::ShowProgress(bool visible) { Gauge1->SetVisible(visible); }
+void ControlPanel::ShowProgress(bool visible) { ProgressGauge->SetVisible(visible); }
 
-void TControl_Panel::Progress(int32_t percent) { Gauge1->SetProgress(percent); }
+void ControlPanel::Progress(int32_t percent) { ProgressGauge->SetProgress(percent); }
 
-void TControl_Panel::Repaint(const std::vector<PictureRect>& parts) {
+void ControlPanel::Repaint(const std::vector<PictureRect>& parts) {
     if (pictureView_ == nullptr) return;
     repaintParts_.clear();
     for (const PictureRect& part : parts)
@@ -84,14 +84,14 @@ void TControl_Panel::Repaint(const std::vector<PictureRect>& parts) {
     pictureView_->RepaintParts(repaintParts_);
 }
 
-void TControl_Panel::Ended(bool start, const RenderResult& result, bool pictureReplaced,
+void ControlPanel::Ended(bool start, const RenderResult& result, bool pictureReplaced,
                            bool report) {
     // The scheduler has already sent the change of the view that waited on its way, so an
     // error raised here loses nothing.
     if (start) {
         LastStart = result;
         // The texture may have gone meanwhile (Undo past its load).
-        Start_Button->SetEnabled(session_.HasTexture());
+        StartButton->SetEnabled(session_.HasTexture());
         // A finished Start has repainted every part it drew; a stopped or failed one may
         // have filled the picture since its last repaint: the control learns that its
         // raster changed and paints it with the next paint of the window.
@@ -111,7 +111,7 @@ void TControl_Panel::Ended(bool start, const RenderResult& result, bool pictureR
     if (report) ReportError(result);
 }
 
-void TControl_Panel::ReportError(const RenderResult& result) {
+void ControlPanel::ReportError(const RenderResult& result) {
     // An error an expression caused gets a second line in English saying which expression,
     // where and what.
     const std::string secondLine = result.Explanation.empty() ? "" : "\n" + result.Explanation;

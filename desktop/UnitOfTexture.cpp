@@ -6,23 +6,23 @@
 
 namespace app {
 
-TFormOfTexture::TFormOfTexture(platform::Ui& ui) {
-    Window = ui.CreateWindow("FormOfTexture");
+TextureWindow::TextureWindow(platform::Ui& ui) {
+    Window = ui.CreateWindow("TexturePane");
     Window->SetCaption("Texture");
     Window->Move(9, 418);
     Window->SetClientSize(kDefaultGridWidth, kDefaultGridHeight);
     // No picture until the first load.
-    Image1 = Window->AddFillingImage("Image1");
+    TexturePicture = Window->AddFillingImage("TexturePicture");
 }
 
-void TFormOfTexture::SetPicture(platform::Bitmap24 picture) {
+void TextureWindow::SetPicture(platform::Bitmap24 picture) {
     Picture = std::move(picture);
     // The control keeps the same address but must learn that the raster changed.
-    Image1->SetPicture(&Picture);
+    TexturePicture->SetPicture(&Picture);
 }
 
-void TFormOfTexture::ClearPicture() {
-    Image1->SetPicture(nullptr);
+void TextureWindow::ClearPicture() {
+    TexturePicture->SetPicture(nullptr);
     Picture = platform::Bitmap24();
 }
 

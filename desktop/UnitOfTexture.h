@@ -8,22 +8,22 @@
 
 namespace app {
 
-class TFormOfTexture {
+class TextureWindow {  // earlier name: TFormOfTexture
 public:
     // Creates the window hidden, at left 9 top 418 with a 461 by 304 client area.
-    explicit TFormOfTexture(platform::Ui& ui);
+    explicit TextureWindow(platform::Ui& ui);
 
-    // Takes a newly loaded picture and shows it in Image1.
+    // Takes a newly loaded picture and shows it in TexturePicture.
     void SetPicture(platform::Bitmap24 picture);
     // Back to no picture, as before the first load.
     void ClearPicture();
 
-    // Width and height of Image1, which fills the client area: W and H of the grid.
-    int32_t ImageWidth() const { return Image1->Geometry().width; }
-    int32_t ImageHeight() const { return Image1->Geometry().height; }
+    // Width and height of TexturePicture, which fills the client area: W and H of the grid.
+    int32_t ImageWidth() const { return TexturePicture->Geometry().width; }
+    int32_t ImageHeight() const { return TexturePicture->Geometry().height; }
 
     platform::Window* Window = nullptr;
-    platform::ImageControl* Image1 = nullptr;
+    platform::ImageControl* TexturePicture = nullptr;  // earlier name: Image1
     // The last picture loaded; empty until the first load.
     platform::Bitmap24 Picture;
 };

@@ -12,7 +12,7 @@
 namespace app {
 
 void Application::ZoomToFit() {
-    TControl_Panel& panel = *Control_Panel;
+    ControlPanel& panel = *Control_Panel;
     if (!panel.CanRenderView()) throw platform::Error("Load a texture first");
     const std::optional<Scene> scene = panel.CheckedScene();
     if (!scene) return;

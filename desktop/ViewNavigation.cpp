@@ -48,8 +48,8 @@ void ViewNavigation::Pointer(const platform::PointerEvent& event) {
             pressY_ = event.y;
             startAlfa_ = draggingLight_ ? scene->AlfaLight : scene->AlfaView;
             startBeta_ = draggingLight_ ? scene->BetaLight : scene->BetaView;
-            startAlfaText_ = (draggingLight_ ? panel_.EditAlfaLight : panel_.EditAlfaView)->Text();
-            startBetaText_ = (draggingLight_ ? panel_.EditBetaLight : panel_.EditBetaView)->Text();
+            startAlfaText_ = (draggingLight_ ? panel_.EditLightAngle : panel_.EditViewAngle)->Text();
+            startBetaText_ = (draggingLight_ ? panel_.EditLightElevation : panel_.EditViewElevation)->Text();
             return;
         }
         case Kind::Move:
@@ -83,7 +83,7 @@ void ViewNavigation::Pointer(const platform::PointerEvent& event) {
             const double notches = static_cast<double>(event.wheel) / 120.0;
             double distance = scene->Dist * std::pow(kWheelFactor, notches);
             if (distance < kNearestDistance) distance = std::min(scene->Dist, kNearestDistance);
-            if (SetField(*panel_.EditD, platform::NumberToText(distance))) panel_.RenderView();
+            if (SetField(*panel_.EditDistance, platform::NumberToText(distance))) panel_.RenderView();
             return;
         }
     }
@@ -99,11 +99,11 @@ bool ViewNavigation::Key(platform::Key key) {
     if (key == Key::Home) {
         if (!panel_.Session().LastStart()) return false;
         const SceneTexts start = TextsOf(*panel_.Session().LastStart());
-        bool changed = SetField(*panel_.EditAlfaView, start[kFieldAlfaView]);
-        changed |= SetField(*panel_.EditBetaView, start[kFieldBetaView]);
-        changed |= SetField(*panel_.EditD, start[kFieldDist]);
-        changed |= SetField(*panel_.EditAlfaLight, start[kFieldAlfaLight]);
-        changed |= SetField(*panel_.EditBetaLight, start[kFieldBetaLight]);
+        bool changed = SetField(*panel_.EditViewAngle, start[kFieldAlfaView]);
+        changed |= SetField(*panel_.EditViewElevation, start[kFieldBetaView]);
+        changed |= SetField(*panel_.EditDistance, start[kFieldDist]);
+        changed |= SetField(*panel_.EditLightAngle, start[kFieldAlfaLight]);
+        changed |= SetField(*panel_.EditLightElevation, start[kFieldBetaLight]);
         if (changed) panel_.RenderView();
         return true;
     }
@@ -129,8 +129,8 @@ void ViewNavigation::TurnTo(bool light, double alfa, double beta) {
 }
 
 void ViewNavigation::SetAngleTexts(bool light, const std::string& alfa, const std::string& beta) {
-    platform::EditField& alfaField = light ? *panel_.EditAlfaLight : *panel_.EditAlfaView;
-    platform::EditField& betaField = light ? *panel_.EditBetaLight : *panel_.EditBetaView;
+    platform::EditField& alfaField = light ? *panel_.EditLightAngle : *panel_.EditViewAngle;
+    platform::EditField& betaField = light ? *panel_.EditLightElevation : *panel_.EditViewElevation;
     bool changed = SetField(alfaField, alfa);
     changed |= SetField(betaField, beta);
     // A field that stopped being a number ends the drag; its box has been shown.

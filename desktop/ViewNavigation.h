@@ -6,7 +6,7 @@
 // Start; Esc stops a running render.
 //
 // Every change is written into the panel's fields first, as the panel shows numbers, and
-// the picture is drawn from the fields (TControl_Panel::RenderView), which go into the
+// the picture is drawn from the fields (ControlPanel::RenderView), which go into the
 // session's document: Start afterwards reads the same texts and draws the same picture, and
 // a whole drag is one step of Undo.
 #include <cstdint>
@@ -16,11 +16,11 @@
 
 namespace app {
 
-class TControl_Panel;
+class ControlPanel;
 
 class ViewNavigation {
 public:
-    explicit ViewNavigation(TControl_Panel& panel) : panel_(panel) {}
+    explicit ViewNavigation(ControlPanel& panel) : panel_(panel) {}
 
     // The view's picture control reports here.
     void Pointer(const platform::PointerEvent& event);
@@ -43,7 +43,7 @@ private:
     // Writes the angles' texts into the fields; draws when they changed.
     void SetAngleTexts(bool light, const std::string& alfa, const std::string& beta);
 
-    TControl_Panel& panel_;
+    ControlPanel& panel_;
     bool dragging_ = false;
     bool draggingLight_ = false;
     int32_t pressX_ = 0;

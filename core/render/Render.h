@@ -9,9 +9,10 @@
 // per pixel of the texture window), sorts the cells by depth and paints them as shaded
 // triangle pairs. The picture keeps its size; the scene's picture window maps onto it.
 //
-// Names kept from the program's first form: Plocha ("surface") is the panel's Start
-// command, Rov ("equation") names the expression fields (EditRovX), TControl_Panel is the
-// control panel and TFormOfTexture the texture window; PatchList and PatchCount are the
+// The desktop's earlier names, still met in older notes: Plocha ("surface") is the Start
+// command, Rov ("equation") named the expression fields (EditRovX, now EditExpressionX),
+// TControl_Panel the control panel and TFormOfTexture the texture window. Kept from the
+// program's first form: PatchList and PatchCount are the
 // mesh's records and the index of the next one.
 #include <cstdint>
 #include <memory>

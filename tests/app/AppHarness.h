@@ -30,8 +30,8 @@ protected:
         application = std::make_unique<app::Application>(ui, options);
     }
 
-    app::TControl_Panel& Panel() { return *application->Control_Panel; }
-    app::TFormOfTexture& Texture() { return *application->FormOfTexture; }
+    app::ControlPanel& Panel() { return *application->Control_Panel; }
+    app::TextureWindow& Texture() { return *application->TexturePane; }
     // The view's picture, which Start draws into.
     platform::Bitmap24& Picture() { return application->Picture; }
     // The records of the last Start.
@@ -40,7 +40,7 @@ protected:
     // Chooses path in the texture dialog and presses the texture button.
     void LoadTexture(const std::string& path) {
         ui.openDialogAnswers.push_back(path);
-        ui.Click(Panel().LoadingButton);
+        ui.Click(Panel().TextureLoadButton);
     }
     // Saves a picture into the scratch folder and loads it as the texture.
     void LoadTexture(const platform::Bitmap24& picture, const std::string& name = "tex.bmp") {
@@ -54,7 +54,7 @@ protected:
     // Start returns at once; its render reports through posted events, which run here
     // until it has ended.
     void Start() {
-        ui.Click(Panel().Start_Button);
+        ui.Click(Panel().StartButton);
         FinishRenders();
     }
     void FinishRenders() {

@@ -46,13 +46,13 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     void TypeFigureEightKlein() {
-        Type(Panel().EditRovX, "1.3*(3+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*cos(s)");
-        Type(Panel().EditRovY, "1.3*(3+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*sin(s)");
-        Type(Panel().EditRovZ, "1.3*(sin(s/2)*sin(r)+cos(s/2)*sin(2*r))");
-        Type(Panel().EditBoundR1, "0");
-        Type(Panel().EditBoundR2, "2*pi");
-        Type(Panel().EditBoundS1, "0");
-        Type(Panel().EditBoundS2, "2*pi");
+        Type(Panel().EditExpressionX, "1.3*(3+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*cos(s)");
+        Type(Panel().EditExpressionY, "1.3*(3+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*sin(s)");
+        Type(Panel().EditExpressionZ, "1.3*(sin(s/2)*sin(r)+cos(s/2)*sin(2*r))");
+        Type(Panel().EditRMin, "0");
+        Type(Panel().EditRMax, "2*pi");
+        Type(Panel().EditSMin, "0");
+        Type(Panel().EditSMax, "2*pi");
     }
 };
 

@@ -56,7 +56,7 @@ TEST_F(ExportMeshTest, RunsOffTheEventLoopAndWritesThePanelsSurface) {
 }
 
 TEST_F(ExportMeshTest, ASurfaceThatCannotBeWalkedIsToldAndWritesNothing) {
-    Type(Panel().EditRovX, "ln(r-100)");
+    Type(Panel().EditExpressionX, "ln(r-100)");
     const std::string path = scratch.File("none.obj");
     ASSERT_TRUE(Export(path));
     FinishSaves();

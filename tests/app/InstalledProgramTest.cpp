@@ -52,11 +52,11 @@ TEST(InstalledProgram, WorksInTheUserDataFolderWithTheBundledTexture) {
 
     // The dialog opens in the user's folder, where the bundled texture now lies.
     ui.openDialogAnswers.push_back(userFolder + "TEXTURE.bmp");
-    ui.Click(application.Control_Panel->LoadingButton);
+    ui.Click(application.Control_Panel->TextureLoadButton);
     EXPECT_EQ(ui.lastDialogFolder, userFolder);
     ASSERT_TRUE(ui.ErrorBoxes().empty());
-    EXPECT_EQ(application.FormOfTexture->Picture, platform::LoadPicture(BundledTexturePath()));
-    EXPECT_TRUE(application.Control_Panel->Start_Button->IsEnabled());
+    EXPECT_EQ(application.TexturePane->Picture, platform::LoadPicture(BundledTexturePath()));
+    EXPECT_TRUE(application.Control_Panel->StartButton->IsEnabled());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         AppHarness::SetUp();
         LoadTexture(BundledTexturePath());
-        ASSERT_TRUE(Panel().Start_Button->IsEnabled());
+        ASSERT_TRUE(Panel().StartButton->IsEnabled());
         ResizeTexture(120, 80);  // quick renders
     }
 
@@ -78,9 +78,9 @@ TEST_F(InteractiveViewTest, DragTurnsTheViewAndStartAfterwardsDrawsTheSamePictur
     Release(190, 280);
     FinishRenders();
     // 60 - (190 - 250) x 0.5 and 30 + (280 - 250) x 0.5.
-    EXPECT_EQ(Field(Panel().EditAlfaView), "90.00");
-    EXPECT_EQ(Field(Panel().EditBetaView), "45.00");
-    EXPECT_EQ(Field(Panel().EditAlfaLight), "30");
+    EXPECT_EQ(Field(Panel().EditViewAngle), "90.00");
+    EXPECT_EQ(Field(Panel().EditViewElevation), "45.00");
+    EXPECT_EQ(Field(Panel().EditLightAngle), "30");
     const platform::Bitmap24 dragged = Picture();
     EXPECT_FALSE(dragged == before);
     EXPECT_TRUE(dragged == Reference());
@@ -111,10 +111,10 @@ TEST_F(InteractiveViewTest, AClickWithoutMotionChangesNothing) {
         Release(100, 100);
         FinishRenders();
     }
-    EXPECT_EQ(Field(Panel().EditAlfaView), "60");
-    EXPECT_EQ(Field(Panel().EditBetaView), "30");
-    EXPECT_EQ(Field(Panel().EditAlfaLight), "30");
-    EXPECT_EQ(Field(Panel().EditBetaLight), "30");
+    EXPECT_EQ(Field(Panel().EditViewAngle), "60");
+    EXPECT_EQ(Field(Panel().EditViewElevation), "30");
+    EXPECT_EQ(Field(Panel().EditLightAngle), "30");
+    EXPECT_EQ(Field(Panel().EditLightElevation), "30");
     Panel().Session().Unlisten(listener);
     // The drags away and back changed the document on the way; at the end no step of Undo
     // was added, and the clicks changed nothing at all.
@@ -127,17 +127,17 @@ TEST_F(InteractiveViewTest, ShiftDragMovesTheLightAndAngleFieldsStayInRange) {
     Press(100, 100, true);
     Release(160, 60);
     FinishRenders();
-    EXPECT_EQ(Field(Panel().EditAlfaLight), "0.00");    // 30 - 60 x 0.5
-    EXPECT_EQ(Field(Panel().EditBetaLight), "10.00");   // 30 - 40 x 0.5
-    EXPECT_EQ(Field(Panel().EditAlfaView), "60");
+    EXPECT_EQ(Field(Panel().EditLightAngle), "0.00");    // 30 - 60 x 0.5
+    EXPECT_EQ(Field(Panel().EditLightElevation), "10.00");   // 30 - 40 x 0.5
+    EXPECT_EQ(Field(Panel().EditViewAngle), "60");
     EXPECT_TRUE(Picture() == Reference());
 
     // Round the horizontal angle past 0 and the vertical one past straight up.
     Press(0, 0);
     Release(200, -400);
     FinishRenders();
-    EXPECT_EQ(Field(Panel().EditAlfaView), "320.00");  // 60 - 100, brought into [0, 360)
-    EXPECT_EQ(Field(Panel().EditBetaView), "-90.00");  // 30 - 200, stopped at -90
+    EXPECT_EQ(Field(Panel().EditViewAngle), "320.00");  // 60 - 100, brought into [0, 360)
+    EXPECT_EQ(Field(Panel().EditViewElevation), "-90.00");  // 30 - 200, stopped at -90
     EXPECT_TRUE(Picture() == Reference());
 }
 
@@ -158,26 +158,26 @@ TEST_F(InteractiveViewTest, KeysAndWheelChangeTheFieldsAndHomeBringsBackTheLastS
     };
     for (const Case& c : cases) {
         ui.PressKey(application->Draw3DWindow, c.key);
-        EXPECT_EQ(Field(Panel().EditAlfaView), c.alfa);
-        EXPECT_EQ(Field(Panel().EditBetaView), c.beta);
+        EXPECT_EQ(Field(Panel().EditViewAngle), c.alfa);
+        EXPECT_EQ(Field(Panel().EditViewElevation), c.beta);
     }
     Wheel(120);  // one notch away from the user: closer
-    EXPECT_EQ(Field(Panel().EditD), "9.00");
+    EXPECT_EQ(Field(Panel().EditDistance), "9.00");
     Wheel(-240);
-    EXPECT_EQ(Field(Panel().EditD), "11.11");  // 9 / 0.81
+    EXPECT_EQ(Field(Panel().EditDistance), "11.11");  // 9 / 0.81
     FinishRenders();
     EXPECT_TRUE(Picture() == Reference());
 
     // In the panel the arrows belong to the field that has the focus.
-    ui.SetFocus(Panel().EditRovX);
+    ui.SetFocus(Panel().EditExpressionX);
     ui.PressKey(Panel().Window, Key::Left);
-    EXPECT_EQ(Field(Panel().EditAlfaView), "60.00");
+    EXPECT_EQ(Field(Panel().EditViewAngle), "60.00");
 
     ui.PressKey(application->Draw3DWindow, Key::Home);
     FinishRenders();
-    EXPECT_EQ(Field(Panel().EditAlfaView), "60");
-    EXPECT_EQ(Field(Panel().EditBetaView), "30");
-    EXPECT_EQ(Field(Panel().EditD), "10");
+    EXPECT_EQ(Field(Panel().EditViewAngle), "60");
+    EXPECT_EQ(Field(Panel().EditViewElevation), "30");
+    EXPECT_EQ(Field(Panel().EditDistance), "10");
     EXPECT_TRUE(Picture() == started);
 }
 
@@ -188,8 +188,8 @@ TEST_F(InteractiveViewTest, ABurstOfFiftyMovesEndsWithThePictureOfTheLast) {
     for (int step = 1; step <= 50; ++step) MoveTo(250 + 3 * step, 250 - step);
     Release(400, 200);
     FinishRenders();
-    EXPECT_EQ(Field(Panel().EditAlfaView), "345.00");  // 60 - 150 x 0.5 + 360
-    EXPECT_EQ(Field(Panel().EditBetaView), "5.00");
+    EXPECT_EQ(Field(Panel().EditViewAngle), "345.00");  // 60 - 150 x 0.5 + 360
+    EXPECT_EQ(Field(Panel().EditViewElevation), "5.00");
     EXPECT_TRUE(Picture() == Reference());
     // The first move's picture and the last one's; those between waited and were replaced.
     EXPECT_LE(Renders().RendersFinished() - finishedBefore, 3);
@@ -203,10 +203,10 @@ TEST_F(InteractiveViewTest, NewestRequestAbandonsTheRunningRender) {
     const int64_t stoppedBefore = Renders().RendersStopped();
     const uint64_t requestsBefore = Renders().LastRequested();
     for (int k = 0; k < 50; ++k) {
-        Type(Panel().EditAlfaView, std::to_string(7 * k));
+        Type(Panel().EditViewAngle, std::to_string(7 * k));
         ASSERT_TRUE(Panel().RenderView());
     }
-    ui.Click(Panel().Start_Button);
+    ui.Click(Panel().StartButton);
     FinishRenders();
     const int64_t finished = Renders().RendersFinished() - finishedBefore;
     EXPECT_GE(finished, 1);
@@ -222,12 +222,12 @@ TEST_F(InteractiveViewTest, StartIsDisabledWhileItRunsAndReadsTheFieldsWhenItBeg
     const platform::Bitmap24 expected = Reference();
     const int64_t finishedBefore = Renders().RendersFinished();
     const uint64_t requestsBefore = Renders().LastRequested();
-    ui.Click(Panel().Start_Button);
-    EXPECT_FALSE(Panel().Start_Button->IsEnabled());
-    ui.Click(Panel().Start_Button);  // the second click of a double click
-    Type(Panel().EditAlfaView, "100");
+    ui.Click(Panel().StartButton);
+    EXPECT_FALSE(Panel().StartButton->IsEnabled());
+    ui.Click(Panel().StartButton);  // the second click of a double click
+    Type(Panel().EditViewAngle, "100");
     FinishRenders();
-    EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+    EXPECT_TRUE(Panel().StartButton->IsEnabled());
     EXPECT_EQ(Renders().LastRequested(), requestsBefore + 1);
     EXPECT_EQ(Renders().RendersFinished(), finishedBefore + 1);
     EXPECT_TRUE(Picture() == expected) << "an edit during Start changed its picture";
@@ -238,12 +238,12 @@ TEST_F(InteractiveViewTest, StartIsDisabledWhileItRunsAndReadsTheFieldsWhenItBeg
 }
 
 TEST_F(InteractiveViewTest, ATurnDuringStartWaitsForIt) {
-    ui.Click(Panel().Start_Button);
+    ui.Click(Panel().StartButton);
     ui.PressKey(application->Draw3DWindow, Key::Left);  // before the render has begun
-    EXPECT_EQ(Field(Panel().EditAlfaView), "65.00");
+    EXPECT_EQ(Field(Panel().EditViewAngle), "65.00");
     FinishRenders();
     EXPECT_TRUE(Panel().LastStart.Finished);
-    EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+    EXPECT_TRUE(Panel().StartButton->IsEnabled());
     EXPECT_TRUE(Panel().LastView.Finished);
     EXPECT_TRUE(Picture() == Reference());
 }
@@ -258,7 +258,7 @@ TEST_F(InteractiveViewTest, StopLeavesThePictureDrawnSoFarAndTheNextStartDrawsNo
     for (const auto& stop : stops) {
         ResizeTexture(720, 600);  // the largest grid: the render takes long enough
         const int64_t repaintsBefore = application->Draw3DImage->RepaintCount();
-        ui.Click(Panel().Start_Button);
+        ui.Click(Panel().StartButton);
         ASSERT_TRUE(ui.RunEventsUntil(
             [&] { return application->Draw3DImage->RepaintCount() >= repaintsBefore + 5; },
             std::chrono::minutes(1)));
@@ -270,7 +270,7 @@ TEST_F(InteractiveViewTest, StopLeavesThePictureDrawnSoFarAndTheNextStartDrawsNo
         EXPECT_EQ(stopped.Error, app::RenderError::None);
         EXPECT_GE(stopped.Repaints, 5);
         EXPECT_EQ(application->Draw3DImage->RepaintCount(), repaintsBefore + stopped.Repaints);
-        EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+        EXPECT_TRUE(Panel().StartButton->IsEnabled());
         EXPECT_TRUE(ui.ErrorBoxes().empty());
         EXPECT_TRUE(Picture() == Reference(stopped.Repaints))
             << "the shown picture is not the one the render left";
@@ -284,14 +284,14 @@ TEST_F(InteractiveViewTest, StopLeavesThePictureDrawnSoFarAndTheNextStartDrawsNo
 
 TEST_F(InteractiveViewTest, ExitDuringStartStopsTheRender) {
     ResizeTexture(720, 600);
-    ui.Click(Panel().Start_Button);
-    ui.Click(Panel().Exit_Button);
+    ui.Click(Panel().StartButton);
+    ui.Click(Panel().ExitButton);
     EXPECT_TRUE(ui.ExitRequested());
     EXPECT_FALSE(application->Draw3DWindow->IsVisible());
     FinishRenders();
     EXPECT_TRUE(Panel().LastStart.Stopped);
     // The program ends with the render thread stopped, whatever it was doing.
-    ui.Click(Panel().Start_Button);
+    ui.Click(Panel().StartButton);
     application.reset();
 }
 
@@ -303,18 +303,18 @@ TEST_F(InteractiveViewTest, NothingTurnsBeforeATextureIsLoadedOrWithABadField) {
     Release(100, 100);
     Wheel(120);
     ui.PressKey(application->Draw3DWindow, Key::Left);
-    EXPECT_EQ(Field(Panel().EditAlfaView), "60");
-    EXPECT_EQ(Field(Panel().EditD), "10");
+    EXPECT_EQ(Field(Panel().EditViewAngle), "60");
+    EXPECT_EQ(Field(Panel().EditDistance), "10");
     EXPECT_FALSE(Panel().Rendering());
 
     LoadTexture(BundledTexturePath());
     ResizeTexture(120, 80);
-    Type(Panel().EditD, "ten");
+    Type(Panel().EditDistance, "ten");
     Press(10, 10);
     Release(100, 100);
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
-    EXPECT_EQ(Field(Panel().EditAlfaView), "60");
+    EXPECT_EQ(Field(Panel().EditViewAngle), "60");
     EXPECT_FALSE(Panel().Rendering());
 }
 

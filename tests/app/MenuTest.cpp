@@ -81,7 +81,7 @@ TEST_F(MenuTest, ExamplesBeyondOneTexturedSurfaceDrawAsTheCoreDrawsThem) {
 TEST_F(MenuTest, OptionsChangeTheNextStart) {
     LoadTexture(CoordinatePicture(40, 30));
     ResizeTexture(40, 30);
-    Type(Panel().EditRovZ, "sqrt(r)");
+    Type(Panel().EditExpressionZ, "sqrt(r)");
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);  // the walk stops at the first negative r
     ui.ClearErrorBoxes();
@@ -100,17 +100,17 @@ TEST_F(MenuTest, OptionsChangeTheNextStart) {
 
 TEST_F(MenuTest, ASavedSceneOpensAgainAndABadOneChangesNothing) {
     LoadTexture(CoordinatePicture(40, 30), "tex.png");
-    Type(Panel().EditRovZ, "r*s/3");
+    Type(Panel().EditExpressionZ, "r*s/3");
     ResizeTexture(50, 40);
     ui.colourAnswers.push_back(platform::Rgb{9, 8, 7});
-    ui.Click(Panel().Button1);
+    ui.Click(Panel().ChangeBackButton);
     const std::string path = scratch.File("kept");  // the filter adds ".json"
     ui.saveDialogAnswers.push_back(path);
     ASSERT_TRUE(Choose("File", "Save Scene..."));
     ASSERT_TRUE(std::filesystem::exists(path + ".json"));
     const app::SceneTexts saved = Panel().FieldTexts();
 
-    Type(Panel().EditRovZ, "0");
+    Type(Panel().EditExpressionZ, "0");
     ResizeTexture(70, 70);
     ui.openDialogAnswers.push_back(path + ".json");
     ASSERT_TRUE(Choose("File", "Open Scene..."));
@@ -123,12 +123,12 @@ TEST_F(MenuTest, ASavedSceneOpensAgainAndABadOneChangesNothing) {
     // A damaged file: a message naming it, and the panel as it was.
     const std::string broken = scratch.File("broken.json");
     std::ofstream(broken) << "{\"format\": \"quorvane-scene\", \"version\": 1, \"fields\": 5}";
-    Type(Panel().EditRovZ, "r");
+    Type(Panel().EditExpressionZ, "r");
     ui.openDialogAnswers.push_back(broken);
     ASSERT_TRUE(Choose("File", "Open Scene..."));
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_NE(ui.ErrorBoxes()[0].text.find(broken), std::string::npos);
-    EXPECT_EQ(Panel().EditRovZ->Text(), "r");
+    EXPECT_EQ(Panel().EditExpressionZ->Text(), "r");
     EXPECT_EQ(Texture().ImageWidth(), 50);
 }
 

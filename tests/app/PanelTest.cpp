@@ -11,21 +11,21 @@ namespace {
 using PanelTest = AppHarness;
 
 TEST_F(PanelTest, LeavingAnyOfTheFourFieldsRecomputesTheTop) {
-    app::TControl_Panel& p = Panel();
-    for (platform::EditField* field : {p.EditX1, p.EditX2, p.EditY1, p.EditBoundR1}) {
+    app::ControlPanel& p = Panel();
+    for (platform::EditField* field : {p.EditWindowX1, p.EditWindowX2, p.EditWindowY1, p.EditRMin}) {
         SCOPED_TRACE(field->Name());
-        Type(p.EditY2, "123");
+        Type(p.EditWindowY2, "123");
         ui.SetFocus(field);
-        ui.SetFocus(p.LoadingButton);
-        EXPECT_EQ(p.EditY2->Text(), "6.00");
+        ui.SetFocus(p.TextureLoadButton);
+        EXPECT_EQ(p.EditWindowY2->Text(), "6.00");
         EXPECT_EQ(p.ReadScene().WinY2, 6.0);
     }
     // Leaving the top itself or another field keeps what was typed.
-    Type(p.EditY2, "5.5");
-    ui.SetFocus(p.EditY2);
-    ui.SetFocus(p.EditBoundR2);
-    ui.SetFocus(p.LoadingButton);
-    EXPECT_EQ(p.EditY2->Text(), "5.5");
+    Type(p.EditWindowY2, "5.5");
+    ui.SetFocus(p.EditWindowY2);
+    ui.SetFocus(p.EditRMax);
+    ui.SetFocus(p.TextureLoadButton);
+    EXPECT_EQ(p.EditWindowY2->Text(), "5.5");
     for (const auto& box : ui.ErrorBoxes()) ADD_FAILURE() << "error box: " << box.text;
 }
 
@@ -34,14 +34,14 @@ TEST_F(PanelTest, TopFollowsTheViewWindowsAspect) {
     ui.ResizeWindow(application->Draw3DWindow, 600, 300);
     EXPECT_EQ(application->Draw3DWindow->ClientWidth(), 500);
     EXPECT_EQ(application->Draw3DWindow->ClientHeight(), 500);
-    ui.SetFocus(Panel().EditX1);
-    ui.SetFocus(Panel().LoadingButton);
-    EXPECT_EQ(Panel().EditY2->Text(), "6.00");
+    ui.SetFocus(Panel().EditWindowX1);
+    ui.SetFocus(Panel().TextureLoadButton);
+    EXPECT_EQ(Panel().EditWindowY2->Text(), "6.00");
     // A client area of another aspect, set by the program, gives the top of that aspect.
     application->Draw3DWindow->SetClientSize(600, 300);
-    ui.SetFocus(Panel().EditX1);
-    ui.SetFocus(Panel().LoadingButton);
-    EXPECT_EQ(Panel().EditY2->Text(), "-2.00");
+    ui.SetFocus(Panel().EditWindowX1);
+    ui.SetFocus(Panel().TextureLoadButton);
+    EXPECT_EQ(Panel().EditWindowY2->Text(), "-2.00");
 }
 
 TEST_F(PanelTest, TopIsComputedInExtendedPrecisionAndShownWithTwoDecimals) {
@@ -58,31 +58,31 @@ TEST_F(PanelTest, TopIsComputedInExtendedPrecisionAndShownWithTwoDecimals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x1 + std::string(" ") + c.x2 + " " + c.y1);
-        Type(Panel().EditX1, c.x1);
-        Type(Panel().EditX2, c.x2);
-        Type(Panel().EditY1, c.y1);
+        Type(Panel().EditWindowX1, c.x1);
+        Type(Panel().EditWindowX2, c.x2);
+        Type(Panel().EditWindowY1, c.y1);
         Panel().SetY2();
-        EXPECT_EQ(Panel().EditY2->Text(), c.shown);
+        EXPECT_EQ(Panel().EditWindowY2->Text(), c.shown);
     }
 }
 
 TEST_F(PanelTest, OverflowInAFieldKeepsTheTopText) {
-    Type(Panel().EditX1, "-4");
-    Type(Panel().EditX2, "1e400");
-    ui.SetFocus(Panel().EditX1);
-    ui.SetFocus(Panel().LoadingButton);  // the exit handler fails; the program goes on
+    Type(Panel().EditWindowX1, "-4");
+    Type(Panel().EditWindowX2, "1e400");
+    ui.SetFocus(Panel().EditWindowX1);
+    ui.SetFocus(Panel().TextureLoadButton);  // the exit handler fails; the program goes on
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
     EXPECT_EQ(ui.ErrorBoxes()[0].text, "Floating point overflow.");
-    EXPECT_EQ(Panel().EditY2->Text(), "6");
+    EXPECT_EQ(Panel().EditWindowY2->Text(), "6");
 }
 
 TEST_F(PanelTest, ReadSceneReadsEveryFieldInOrder) {
-    app::TControl_Panel& p = Panel();
-    Type(p.EditD, "1.5 ");       // blanks at the ends are trimmed
-    Type(p.EditBoundS2, "0,5");  // a decimal comma is a point
-    Type(p.EditAlfaView, "\t-2");
-    Type(p.EditRovY, " cos(r) ");
+    app::ControlPanel& p = Panel();
+    Type(p.EditDistance, "1.5 ");       // blanks at the ends are trimmed
+    Type(p.EditSMax, "0,5");  // a decimal comma is a point
+    Type(p.EditViewAngle, "\t-2");
+    Type(p.EditExpressionY, " cos(r) ");
     app::Scene v = p.ReadScene();
     EXPECT_EQ(v.WinX1, -8.0);
     EXPECT_EQ(v.WinX2, 8.0);
@@ -107,10 +107,10 @@ TEST_F(PanelTest, ReadSceneReadsEveryFieldInOrder) {
 
     // An overflow part-way: the panel's reading fails, and reading the same texts into a
     // scene leaves the fields before it new, its own and those after it as they were.
-    Type(p.EditD, "7");
-    Type(p.EditBoundR1, "-1");
-    Type(p.EditBoundR2, "1e400");
-    Type(p.EditRovX, "r");
+    Type(p.EditDistance, "7");
+    Type(p.EditRMin, "-1");
+    Type(p.EditRMax, "1e400");
+    Type(p.EditExpressionX, "r");
     EXPECT_THROW(p.ReadScene(), platform::FloatError);
     EXPECT_THROW(app::ReadSceneTexts(p.FieldTexts(), v), platform::FloatError);
     EXPECT_EQ(v.RMin, -1.0);
@@ -120,7 +120,7 @@ TEST_F(PanelTest, ReadSceneReadsEveryFieldInOrder) {
 
     // A text that is no number stops the reading with the field's name, and Start shows it
     // in a box titled "Error" without drawing.
-    Type(p.EditBoundR2, "-10x");
+    Type(p.EditRMax, "-10x");
     try {
         p.ReadScene();
         ADD_FAILURE() << "accepted";
@@ -139,9 +139,9 @@ TEST_F(PanelTest, LoadingATextureShowsItAndEnablesStart) {
               std::string::npos);
     EXPECT_EQ(ui.lastDialogFolder, application->ProgramFolder);
     EXPECT_TRUE(Texture().Window->IsVisible());
-    EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+    EXPECT_TRUE(Panel().StartButton->IsEnabled());
     EXPECT_EQ(Texture().Picture, picture);
-    EXPECT_EQ(Texture().Image1->Picture(), &Texture().Picture);
+    EXPECT_EQ(Texture().TexturePicture->Picture(), &Texture().Picture);
     // The window keeps its size whatever the picture's.
     EXPECT_EQ(Texture().ImageWidth(), 461);
 }
@@ -173,11 +173,11 @@ TEST_F(PanelTest, FailedOrCancelledLoadChangesNothing) {
         EXPECT_EQ(ui.ErrorBoxes()[0].text, c.text);
         EXPECT_EQ(Texture().Picture, first);
         EXPECT_FALSE(Texture().Window->IsVisible());
-        EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+        EXPECT_TRUE(Panel().StartButton->IsEnabled());
     }
 
     ui.ClearErrorBoxes();
-    ui.Click(Panel().LoadingButton);  // an empty answer queue cancels
+    ui.Click(Panel().TextureLoadButton);  // an empty answer queue cancels
     EXPECT_TRUE(ui.ErrorBoxes().empty());
     EXPECT_EQ(Texture().Picture, first);
     EXPECT_FALSE(Texture().Window->IsVisible());
@@ -186,15 +186,15 @@ TEST_F(PanelTest, FailedOrCancelledLoadChangesNothing) {
 TEST_F(PanelTest, FailedFirstLoadKeepsStartDisabled) {
     LoadTexture(scratch.File("missing.bmp"));
     EXPECT_EQ(ui.ErrorBoxes().size(), 1u);
-    EXPECT_FALSE(Panel().Start_Button->IsEnabled());
+    EXPECT_FALSE(Panel().StartButton->IsEnabled());
     EXPECT_FALSE(Texture().Window->IsVisible());
 }
 
 TEST_F(PanelTest, ChangeBackShowsTheColourAndCancelKeepsIt) {
     ui.colourAnswers.push_back(platform::Rgb{10, 20, 30});
-    ui.Click(Panel().Button1);
+    ui.Click(Panel().ChangeBackButton);
     EXPECT_EQ(Panel().Session().Document().Background, (app::Colour{10, 20, 30}));
-    const platform::Bitmap24* shown = Panel().BackImage->Picture();
+    const platform::Bitmap24* shown = Panel().BackgroundSwatch->Picture();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Width(), 105);
     EXPECT_EQ(shown->Height(), 25);
@@ -204,7 +204,7 @@ TEST_F(PanelTest, ChangeBackShowsTheColourAndCancelKeepsIt) {
     EXPECT_EQ(row[3 * 104 + 2], 10);
 
     ui.colourAnswers.push_back(std::nullopt);
-    ui.Click(Panel().Button1);
+    ui.Click(Panel().ChangeBackButton);
     EXPECT_EQ(Panel().Session().Document().Background, (app::Colour{10, 20, 30}));
 }
 

@@ -44,7 +44,7 @@ TEST_F(ScenePartsHeadless, ASliderDragIsOneStepAndDrawsThePictureOfTheValue) {
     FinishRenders();
 
     // A panel field that is no number: its box, once, and the drag's step ends there.
-    Type(Panel().EditD, "far");
+    Type(Panel().EditDistance, "far");
     ui.ClearErrorBoxes();
     ui.DragSlider(slider, {6});
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);

@@ -30,13 +30,13 @@ protected:
     // The sphere, whose outside faces away from the default light: Light Both Sides
     // changes its picture.
     void TypeSphere() {
-        Type(Panel().EditRovX, "cos(r)*cos(s)");
-        Type(Panel().EditRovY, "sin(r)*cos(s)");
-        Type(Panel().EditRovZ, "sin(s)");
-        Type(Panel().EditBoundR1, "0");
-        Type(Panel().EditBoundR2, "6.28");
-        Type(Panel().EditBoundS1, "-1.57");
-        Type(Panel().EditBoundS2, "1.57");
+        Type(Panel().EditExpressionX, "cos(r)*cos(s)");
+        Type(Panel().EditExpressionY, "sin(r)*cos(s)");
+        Type(Panel().EditExpressionZ, "sin(s)");
+        Type(Panel().EditRMin, "0");
+        Type(Panel().EditRMax, "6.28");
+        Type(Panel().EditSMin, "-1.57");
+        Type(Panel().EditSMax, "1.57");
     }
     static platform::Bitmap24 EmptyView() {
         platform::Bitmap24 empty(500, 500);
@@ -108,7 +108,7 @@ TEST_F(SceneSessionTest, AnExampleBringsItsTextureAndBackground) {
     // The user's own small texture and colour first.
     LoadTexture(CoordinatePicture(40, 30));
     ui.colourAnswers.push_back(platform::Rgb{10, 20, 30});
-    ui.Click(Panel().Button1);
+    ui.Click(Panel().ChangeBackButton);
     const app::Example& torus = *app::FindExample("torus");
     ASSERT_TRUE(Choose("Examples", torus.Title));
     FinishRenders();
@@ -176,8 +176,8 @@ TEST_F(SceneSessionTest, UndoPastTheTextureEmptiesTheViewAndTheTextureWindow) {
     EXPECT_TRUE(Picture() == EmptyView());
     EXPECT_EQ(application->Draw3DImage->Picture(), &Picture());
     EXPECT_TRUE(Texture().Picture.Empty());
-    EXPECT_EQ(Texture().Image1->Picture(), nullptr);
-    EXPECT_FALSE(Panel().Start_Button->IsEnabled());
+    EXPECT_EQ(Texture().TexturePicture->Picture(), nullptr);
+    EXPECT_FALSE(Panel().StartButton->IsEnabled());
     EXPECT_TRUE(application->FirstStartHint->IsVisible());
 
     // Redo brings the texture back and draws it again.
@@ -185,7 +185,7 @@ TEST_F(SceneSessionTest, UndoPastTheTextureEmptiesTheViewAndTheTextureWindow) {
     FinishRenders();
     EXPECT_EQ(Texture().Picture.Width(), app::kDefaultGridWidth);
     EXPECT_TRUE(Panel().LastView.Finished);
-    EXPECT_TRUE(Panel().Start_Button->IsEnabled());
+    EXPECT_TRUE(Panel().StartButton->IsEnabled());
     EXPECT_TRUE(ui.ErrorBoxes().empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(SceneSessionTest, UndoPastTheTextureDuringAStartStopsItAndLeavesTheViewEm
     LoadTexture(CoordinatePicture(720, 600));
     ResizeTexture(720, 600);  // the largest grid: the render takes long enough
     const int64_t repaintsBefore = application->Draw3DImage->RepaintCount();
-    ui.Click(Panel().Start_Button);
+    ui.Click(Panel().StartButton);
     ASSERT_TRUE(ui.RunEventsUntil(
         [&] { return application->Draw3DImage->RepaintCount() >= repaintsBefore + 3; },
         std::chrono::minutes(1)));
@@ -201,7 +201,7 @@ TEST_F(SceneSessionTest, UndoPastTheTextureDuringAStartStopsItAndLeavesTheViewEm
     FinishRenders();
     EXPECT_TRUE(Panel().LastStart.Stopped);
     EXPECT_TRUE(Picture() == EmptyView()) << "the stopped Start left its picture";
-    EXPECT_FALSE(Panel().Start_Button->IsEnabled()) << "Start enabled without a texture";
+    EXPECT_FALSE(Panel().StartButton->IsEnabled()) << "Start enabled without a texture";
     EXPECT_TRUE(ui.ErrorBoxes().empty());
 }
 

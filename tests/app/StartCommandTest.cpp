@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         AppHarness::SetUp();
         LoadTexture(CoordinatePicture(60, 50));
-        ASSERT_TRUE(Panel().Start_Button->IsEnabled());
+        ASSERT_TRUE(Panel().StartButton->IsEnabled());
         ResizeTexture(40, 30);
     }
     const app::RenderResult& Last() { return Panel().LastStart; }
@@ -40,7 +40,7 @@ protected:
         EXPECT_TRUE(ui.ErrorBoxes().empty());
         EXPECT_TRUE(Last().Finished);
         EXPECT_GT(PixelsOtherThan(Picture(), 255, 255, 255), 1000);
-        EXPECT_FALSE(Panel().Gauge1->IsVisible());
+        EXPECT_FALSE(Panel().ProgressGauge->IsVisible());
     }
 };
 
@@ -52,8 +52,8 @@ TEST_F(StartCommandTest, DrawsTheSurfaceAndHidesTheGauge) {
     EXPECT_EQ(Last().Triangles, 2 * static_cast<int64_t>(Last().Records));
     EXPECT_EQ(Last().Repaints, Last().Records / 100 + 1);
     EXPECT_EQ(application->Draw3DImage->RepaintCount(), Last().Repaints);
-    EXPECT_FALSE(Panel().Gauge1->IsVisible());
-    EXPECT_EQ(Panel().Gauge1->Progress(), 100);
+    EXPECT_FALSE(Panel().ProgressGauge->IsVisible());
+    EXPECT_EQ(Panel().ProgressGauge->Progress(), 100);
     // The records were painted in the order of their keys, each once.
     const app::PaintOrder* order = application->Renderer.PaintedOrder();
     std::vector<bool> painted(static_cast<size_t>(Mesh().PatchCount), false);
@@ -82,8 +82,8 @@ TEST_F(StartCommandTest, SecondStartFillsTheSameRecordsAndPicture) {
 }
 
 TEST_F(StartCommandTest, CompileErrorEndsBeforeTheWalkWithAWhitePicture) {
-    Type(Panel().EditRovY, "cos(r");
-    Type(Panel().EditRovZ, "2**s");
+    Type(Panel().EditExpressionY, "cos(r");
+    Type(Panel().EditExpressionZ, "2**s");
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
@@ -92,23 +92,23 @@ TEST_F(StartCommandTest, CompileErrorEndsBeforeTheWalkWithAWhitePicture) {
               "Chybny vyraz\ny(r,s): the parentheses do not pair up");
     EXPECT_EQ(Mesh().PatchCount, 1);
     EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
-    EXPECT_TRUE(Panel().Gauge1->IsVisible());
+    EXPECT_TRUE(Panel().ProgressGauge->IsVisible());
     EXPECT_TRUE(application->Draw3DWindow->IsVisible());
     EXPECT_FALSE(Last().Finished);
 
-    Type(Panel().EditRovY, "cos(r)*(4+2*cos(s))");
+    Type(Panel().EditExpressionY, "cos(r)*(4+2*cos(s))");
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 2u);
     EXPECT_EQ(ui.ErrorBoxes()[1].text,
               "Chybny vyraz\nz(r,s), character 3: an operator must be followed by a number, a "
               "variable, a function or \"(\"");
-    Type(Panel().EditRovZ, "2*sin(s)");
+    Type(Panel().EditExpressionZ, "2*sin(s)");
     ui.ClearErrorBoxes();
     ExpectDrawsNormally();
 }
 
 TEST_F(StartCommandTest, EvaluationErrorEndsTheWalkWithAWhitePicture) {
-    Type(Panel().EditRovX, "sqrt(r)");
+    Type(Panel().EditExpressionX, "sqrt(r)");
     Start();
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Error");
@@ -119,7 +119,7 @@ TEST_F(StartCommandTest, EvaluationErrorEndsTheWalkWithAWhitePicture) {
     EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     EXPECT_EQ(application->Draw3DImage->RepaintCount(), 0);
 
-    Type(Panel().EditRovX, "sin(r)*(4+2*cos(s))");
+    Type(Panel().EditExpressionX, "sin(r)*(4+2*cos(s))");
     ExpectDrawsNormally();
 }
 
@@ -145,7 +145,7 @@ TEST_F(StartCommandTest, FloatingPointErrorsGoToTheApplicationsBox) {
         SCOPED_TRACE(c.why);
         ui.ClearErrorBoxes();
         ResizeTexture(c.textureWidth, 30);
-        Type(Panel().EditBoundR2, c.boundR2);
+        Type(Panel().EditRMax, c.boundR2);
         Start();
         ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
         EXPECT_EQ(ui.ErrorBoxes()[0].caption, "Quorvane");
@@ -153,7 +153,7 @@ TEST_F(StartCommandTest, FloatingPointErrorsGoToTheApplicationsBox) {
         EXPECT_EQ(PixelsOtherThan(Picture(), 255, 255, 255), 0);
     }
     ResizeTexture(40, 30);
-    Type(Panel().EditBoundR2, "3.14");
+    Type(Panel().EditRMax, "3.14");
     ExpectDrawsNormally();
 }
 
@@ -163,8 +163,8 @@ TEST_F(StartCommandTest, EqualLimitsAreRefusedBeforeTheWalk) {
         const char* text;
     };
     const Case cases[] = {
-        {Panel().EditBoundR2, "The lower and upper limits of r must differ"},
-        {Panel().EditBoundS2, "The lower and upper limits of s must differ"},
+        {Panel().EditRMax, "The lower and upper limits of r must differ"},
+        {Panel().EditSMax, "The lower and upper limits of s must differ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -218,22 +218,22 @@ TEST_F(StartCommandTest, TooLargeAWindowIsRefusedNamingTheLimit) {
 }
 
 TEST_F(StartCommandTest, StartDrawsWithTheTopAsShown) {
-    Type(Panel().EditY1, "-10.001");
-    ui.SetFocus(Panel().EditY1);
-    ui.Click(Panel().Start_Button);  // leaving EditY1 recomputes the top first
+    Type(Panel().EditWindowY1, "-10.001");
+    ui.SetFocus(Panel().EditWindowY1);
+    ui.Click(Panel().StartButton);  // leaving EditWindowY1 recomputes the top first
     FinishRenders();
-    EXPECT_EQ(Panel().EditY2->Text(), "6.00");
+    EXPECT_EQ(Panel().EditWindowY2->Text(), "6.00");
     EXPECT_EQ(Panel().ReadScene().WinY2, 6.0);
     EXPECT_TRUE(Last().Finished);
 }
 
 TEST_F(StartCommandTest, ChosenBackgroundReplacesWhite) {
     ui.colourAnswers.push_back(platform::Rgb{1, 2, 3});
-    ui.Click(Panel().Button1);
-    Type(Panel().EditRovX, "(");  // ends the Start right after the fill
+    ui.Click(Panel().ChangeBackButton);
+    Type(Panel().EditExpressionX, "(");  // ends the Start right after the fill
     Start();
     EXPECT_EQ(PixelsOtherThan(Picture(), 1, 2, 3), 0);
-    Type(Panel().EditRovX, "sin(r)*(4+2*cos(s))");
+    Type(Panel().EditExpressionX, "sin(r)*(4+2*cos(s))");
     Start();
     EXPECT_TRUE(Last().Finished);
     // The corner is far from the torus: it keeps the chosen colour.

@@ -18,7 +18,7 @@ TEST_F(StartupTest, WindowsArePlacedCaptionedAndShownAsAtLaunch) {
     const Expected windows[] = {
         {"Draw3D", "Application of Quorvane", 430, 40, 500, 500, true},
         {"Control_Panel", "Control Panel", 162, 110, 388, 284, true},
-        {"FormOfTexture", "Texture", 9, 418, 461, 304, false},
+        {"TexturePane", "Texture", 9, 418, 461, 304, false},
     };
     for (const Expected& e : windows) {
         SCOPED_TRACE(e.name);
@@ -50,11 +50,11 @@ TEST_F(StartupTest, ViewPictureIsPaleYellowAndShownByTheViewWindow) {
 }
 
 TEST_F(StartupTest, PanelStartsWithStartDisabledGaugeHiddenAndNoErrors) {
-    EXPECT_FALSE(Panel().Start_Button->IsEnabled());
-    EXPECT_FALSE(Panel().Gauge1->IsVisible());
-    EXPECT_EQ(Panel().Gauge1->Progress(), 0);
-    EXPECT_TRUE(Panel().LoadingButton->IsEnabled());
-    EXPECT_EQ(Panel().BackImage->Picture(), nullptr);
+    EXPECT_FALSE(Panel().StartButton->IsEnabled());
+    EXPECT_FALSE(Panel().ProgressGauge->IsVisible());
+    EXPECT_EQ(Panel().ProgressGauge->Progress(), 0);
+    EXPECT_TRUE(Panel().TextureLoadButton->IsEnabled());
+    EXPECT_EQ(Panel().BackgroundSwatch->Picture(), nullptr);
     EXPECT_TRUE(ui.ErrorBoxes().empty());
     EXPECT_EQ(ui.ApplicationTitle(), "Quorvane");
     EXPECT_EQ(application->ProgramFolder, scratch.Path().string() + "/");
@@ -66,24 +66,24 @@ TEST_F(StartupTest, PanelControlsHaveTheirTextsPlacesAndFonts) {
         const char* text;
         platform::Rect place;
     };
-    app::TControl_Panel& p = Panel();
+    app::ControlPanel& p = Panel();
     const Field fields[] = {
-        {p.EditRovX, "sin(r)*(4+2*cos(s))", {52, 7, 319, 21}},
-        {p.EditRovY, "cos(r)*(4+2*cos(s))", {52, 33, 319, 21}},
-        {p.EditRovZ, "2*sin(s)", {52, 59, 319, 21}},
-        {p.EditAlfaView, "60", {98, 104, 39, 21}},
-        {p.EditX1, "-8", {169, 104, 40, 21}},
-        {p.EditX2, "8", {215, 104, 39, 21}},
-        {p.EditBoundR1, "-3.14", {286, 104, 40, 21}},
-        {p.EditBoundR2, "3.14", {332, 104, 39, 21}},
-        {p.EditBetaView, "30", {98, 130, 39, 21}},
-        {p.EditY1, "-10", {169, 130, 40, 21}},
-        {p.EditY2, "6", {215, 130, 39, 21}},
-        {p.EditBoundS1, "-3.14", {286, 130, 40, 21}},
-        {p.EditBoundS2, "3.14", {332, 130, 39, 21}},
-        {p.EditD, "10", {98, 156, 39, 21}},
-        {p.EditAlfaLight, "30", {98, 208, 39, 21}},
-        {p.EditBetaLight, "30", {98, 234, 39, 21}},
+        {p.EditExpressionX, "sin(r)*(4+2*cos(s))", {52, 7, 319, 21}},
+        {p.EditExpressionY, "cos(r)*(4+2*cos(s))", {52, 33, 319, 21}},
+        {p.EditExpressionZ, "2*sin(s)", {52, 59, 319, 21}},
+        {p.EditViewAngle, "60", {98, 104, 39, 21}},
+        {p.EditWindowX1, "-8", {169, 104, 40, 21}},
+        {p.EditWindowX2, "8", {215, 104, 39, 21}},
+        {p.EditRMin, "-3.14", {286, 104, 40, 21}},
+        {p.EditRMax, "3.14", {332, 104, 39, 21}},
+        {p.EditViewElevation, "30", {98, 130, 39, 21}},
+        {p.EditWindowY1, "-10", {169, 130, 40, 21}},
+        {p.EditWindowY2, "6", {215, 130, 39, 21}},
+        {p.EditSMin, "-3.14", {286, 130, 40, 21}},
+        {p.EditSMax, "3.14", {332, 130, 39, 21}},
+        {p.EditDistance, "10", {98, 156, 39, 21}},
+        {p.EditLightAngle, "30", {98, 208, 39, 21}},
+        {p.EditLightElevation, "30", {98, 234, 39, 21}},
     };
     for (const Field& f : fields) {
         SCOPED_TRACE(f.field->Name());
@@ -97,31 +97,31 @@ TEST_F(StartupTest, PanelControlsHaveTheirTextsPlacesAndFonts) {
         platform::Rect place;
     };
     const Caption buttons[] = {
-        {p.Button1, "Change Back", {288, 160, 81, 25}},
-        {p.LoadingButton, "Texture Load ", {146, 234, 87, 20}},
-        {p.Start_Button, "Start", {248, 234, 46, 20}},
-        {p.Exit_Button, "Exit", {308, 234, 39, 20}},
+        {p.ChangeBackButton, "Change Back", {288, 160, 81, 25}},
+        {p.TextureLoadButton, "Texture Load ", {146, 234, 87, 20}},
+        {p.StartButton, "Start", {248, 234, 46, 20}},
+        {p.ExitButton, "Exit", {308, 234, 39, 20}},
     };
     for (const Caption& b : buttons) {
         SCOPED_TRACE(b.button->Name());
         EXPECT_EQ(b.button->Caption(), b.caption);
         EXPECT_EQ(b.button->Geometry(), b.place);
     }
-    EXPECT_EQ(p.StaticText1->Caption(), "Parameters Limits");
-    EXPECT_EQ(p.StaticText24->Geometry(), (platform::Rect{7, 156, 72, 20}));
-    EXPECT_EQ(p.Gauge1->Geometry(), (platform::Rect{234, 206, 137, 22}));
-    EXPECT_EQ(p.BackImage->Geometry(), (platform::Rect{168, 160, 105, 25}));
+    EXPECT_EQ(p.LabelLimits->Caption(), "Parameters Limits");
+    EXPECT_EQ(p.LabelDistance->Geometry(), (platform::Rect{7, 156, 72, 20}));
+    EXPECT_EQ(p.ProgressGauge->Geometry(), (platform::Rect{234, 206, 137, 22}));
+    EXPECT_EQ(p.BackgroundSwatch->Geometry(), (platform::Rect{168, 160, 105, 25}));
 }
 
 TEST_F(StartupTest, TabVisitsTheFieldsInThePanelsOrder) {
-    app::TControl_Panel& p = Panel();
+    app::ControlPanel& p = Panel();
     // Start is disabled, so the Tab key passes over it.
     const platform::Control* expected[] = {
-        p.EditX1, p.EditX2, p.EditY1, p.EditY2, p.Exit_Button, p.EditBoundR1, p.EditBoundR2,
-        p.EditBoundS1, p.EditBoundS2, p.EditRovX, p.EditAlfaView, p.EditBetaView,
-        p.EditAlfaLight, p.EditBetaLight, p.EditRovY, p.EditRovZ, p.EditD, p.LoadingButton,
-        p.Button1};
-    ui.SetFocus(p.Button1);
+        p.EditWindowX1, p.EditWindowX2, p.EditWindowY1, p.EditWindowY2, p.ExitButton, p.EditRMin, p.EditRMax,
+        p.EditSMin, p.EditSMax, p.EditExpressionX, p.EditViewAngle, p.EditViewElevation,
+        p.EditLightAngle, p.EditLightElevation, p.EditExpressionY, p.EditExpressionZ, p.EditDistance, p.TextureLoadButton,
+        p.ChangeBackButton};
+    ui.SetFocus(p.ChangeBackButton);
     for (const platform::Control* control : expected) {
         ui.PressTab();
         EXPECT_EQ(ui.FocusedControl(), control) << control->Name();
@@ -142,7 +142,7 @@ TEST_F(StartupTest, ClosingTheViewEndsTheProgram) {
 }
 
 TEST_F(StartupTest, ExitHidesTheViewAndEndsTheProcess) {
-    ui.Click(Panel().Exit_Button);
+    ui.Click(Panel().ExitButton);
     EXPECT_FALSE(application->Draw3DWindow->IsVisible());
     EXPECT_TRUE(ui.ExitRequested());
 }

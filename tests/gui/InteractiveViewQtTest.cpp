@@ -32,7 +32,7 @@ protected:
         picture = viewWidget->findChild<QWidget*>("Image");
         ASSERT_NE(picture, nullptr);
     }
-    app::TControl_Panel& Panel() { return *application->Control_Panel; }
+    app::ControlPanel& Panel() { return *application->Control_Panel; }
     bool WaitForRenders() { return QTest::qWaitFor([&] { return !Panel().Rendering(); }, 120000); }
 
     platform::qt::QtUi ui;
@@ -43,13 +43,13 @@ protected:
 };
 
 TEST_F(InteractiveViewQt, TheWindowTakesInputDuringStartAndExitStopsTheRender) {
-    application->FormOfTexture->Window->SetClientSize(720, 600);  // the largest grid
+    application->TexturePane->Window->SetClientSize(720, 600);  // the largest grid
     panelWidget->show();
     panelWidget->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(panelWidget));
-    auto* start = panelWidget->findChild<QPushButton*>("Start_Button");
-    auto* exit = panelWidget->findChild<QPushButton*>("Exit_Button");
-    auto* field = panelWidget->findChild<QLineEdit*>("EditAlfaLight");
+    auto* start = panelWidget->findChild<QPushButton*>("StartButton");
+    auto* exit = panelWidget->findChild<QPushButton*>("ExitButton");
+    auto* field = panelWidget->findChild<QLineEdit*>("EditLightAngle");
     ASSERT_TRUE(start && exit && field);
 
     // Counts the timer's turns of the event loop while the render runs.
@@ -69,12 +69,12 @@ TEST_F(InteractiveViewQt, TheWindowTakesInputDuringStartAndExitStopsTheRender) {
     bool typedWhileRendering = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        if (Panel().Gauge1->Progress() == 0) return;
+        if (Panel().ProgressGauge->Progress() == 0) return;
         user.stop();
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
         QTest::keyClicks(field, "45");
-        typedWhileRendering = Panel().EditAlfaLight->Text() == "45" && Panel().Rendering();
+        typedWhileRendering = Panel().EditLightAngle->Text() == "45" && Panel().Rendering();
         QTest::mouseClick(exit, Qt::LeftButton);
     });
     user.start(1);
@@ -92,14 +92,14 @@ TEST_F(InteractiveViewQt, TheWindowTakesInputDuringStartAndExitStopsTheRender) {
 // picture: Esc goes through the window system's key path (to the window's focus widget)
 // and stops the render, as it does in the panel.
 TEST_F(InteractiveViewQt, EscInTheViewWindowStopsARunningStart) {
-    application->FormOfTexture->Window->SetClientSize(720, 600);  // the largest grid
+    application->TexturePane->Window->SetClientSize(720, 600);  // the largest grid
     panelWidget->show();
     panelWidget->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(panelWidget));
-    auto* start = panelWidget->findChild<QPushButton*>("Start_Button");
+    auto* start = panelWidget->findChild<QPushButton*>("StartButton");
     ASSERT_NE(start, nullptr);
     QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Gauge1->Progress() > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().ProgressGauge->Progress() > 0; }, 60000));
 
     viewWidget->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(viewWidget));
@@ -113,7 +113,7 @@ TEST_F(InteractiveViewQt, EscInTheViewWindowStopsARunningStart) {
 }
 
 TEST_F(InteractiveViewQt, TheViewKeepsItsSizeAndTheMouseAndKeysTurnIt) {
-    application->FormOfTexture->Window->SetClientSize(60, 40);  // quick renders
+    application->TexturePane->Window->SetClientSize(60, 40);  // quick renders
     // The client area is 500 by 500 below the menu bar.
     EXPECT_EQ(application->Draw3DWindow->ClientWidth(), 500);
     EXPECT_EQ(application->Draw3DWindow->ClientHeight(), 500);
@@ -128,21 +128,21 @@ TEST_F(InteractiveViewQt, TheViewKeepsItsSizeAndTheMouseAndKeysTurnIt) {
     // The right button keeps the context menu and turns nothing.
     QTest::mousePress(picture, Qt::RightButton, {}, QPoint(100, 100));
     QTest::mouseRelease(picture, Qt::RightButton, {}, QPoint(100, 100));
-    EXPECT_EQ(Panel().EditAlfaView->Text(), "60");
+    EXPECT_EQ(Panel().EditViewAngle->Text(), "60");
 
     QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::mouseMove(picture, QPoint(120, 110));
     QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(140, 120));
-    EXPECT_EQ(Panel().EditAlfaView->Text(), "40.00");
-    EXPECT_EQ(Panel().EditBetaView->Text(), "40.00");
+    EXPECT_EQ(Panel().EditViewAngle->Text(), "40.00");
+    EXPECT_EQ(Panel().EditViewElevation->Text(), "40.00");
 
     QTest::keyClick(viewWidget, Qt::Key_Left);
-    EXPECT_EQ(Panel().EditAlfaView->Text(), "45.00");
+    EXPECT_EQ(Panel().EditViewAngle->Text(), "45.00");
 
     QWheelEvent wheel(QPointF(50, 50), picture->mapToGlobal(QPointF(50, 50)), QPoint(),
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(picture, &wheel);
-    EXPECT_EQ(Panel().EditD->Text(), "9.00");
+    EXPECT_EQ(Panel().EditDistance->Text(), "9.00");
     ASSERT_TRUE(WaitForRenders());
     EXPECT_TRUE(Panel().LastView.Finished);
     EXPECT_FALSE(Panel().Session().LastStart().has_value());
@@ -153,8 +153,8 @@ TEST_F(InteractiveViewQt, TheViewKeepsItsSizeAndTheMouseAndKeysTurnIt) {
 namespace {
 
 TEST_F(InteractiveViewQt, EnterInAFieldPressesStart) {
-    application->FormOfTexture->Window->SetClientSize(60, 40);  // a quick render
-    auto* field = panelWidget->findChild<QLineEdit*>("EditRovZ");
+    application->TexturePane->Window->SetClientSize(60, 40);  // a quick render
+    auto* field = panelWidget->findChild<QLineEdit*>("EditExpressionZ");
     ASSERT_NE(field, nullptr);
     panelWidget->activateWindow();
     field->setFocus();
@@ -167,7 +167,7 @@ TEST_F(InteractiveViewQt, EnterInAFieldPressesStart) {
     EXPECT_EQ(field->text(), "r*s/4");  // the field keeps its text
 
     // With Start disabled Enter does nothing.
-    Panel().Start_Button->SetEnabled(false);
+    Panel().StartButton->SetEnabled(false);
     Panel().LastStart = app::RenderResult{};
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(WaitForRenders());

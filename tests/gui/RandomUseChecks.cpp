@@ -22,14 +22,14 @@ namespace {
 
 // The panel's sixteen fields by their widgets' names.
 constexpr std::array<std::pair<const char*, app::SceneField>, app::kSceneFieldCount> kFields = {{
-    {"EditRovX", app::kFieldX},         {"EditRovY", app::kFieldY},
-    {"EditRovZ", app::kFieldZ},         {"EditBoundR1", app::kFieldRMin},
-    {"EditBoundR2", app::kFieldRMax},   {"EditBoundS1", app::kFieldSMin},
-    {"EditBoundS2", app::kFieldSMax},   {"EditX1", app::kFieldX1},
-    {"EditX2", app::kFieldX2},          {"EditY1", app::kFieldY1},
-    {"EditY2", app::kFieldY2},          {"EditAlfaView", app::kFieldAlfaView},
-    {"EditBetaView", app::kFieldBetaView}, {"EditD", app::kFieldDist},
-    {"EditAlfaLight", app::kFieldAlfaLight}, {"EditBetaLight", app::kFieldBetaLight},
+    {"EditExpressionX", app::kFieldX},         {"EditExpressionY", app::kFieldY},
+    {"EditExpressionZ", app::kFieldZ},         {"EditRMin", app::kFieldRMin},
+    {"EditRMax", app::kFieldRMax},   {"EditSMin", app::kFieldSMin},
+    {"EditSMax", app::kFieldSMax},   {"EditWindowX1", app::kFieldX1},
+    {"EditWindowX2", app::kFieldX2},          {"EditWindowY1", app::kFieldY1},
+    {"EditWindowY2", app::kFieldY2},          {"EditViewAngle", app::kFieldAlfaView},
+    {"EditViewElevation", app::kFieldBetaView}, {"EditDistance", app::kFieldDist},
+    {"EditLightAngle", app::kFieldAlfaLight}, {"EditLightElevation", app::kFieldBetaLight},
 }};
 
 // The view's title for the session: the scene file's name, and a mark for unsaved changes.
@@ -125,7 +125,7 @@ bool RandomUseDriver::CheckAgreement(bool panelTouched) {
         return Fail("the view's title is \"" + caption + "\", the session's \"" + expected + "\"" +
                     (saving ? " (a picture or mesh is being written)" : ""));
 
-    const platform::Bitmap24* swatch = application_->Control_Panel->BackImage->Picture();
+    const platform::Bitmap24* swatch = application_->Control_Panel->BackgroundSwatch->Picture();
     if (swatch == nullptr || swatch->Empty()) {
         if (!(document.Background == app::Colour{}))
             return Fail("the swatch is empty while the background is not white");
@@ -136,11 +136,11 @@ bool RandomUseDriver::CheckAgreement(bool panelTouched) {
             return Fail("the swatch does not show the document's background");
     }
 
-    auto* start = PanelWidget()->findChild<QPushButton*>("Start_Button");
+    auto* start = PanelWidget()->findChild<QPushButton*>("StartButton");
     if (start == nullptr) return Fail("the panel has no Start button");
     if (!session.HasTexture() && start->isEnabled()) return Fail("Start is enabled without a texture");
 
-    const platform::Bitmap24* shownTexture = application_->FormOfTexture->Image1->Picture();
+    const platform::Bitmap24* shownTexture = application_->TexturePane->TexturePicture->Picture();
     if (session.HasTexture()) {
         if (shownTexture == nullptr || !(*shownTexture == *session.Texture()))
             return Fail("the texture window does not show the session's texture");
@@ -167,12 +167,12 @@ bool RandomUseDriver::Checkpoint() {
     if (!WaitUntilIdle()) return Fail("renders or saves still running after 300 s");
     if (!EndStep(false)) return false;
     app::Session& session = *application_->SceneSession;
-    auto* start = PanelWidget()->findChild<QPushButton*>("Start_Button");
+    auto* start = PanelWidget()->findChild<QPushButton*>("StartButton");
     if (!session.HasTexture()) return true;
     if (!start->isEnabled()) return Fail("Start is disabled with a texture and nothing running");
 
     BeginStep();
-    Note("click Start_Button (checkpoint)");
+    Note("click StartButton (checkpoint)");
     const int64_t startsBefore = startsNoted_;
     Activate(PanelWidget());
     QTest::mouseClick(start, Qt::LeftButton);
@@ -227,7 +227,7 @@ bool RandomUseDriver::Drag(bool shift) {
 
 bool RandomUseDriver::PressStart(bool waitForIt) {
     BeginStep();
-    ClickPanelButton("Start_Button");
+    ClickPanelButton("StartButton");
     if (waitForIt && !WaitUntilIdle()) return Fail("Start still running after 300 s");
     return EndStep(true);
 }
@@ -260,7 +260,7 @@ bool RandomUseDriver::ResizeTextureWindow(int width, int height) {
 bool RandomUseDriver::LoadTexture(const std::string& name) {
     BeginStep();
     forcedFile_ = name;
-    ClickPanelButton("LoadingButton");
+    ClickPanelButton("TextureLoadButton");
     forcedFile_.clear();
     return EndStep(true);
 }

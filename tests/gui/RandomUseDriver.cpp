@@ -146,11 +146,11 @@ bool RandomUseDriver::Step() {
                                                                                   : PanelWidget(),
                             Qt::Key_Return);
         } else {
-            ClickPanelButton("Start_Button");
+            ClickPanelButton("StartButton");
         }
         panelTouched = true;
     } else if (roll < 33) {
-        ClickPanelButton(Pick(2) == 0 ? "LoadingButton" : "Button1");
+        ClickPanelButton(Pick(2) == 0 ? "TextureLoadButton" : "ChangeBackButton");
         panelTouched = true;
     } else if (roll < 47) {
         const bool shift = Pick(4) == 0;
@@ -191,7 +191,7 @@ QWidget* RandomUseDriver::PictureWidget() const {
     return ViewWidget()->findChild<QWidget*>("Image");
 }
 QWidget* RandomUseDriver::TextureWidget() const {
-    return ui_.WidgetOf(application_->FormOfTexture->Window);
+    return ui_.WidgetOf(application_->TexturePane->Window);
 }
 QLineEdit* RandomUseDriver::Field(const std::string& name) const {
     return PanelWidget()->findChild<QLineEdit*>(QString::fromStdString(name));

@@ -65,7 +65,7 @@ protected:
         std::filesystem::remove_all(folder);
     }
     app::Session& Session() { return *application->SceneSession; }
-    app::TControl_Panel& Panel() { return *application->Control_Panel; }
+    app::ControlPanel& Panel() { return *application->Control_Panel; }
     template <class T>
     T* Part(const char* name) {
         return partsWidget->findChild<T*>(name);
@@ -84,7 +84,7 @@ protected:
     void DrawFirstPicture() {
         Session().LoadTexture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
         Session().SetGrid(60, 40);
-        Panel().Plocha();
+        Panel().Start();
         ASSERT_TRUE(WaitForRenders());
     }
     // The picture the document draws, rendered afresh at the view's size.
@@ -341,7 +341,7 @@ TEST_F(SceneParts, TheSurfaceListChoosesWhichSurfaceThePanelEdits) {
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), "2: x=r, y=s, z=0");
     EXPECT_EQ(list->currentRow(), 0);
-    auto* zField = panelWidget->findChild<QLineEdit*>("EditRovZ");
+    auto* zField = panelWidget->findChild<QLineEdit*>("EditExpressionZ");
     ASSERT_NE(zField, nullptr);
     EXPECT_EQ(zField->text(), "2*sin(s)");
 

@@ -37,7 +37,7 @@ protected:
         std::filesystem::remove_all(folder);
     }
     app::Session& Session() { return *application->SceneSession; }
-    app::TControl_Panel& Panel() { return *application->Control_Panel; }
+    app::ControlPanel& Panel() { return *application->Control_Panel; }
     QAction* MenuAction(const QString& menu, const QString& item) {
         for (QAction* bar : viewWidget->findChild<QMenuBar*>()->actions())
             if (bar->text() == menu)
@@ -69,8 +69,8 @@ TEST_F(SessionViews, AnEditOfTheSessionShowsInThePanelTheMenusTheSwatchAndTheTit
 
     Session().SetField(app::kFieldZ, "r*s");
     Session().SetField(app::kFieldDist, "12.5");
-    EXPECT_EQ(FieldText("EditRovZ"), "r*s");
-    EXPECT_EQ(FieldText("EditD"), "12.5");
+    EXPECT_EQ(FieldText("EditExpressionZ"), "r*s");
+    EXPECT_EQ(FieldText("EditDistance"), "12.5");
     EXPECT_EQ(viewWidget->windowTitle(), "*Application of Quorvane");
 
     Session().SetOption(app::kSceneOptions[0], true);
@@ -81,7 +81,7 @@ TEST_F(SessionViews, AnEditOfTheSessionShowsInThePanelTheMenusTheSwatchAndTheTit
     EXPECT_TRUE(Session().Document().Options.SkipUndefinedCells);
 
     Session().SetBackground(app::Colour{200, 10, 20});
-    const platform::Bitmap24* swatch = Panel().BackImage->Picture();
+    const platform::Bitmap24* swatch = Panel().BackgroundSwatch->Picture();
     ASSERT_NE(swatch, nullptr);
     EXPECT_EQ(swatch->ScanLine(5)[3 * 5 + 2], 200) << "red, in blue-green-red order";
 
@@ -92,7 +92,7 @@ TEST_F(SessionViews, AnEditOfTheSessionShowsInThePanelTheMenusTheSwatchAndTheTit
     EXPECT_FALSE(both->isChecked());
     EXPECT_FALSE(skip->isChecked());
     EXPECT_EQ(swatch->ScanLine(5)[3 * 5 + 2], 255);
-    EXPECT_EQ(FieldText("EditRovZ"), QString::fromStdString(plain.Surfaces[0].Z));
+    EXPECT_EQ(FieldText("EditExpressionZ"), QString::fromStdString(plain.Surfaces[0].Z));
 
     // Saved: the file's name in the title, without the mark.
     const std::string path = (folder / "mine.json").string();
@@ -126,14 +126,14 @@ TEST_F(SessionViews, ADragTurnsTheViewInTheSessionAsOneStepThatUndoTakesBack) {
     undo->trigger();
     EXPECT_EQ(Session().Document().AlfaView, "60") << "the whole drag is one step";
     EXPECT_EQ(Session().Document().BetaView, "30");
-    EXPECT_EQ(FieldText("EditAlfaView"), "60");
+    EXPECT_EQ(FieldText("EditViewAngle"), "60");
     ASSERT_TRUE(WaitForRenders());
     redo->trigger();
-    EXPECT_EQ(FieldText("EditAlfaView"), "40.00");
+    EXPECT_EQ(FieldText("EditViewAngle"), "40.00");
     ASSERT_TRUE(WaitForRenders());
     // The key of the view window reaches Undo too.
     QTest::keyClick(viewWidget, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(FieldText("EditAlfaView"), "60");
+    EXPECT_EQ(FieldText("EditViewAngle"), "60");
     ASSERT_TRUE(WaitForRenders());
 }
 

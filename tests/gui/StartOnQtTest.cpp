@@ -38,7 +38,7 @@ TEST(StartOnQt, TheViewShowsThePictureSoFarAndAtTheEndThatOfTheHeadlessRender) {
         (std::filesystem::temp_directory_path() / "quorvane_gui" / "quorvane").string();
     options.DownloadDefaultTexture = false;
     app::Application application(ui, options);
-    app::TControl_Panel& panel = *application.Control_Panel;
+    app::ControlPanel& panel = *application.Control_Panel;
     application.SceneSession->LoadTexture(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
     QWidget* view = ui.WidgetOf(application.Draw3DWindow);
     QWidget* image = view->findChild<QWidget*>("Image");
@@ -52,7 +52,7 @@ TEST(StartOnQt, TheViewShowsThePictureSoFarAndAtTheEndThatOfTheHeadlessRender) {
     int64_t repaintsSeen = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (panel.Gauge1->IsVisible() && panel.Gauge1->Progress() > 0) ++gaugeSeenMoving;
+        if (panel.ProgressGauge->IsVisible() && panel.ProgressGauge->Progress() > 0) ++gaugeSeenMoving;
         const int64_t repaints = application.Draw3DImage->RepaintCount();
         if (repaints > repaintsSeen && looks < 25) {
             repaintsSeen = repaints;
@@ -61,7 +61,7 @@ TEST(StartOnQt, TheViewShowsThePictureSoFarAndAtTheEndThatOfTheHeadlessRender) {
         }
     });
     watch.start(1);
-    ui.RunHandler([&] { panel.Plocha(); });
+    ui.RunHandler([&] { panel.Start(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.Rendering(); }, 120000));
     watch.stop();
     QApplication::processEvents();
@@ -73,8 +73,8 @@ TEST(StartOnQt, TheViewShowsThePictureSoFarAndAtTheEndThatOfTheHeadlessRender) {
     EXPECT_TRUE(last.ErrorText.empty());
     EXPECT_EQ(last.Repaints, 1410);
     EXPECT_EQ(application.Draw3DImage->RepaintCount(), 1410);
-    EXPECT_FALSE(panel.Gauge1->IsVisible());
-    EXPECT_EQ(panel.Gauge1->Progress(), 100);
+    EXPECT_FALSE(panel.ProgressGauge->IsVisible());
+    EXPECT_EQ(panel.ProgressGauge->Progress(), 100);
     EXPECT_GT(gaugeSeenMoving, 0);
 
     // The picture drawn is the reference picture of the headless render, and the control

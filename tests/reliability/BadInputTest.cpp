@@ -70,14 +70,14 @@ public:
         for (platform::EditField* field : Fields()) initialTexts.push_back(field->Text());
     }
 
-    app::TControl_Panel& Panel() { return *application->Control_Panel; }
+    app::ControlPanel& Panel() { return *application->Control_Panel; }
 
     std::vector<platform::EditField*> Fields() {
-        app::TControl_Panel& p = Panel();
-        return {p.EditX1,        p.EditX2,        p.EditY1,    p.EditY2,       p.EditBoundR1,
-                p.EditBoundR2,   p.EditBoundS1,   p.EditBoundS2, p.EditAlfaView, p.EditBetaView,
-                p.EditD,         p.EditRovX,      p.EditRovY,  p.EditRovZ,     p.EditAlfaLight,
-                p.EditBetaLight};
+        app::ControlPanel& p = Panel();
+        return {p.EditWindowX1,        p.EditWindowX2,        p.EditWindowY1,    p.EditWindowY2,       p.EditRMin,
+                p.EditRMax,   p.EditSMin,   p.EditSMax, p.EditViewAngle, p.EditViewElevation,
+                p.EditDistance,         p.EditExpressionX,      p.EditExpressionY,  p.EditExpressionZ,     p.EditLightAngle,
+                p.EditLightElevation};
     }
 
     std::string GoodTexturePath() const { return scratch.File("good.bmp"); }
@@ -89,18 +89,18 @@ public:
     }
     void LoadTexture(const std::string& path) {
         ui.openDialogAnswers.push_back(path);
-        ui.Click(Panel().LoadingButton);
+        ui.Click(Panel().TextureLoadButton);
     }
     void LoadTexture(const std::string& name, const std::vector<uint8_t>& bytes) {
         WriteFile(scratch.File(name), bytes);
         LoadTexture(scratch.File(name));
     }
     void ResizeTexture(int width, int height) {
-        ui.ResizeWindow(application->FormOfTexture->Window, width, height);
+        ui.ResizeWindow(application->TexturePane->Window, width, height);
     }
     // Start's render runs on its own thread; its reports are processed until it ends.
     void Start() {
-        ui.Click(Panel().Start_Button);
+        ui.Click(Panel().StartButton);
         ASSERT_TRUE(ui.RunEventsUntil([&] { return !Panel().Rendering(); },
                                       std::chrono::minutes(2)));
     }
@@ -207,8 +207,8 @@ const NumericValue kNumericValues[] = {
 };
 
 const std::vector<const char*> kNumericFields = {
-    "EditX1", "EditX2", "EditY1", "EditY2", "EditBoundR1", "EditBoundR2", "EditBoundS1",
-    "EditBoundS2", "EditAlfaView", "EditBetaView", "EditD", "EditAlfaLight", "EditBetaLight"};
+    "EditWindowX1", "EditWindowX2", "EditWindowY1", "EditWindowY2", "EditRMin", "EditRMax", "EditSMin",
+    "EditSMax", "EditViewAngle", "EditViewElevation", "EditDistance", "EditLightAngle", "EditLightElevation"};
 
 platform::EditField* FieldNamed(Program& program, const std::string& name) {
     return dynamic_cast<platform::EditField*>(program.ui.FindControl(name));
@@ -217,13 +217,13 @@ platform::EditField* FieldNamed(Program& program, const std::string& name) {
 // The scene field each numeric control holds, for the words of its message.
 app::SceneField SceneFieldOf(const std::string& field) {
     const std::pair<const char*, app::SceneField> fields[] = {
-        {"EditX1", app::kFieldX1},           {"EditX2", app::kFieldX2},
-        {"EditY1", app::kFieldY1},           {"EditY2", app::kFieldY2},
-        {"EditBoundR1", app::kFieldRMin},    {"EditBoundR2", app::kFieldRMax},
-        {"EditBoundS1", app::kFieldSMin},    {"EditBoundS2", app::kFieldSMax},
-        {"EditAlfaView", app::kFieldAlfaView}, {"EditBetaView", app::kFieldBetaView},
-        {"EditD", app::kFieldDist},          {"EditAlfaLight", app::kFieldAlfaLight},
-        {"EditBetaLight", app::kFieldBetaLight}};
+        {"EditWindowX1", app::kFieldX1},           {"EditWindowX2", app::kFieldX2},
+        {"EditWindowY1", app::kFieldY1},           {"EditWindowY2", app::kFieldY2},
+        {"EditRMin", app::kFieldRMin},    {"EditRMax", app::kFieldRMax},
+        {"EditSMin", app::kFieldSMin},    {"EditSMax", app::kFieldSMax},
+        {"EditViewAngle", app::kFieldAlfaView}, {"EditViewElevation", app::kFieldBetaView},
+        {"EditDistance", app::kFieldDist},          {"EditLightAngle", app::kFieldAlfaLight},
+        {"EditLightElevation", app::kFieldBetaLight}};
     for (const auto& [name, sceneField] : fields)
         if (field == name) return sceneField;
     ADD_FAILURE() << "no scene field for " << field;
@@ -250,13 +250,13 @@ std::vector<Box> NumericBoxes(const std::string& field, const std::string& label
     if (label == "empty" || label == "garbage") {
         const Box notANumber{"Error", std::string(app::kSceneFields[SceneFieldOf(field)].Title) +
                                           ": \"" + text + "\" is not a number"};
-        if (field == "EditX1" || field == "EditX2" || field == "EditY1") return {notANumber, notANumber};
+        if (field == "EditWindowX1" || field == "EditWindowX2" || field == "EditWindowY1") return {notANumber, notANumber};
         return {notANumber};
     }
     // A bottom of 1e300 gives a top equal to it: a picture window of no height.
-    if (field == "EditY1" && label == "huge") return divisionByZero;
+    if (field == "EditWindowY1" && label == "huge") return divisionByZero;
     // An eye 1e300 away: its squared distance, the depth key, overflows.
-    if (field == "EditD" && label == "huge") return depthOverflow;
+    if (field == "EditDistance" && label == "huge") return depthOverflow;
     // Every view angle draws, 0 and 1e-300 included.
     return {};
 }
@@ -287,7 +287,7 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 BadInput ExpressionRow(const std::string& name, const std::string& text, std::vector<Box> boxes) {
-    return {name, [text](Program& p) { p.Type(p.Panel().EditRovX, text); }, std::move(boxes)};
+    return {name, [text](Program& p) { p.Type(p.Panel().EditExpressionX, text); }, std::move(boxes)};
 }
 
 std::vector<BadInput> ExpressionRows() {
@@ -408,9 +408,9 @@ BadInput BoundsRow(const std::string& name, const char* low, const char* high, b
                    std::vector<Box> boxes) {
     return {name,
             [low, high, forR](Program& p) {
-                app::TControl_Panel& panel = p.Panel();
-                p.Type(forR ? panel.EditBoundR1 : panel.EditBoundS1, low);
-                p.Type(forR ? panel.EditBoundR2 : panel.EditBoundS2, high);
+                app::ControlPanel& panel = p.Panel();
+                p.Type(forR ? panel.EditRMin : panel.EditSMin, low);
+                p.Type(forR ? panel.EditRMax : panel.EditSMax, high);
             },
             std::move(boxes)};
 }

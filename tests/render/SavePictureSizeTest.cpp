@@ -77,11 +77,11 @@ TEST_F(SavePictureSizeTest, TheDialogOffersTheShownSizeFirst) {
 }
 
 TEST_F(SavePictureSizeTest, Size500SavesThePictureOnScreenByteForByte) {
-    Type(Panel().EditRovZ, "r*s/3");
+    Type(Panel().EditExpressionZ, "r*s/3");
     Start();
     ASSERT_TRUE(ui.ErrorBoxes().empty());
     // The fields change after Start: the picture on screen is saved, not a new render.
-    Type(Panel().EditRovZ, "0");
+    Type(Panel().EditExpressionZ, "0");
     for (const char* name : {"shown.png", "shown.bmp"}) {
         SCOPED_TRACE(name);
         const std::string path = scratch.File(name);
@@ -94,8 +94,8 @@ TEST_F(SavePictureSizeTest, Size500SavesThePictureOnScreenByteForByte) {
 }
 
 TEST_F(SavePictureSizeTest, Size1000IsWhatTheCommandLineDrawsForTheScene) {
-    Type(Panel().EditRovZ, "r*s/3");
-    Type(Panel().EditAlfaView, "75");
+    Type(Panel().EditExpressionZ, "r*s/3");
+    Type(Panel().EditViewAngle, "75");
     const std::string path = scratch.File("big.png");
     SaveAs("1000", 1, path);
     ASSERT_TRUE(ui.ErrorBoxes().empty());
@@ -215,7 +215,7 @@ TEST_F(SavePictureSizeTest, AnInvalidSizeIsRefusedWithAMessageAndAskedAgain) {
 
 TEST_F(SavePictureSizeTest, ASceneThatCannotBeDrawnIsSaidAndWritesNothing) {
     // A field that is no number: said before the file is asked for.
-    Type(Panel().EditX1, "abc");
+    Type(Panel().EditWindowX1, "abc");
     ui.pictureSizeAnswers.push_back(platform::headless::PictureSizeAnswer{"1000", 1});
     ui.saveDialogAnswers.push_back(scratch.File("never.png"));
     ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "File", "Save Picture..."));
@@ -223,12 +223,12 @@ TEST_F(SavePictureSizeTest, ASceneThatCannotBeDrawnIsSaidAndWritesNothing) {
     EXPECT_NE(ui.ErrorBoxes()[0].text.find("\"abc\" is not a number"), std::string::npos);
     EXPECT_EQ(ui.saveDialogAnswers.size(), 1u);
     ui.saveDialogAnswers.clear();
-    Type(Panel().EditX1, "-8");
+    Type(Panel().EditWindowX1, "-8");
 
     // An expression that fails in the walk: said when the render ends, with its
     // explanation; no file, no temporary file.
     ui.ClearErrorBoxes();
-    Type(Panel().EditRovZ, "sqrt(r)");
+    Type(Panel().EditExpressionZ, "sqrt(r)");
     SaveAs("1000", 1, scratch.File("broken.png"));
     ASSERT_EQ(ui.ErrorBoxes().size(), 1u);
     EXPECT_EQ(ui.ErrorBoxes()[0].caption, ui.ApplicationTitle());
