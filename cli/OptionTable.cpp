@@ -546,8 +546,9 @@ constexpr OptionSpec kOptions[] = {
      "by walls; checked as a slicer reads it and written in millimetres as .stl (binary), "
      ".3mf or .obj. A surface that crosses itself, or whose normal vanishes somewhere, is "
      "refused with where (see --domain-map) and nothing is written; where the surface "
-     "curves tighter than half the thickness a warning names the place (r, s). A solid is "
-     "made of the first surface alone; with several a note says so",
+     "curves tighter than half the thickness a warning names the place (r, s). Each surface "
+     "of a scene of several is a solid of its own (its own object in a 3MF or OBJ, its own "
+     "shells in the STL), all scaled together; a refusal names the surface",
      SetExportSolid, OptionRole::Output},
     {"thickness", "", "T", Meshes,
      "the solid's thickness, needed by --export-solid: a number in the surface's units, or "

@@ -401,8 +401,6 @@ private:
             try {
                 const solid::SolidResult result =
                     solid::ExportSolid(scene, options_.SolidPath, {options_.Thickness, options_.PrintSize});
-                if (const std::string note = solid::OnlyFirstSurfaceNote(scene); !note.empty())
-                    notes_.push_back(note);
                 warnings_.insert(warnings_.end(), result.Warnings.begin(), result.Warnings.end());
             } catch (const solid::SurfaceCrossesItself& refusal) {
                 refused = refusal.Crossings();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/solid/DomainMap.h"
+#include "core/solid/SceneCrossings.h"
 #include "core/solid/SolidExport.h"
 #include "core/solid/SolidPreview.h"
 #include "core/raster/Raster.h"
@@ -25,7 +26,8 @@ std::string Short(double value) {
 // What a solid is, in one line: its box, thickness, triangles, shells and volume.
 std::string Describe(const solid::SolidResult& result) {
     std::string text = Short(result.Size[0]) + " x " + Short(result.Size[1]) + " x " + Short(result.Size[2]) +
-                       " mm, " + Short(result.ThicknessMillimetres) + " mm thick: " +
+                       " mm, " + Short(result.ThicknessMillimetres) + " mm thick" +
+                       (result.Surfaces > 1 ? ", " + std::to_string(result.Surfaces) + " surfaces: " : ": ") +
                        std::to_string(result.Triangles) + " triangles, " + std::to_string(result.Shells) +
                        (result.Shells == 1 ? " shell, " : " shells, ") +
                        std::to_string(std::llround(result.VolumeCubicMillimetres)) + " cubic mm.";
@@ -35,21 +37,17 @@ std::string Describe(const solid::SolidResult& result) {
 
 // The refused surface's (r, s) domain with where it crosses itself, drawn at the preview's
 // size (a map made larger and shrunk would lose its one-pixel lines).
-platform::Bitmap24 DomainPreview(const Scene& scene, const solid::CrossingReport& report) {
+platform::Bitmap24 DomainPreview(const Scene& scene, const solid::SurfaceCrossesItself& refusal) {
+    const solid::CrossingReport& report = refusal.Crossings().Report;
+    const Scene surface = refusal.Surface() == 0 ? scene : solid::SurfaceAsScene(scene, refusal.Surface());
     solid::SurfaceGrid domain;
-    domain.RMin = scene.RMin;
-    domain.RMax = scene.RMax;
-    domain.SMin = scene.SMin;
-    domain.SMax = scene.SMax;
+    domain.RMin = surface.RMin;
+    domain.RMax = surface.RMax;
+    domain.SMin = surface.SMin;
+    domain.SMax = surface.SMax;
     platform::Bitmap24 picture(ExportForPrintingDialog::kPreviewWidth, ExportForPrintingDialog::kPreviewHeight);
     solid::DrawDomainMap(report, domain, true, picture);
     return picture;
-}
-
-// A solid is made of the scene's first surface alone: said when there are more.
-std::string OnlyTheFirst(const Scene& scene) {
-    const std::string note = solid::OnlyFirstSurfaceNote(scene);
-    return note.empty() ? note : " " + note;
 }
 
 constexpr const char* kRefusalNote =
@@ -128,9 +126,9 @@ void ExportForPrintingDialog::Preview() {
             const solid::BuiltSolid built = solid::BuildSolid(scene, options);
             solid::DrawSolidPreview(built.Mesh, scene.AlfaView, scene.BetaView, picture, &stop);
             shows = Shows::Solid;
-            text = "The solid: " + Describe(built.Result) + OnlyTheFirst(scene);
+            text = "The solid: " + Describe(built.Result);
         } catch (const solid::SurfaceCrossesItself& refusal) {
-            picture = DomainPreview(scene, refusal.Crossings().Report);
+            picture = DomainPreview(scene, refusal);
             shows = Shows::CrossingMap;
             text = std::string("Refused: ") + refusal.what() + "." + kRefusalNote;
         } catch (const solid::SolidStopped&) {
@@ -167,9 +165,9 @@ void ExportForPrintingDialog::Export() {
         std::optional<platform::Bitmap24> map;
         try {
             const solid::SolidResult result = solid::ExportSolid(scene, path, options);
-            text = "Written " + path + ": " + Describe(result) + OnlyTheFirst(scene);
+            text = "Written " + path + ": " + Describe(result);
         } catch (const solid::SurfaceCrossesItself& refusal) {
-            map = DomainPreview(scene, refusal.Crossings().Report);
+            map = DomainPreview(scene, refusal);
             text = std::string("Refused, nothing was written: ") + refusal.what() + "." + kRefusalNote;
         } catch (const solid::SolidStopped&) {
             text = "Stopped: nothing was written";

@@ -58,24 +58,37 @@ CrossingMap MapOf(const Sheet& sheet, int32_t width, int32_t height, bool drawCl
     return map;
 }
 
+// The box of every sheet's solid at thickness, and of the sheets themselves.
+double SolidsExtent(const std::vector<Sheet>& sheets, double thickness) {
+    Box box;
+    for (const Sheet& sheet : sheets) box.Extend(SolidBox(sheet, thickness));
+    return box.LongestSide();
+}
+
+double SheetsExtent(const std::vector<Sheet>& sheets) {
+    Box box;
+    for (const Sheet& sheet : sheets) box.Extend(BoxOf(sheet.Points));
+    return box.LongestSide();
+}
+
 // The scale that makes the solid's longest side size millimetres when its thickness is
 // given in millimetres: the solid's box grows with the thickness, which in the surface's
 // units shrinks as the scale grows. The box grows by at most the thickness, a small part
 // of the size, so taking the scale again from the box it gives settles in a few rounds.
-double ScaleForSize(const Sheet& sheet, double size, double thicknessMm) {
+double ScaleForSize(const std::vector<Sheet>& sheets, double size, double thicknessMm) {
     // However small the surface is made, the solid is as wide as it is thick.
     if (thicknessMm >= size)
         throw platform::Error("Print size: " + ShortNumber(size) + " mm leaves no room inside a thickness of " +
                               ShortNumber(thicknessMm) + " mm");
-    double scale = size / std::max(sheet.Extent(), 1e-300);
+    double scale = size / std::max(SheetsExtent(sheets), 1e-300);
     for (int round = 0; round < 100; ++round) {
-        const double next = size / SolidExtent(sheet, thicknessMm / scale);
+        const double next = size / SolidsExtent(sheets, thicknessMm / scale);
         const bool settled = std::fabs(next - scale) <= 1e-12 * scale;
         scale = next;
         if (settled) break;
     }
     if (!(scale > 0) || !std::isfinite(scale) ||
-        std::fabs(scale * SolidExtent(sheet, thicknessMm / scale) - size) > 1e-6 * size)
+        std::fabs(scale * SolidsExtent(sheets, thicknessMm / scale) - size) > 1e-6 * size)
         throw platform::Error("Print size: " + ShortNumber(size) + " mm leaves no room inside a thickness of " +
                               ShortNumber(thicknessMm) + " mm");
     return scale;
@@ -113,71 +126,118 @@ ReadOptions ReadSolidOptions(const SolidOptions& options) {
 
 }  // namespace
 
+namespace {
+
+// "Surface 2: " before what is said of one surface of a scene of several; nothing for a
+// scene of one.
+std::string SurfaceLabel(size_t count, size_t index) {
+    return count > 1 ? "Surface " + std::to_string(index + 1) + ": " : std::string();
+}
+
+// Surface index of scene sampled, joined and checked for a solid: it has area and does not
+// cross itself. Errors name the surface (label).
+Sheet SolidSheet(const Scene& scene, size_t index, const std::string& label, const std::atomic<bool>* stop) {
+    try {
+        SurfaceGrid grid = SampleSurface(label.empty() ? scene : SurfaceAsScene(scene, index));
+        StopPoint(stop);
+        Sheet sheet = WeldSheet(std::move(grid));
+        StopPoint(stop);
+        // A point or a curve (every triangle without area, or next to none for its size) has
+        // no sides to offset.
+        if (!(sheet.RelativeArea() > 1e-12))
+            throw platform::Error("The surface has no area (it is a point or a curve): there is nothing to thicken");
+        CrossingMap crossings = MapOf(sheet, 0, 0, false);
+        StopPoint(stop);
+        if (crossings.Report.Crosses() || !crossings.Report.Pinches.empty()) {
+            const std::string text = label + crossings.Summary + ": a solid made of it would not be sound";
+            throw SurfaceCrossesItself(text, std::move(crossings), index);
+        }
+        return sheet;
+    } catch (const SurfaceCrossesItself&) {
+        throw;
+    } catch (const SolidStopped&) {
+        throw;
+    } catch (const platform::Error& error) {
+        if (label.empty()) throw;
+        throw platform::Error(label + error.what());
+    }
+}
+
+}  // namespace
+
 BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
     const ReadOptions read = ReadSolidOptions(options);
     const Thickness& thickness = read.Thick;
     const bool scaled = read.Scaled;
     const double printSize = read.PrintSize;
-
     const std::atomic<bool>* stop = options.Stop;
-    SurfaceGrid grid = SampleSurface(scene);
-    StopPoint(stop);
-    const Sheet sheet = WeldSheet(std::move(grid));
-    StopPoint(stop);
-    // A point or a curve (every triangle without area, or next to none for its size) has
-    // no sides to offset.
-    if (!(sheet.RelativeArea() > 1e-12))
-        throw platform::Error("The surface has no area (it is a point or a curve): there is nothing to thicken");
 
-    CrossingMap crossings = MapOf(sheet, 0, 0, false);
-    StopPoint(stop);
-    if (crossings.Report.Crosses() || !crossings.Report.Pinches.empty()) {
-        const std::string text = crossings.Summary + ": a solid made of it would not be sound";
-        throw SurfaceCrossesItself(text, std::move(crossings));
-    }
+    // Every surface of the scene, each its own solid.
+    const size_t count = 1 + scene.MoreSurfaces.size();
+    std::vector<Sheet> sheets;
+    sheets.reserve(count);
+    for (size_t index = 0; index < count; ++index)
+        sheets.push_back(SolidSheet(scene, index, SurfaceLabel(count, index), stop));
 
     BuiltSolid built;
     SolidResult& result = built.Result;
+    result.Surfaces = static_cast<int64_t>(count);
+    const double extent = SheetsExtent(sheets);
     double surfaceThickness = thickness.Value;
     if (scaled && thickness.Millimetres) {
-        result.Scale = ScaleForSize(sheet, printSize, thickness.Value);
+        result.Scale = ScaleForSize(sheets, printSize, thickness.Value);
         surfaceThickness = thickness.Value / result.Scale;
     } else if (scaled) {
-        result.Scale = printSize / SolidExtent(sheet, surfaceThickness);
+        result.Scale = printSize / SolidsExtent(sheets, surfaceThickness);
     }
     result.ThicknessMillimetres = surfaceThickness * result.Scale;
     // Thinner than this, its two sides fall on the same 32-bit coordinates.
-    if (surfaceThickness < 1e-5 * sheet.Extent())
+    if (surfaceThickness < 1e-5 * extent)
         throw platform::Error("Thickness: \"" + options.Thickness + "\" is less than a hundred-thousandth of the " +
                               (scaled ? "solid's size (" + ShortNumber(result.ThicknessMillimetres) + " mm of " +
-                                            ShortNumber(sheet.Extent() * result.Scale) + " mm)"
-                                      : "surface's size (" + ShortNumber(sheet.Extent()) + ")"));
+                                            ShortNumber(extent * result.Scale) + " mm)"
+                                      : "surface's size (" + ShortNumber(extent) + ")"));
 
-    const TightPlace tight = TightestPlace(sheet, surfaceThickness / 2);
-    if (tight.Count > 0)
-        result.Warnings.push_back(
-            "The solid crosses itself where the surface curves tighter than half the thickness: radius " +
-            ShortNumber(tight.Radius * result.Scale) + " mm near r = " + ShortNumber(tight.R) + ", s = " + ShortNumber(tight.S) + " (" +
-            std::to_string(tight.Count) + " places); a thickness below " + ShortNumber(2 * tight.Radius * result.Scale) +
-            " mm avoids it");
-
-    StopPoint(stop);
-    built.Mesh = ThickenSheet(sheet, surfaceThickness);
-    StopPoint(stop);
-    TriangleMesh& mesh = built.Mesh;
-    // Millimetres, standing on the build plate: the box's lowest corner at the origin.
-    const Box box = BoxOf(mesh.Points);
-    for (Point3& p : mesh.Points) p = Scale(Sub(p, box.Min), result.Scale);
-    const MeshCheck check = CheckSolidMesh(mesh);
-    if (!check.Sound())
-        throw platform::Error("The solid would not be sound (" + check.Problem() +
-                              "): try a smaller thickness or a finer grid");
-
-    result.Vertices = check.Vertices;
-    result.Triangles = check.Triangles;
-    result.Shells = check.Shells;
-    result.VolumeCubicMillimetres = check.Volume;
-    const Box written = BoxOf(mesh.Points);
+    std::vector<TriangleMesh> solids(count);
+    Box box;
+    for (size_t index = 0; index < count; ++index) {
+        const Sheet& sheet = sheets[index];
+        const TightPlace tight = TightestPlace(sheet, surfaceThickness / 2);
+        if (tight.Count > 0)
+            result.Warnings.push_back(
+                SurfaceLabel(count, index) +
+                "The solid crosses itself where the surface curves tighter than half the thickness: radius " +
+                ShortNumber(tight.Radius * result.Scale) + " mm near r = " + ShortNumber(tight.R) +
+                ", s = " + ShortNumber(tight.S) + " (" + std::to_string(tight.Count) +
+                " places); a thickness below " + ShortNumber(2 * tight.Radius * result.Scale) + " mm avoids it");
+        StopPoint(stop);
+        solids[index] = ThickenSheet(sheet, surfaceThickness);
+        StopPoint(stop);
+        box.Extend(BoxOf(solids[index].Points));
+    }
+    // Millimetres, standing on the build plate: the lowest corner of the box of every
+    // surface's solid at the origin, each checked as a solid of its own.
+    for (size_t index = 0; index < count; ++index) {
+        TriangleMesh& mesh = solids[index];
+        for (Point3& p : mesh.Points) p = Scale(Sub(p, box.Min), result.Scale);
+        const MeshCheck check = CheckSolidMesh(mesh);
+        if (!check.Sound())
+            throw platform::Error(SurfaceLabel(count, index) + "The solid would not be sound (" + check.Problem() +
+                                  "): try a smaller thickness or a finer grid");
+        result.Vertices += check.Vertices;
+        result.Triangles += check.Triangles;
+        result.Shells += check.Shells;
+        result.VolumeCubicMillimetres += check.Volume;
+    }
+    if (count == 1) {
+        built.Mesh = std::move(solids.front());
+    } else {
+        for (TriangleMesh& mesh : solids) {
+            AppendPart(built.Mesh, mesh);
+            mesh = TriangleMesh{};
+        }
+    }
+    const Box written = BoxOf(built.Mesh.Points);
     result.Size[0] = written.Max.x - written.Min.x;
     result.Size[1] = written.Max.y - written.Min.y;
     result.Size[2] = written.Max.z - written.Min.z;
@@ -195,9 +255,5 @@ SolidResult ExportSolid(const Scene& scene, const std::string& path, const Solid
     return built.Result;
 }
 
-std::string OnlyFirstSurfaceNote(const Scene& scene) {
-    if (scene.MoreSurfaces.empty()) return {};
-    return "Only surface 1 of " + std::to_string(1 + scene.MoreSurfaces.size()) + " is in the solid.";
-}
 
 }  // namespace app::solid

@@ -42,6 +42,7 @@ struct SolidResult {
     int64_t Vertices = 0;
     int64_t Triangles = 0;
     int64_t Shells = 0;                   // a closed surface gives two: its outside and inside
+    int64_t Surfaces = 1;                 // each surface of the scene is a solid of its own
     double Scale = 1;                     // millimetres per surface unit
     double ThicknessMillimetres = 0;
     double Size[3] = {0, 0, 0};           // the solid's box in millimetres
@@ -74,15 +75,19 @@ struct CrossingMap {
 
 // A solid refused because its surface crosses itself or has pinch points: what() says so
 // and where; Map() shows every place on the (r, s) domain.
+// In a scene of several surfaces, Surface() is the one refused (0 the first), whose
+// domain the map shows.
 class SurfaceCrossesItself : public platform::Error {
 public:
-    SurfaceCrossesItself(const std::string& text, CrossingMap map)
-        : platform::Error(text), map_(std::move(map)) {}
+    SurfaceCrossesItself(const std::string& text, CrossingMap map, size_t surface = 0)
+        : platform::Error(text), map_(std::move(map)), surface_(surface) {}
     const CrossingMap& Crossings() const { return map_; }
     const platform::Bitmap24& Map() const { return map_.Map; }
+    size_t Surface() const { return surface_; }
 
 private:
     CrossingMap map_;
+    size_t surface_ = 0;
 };
 
 // The solid of ExportSolid before it is written: its mesh in millimetres and what it is.
@@ -101,12 +106,13 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options);
 // work), for a surface without values, for a solid that would not be sound, and
 // SurfaceCrossesItself where the surface crosses itself; SolidStopped when options.Stop
 // became true first.
+//
+// A scene of several surfaces makes each surface a solid of its own (its own part of the
+// mesh: its own object in a 3MF or an OBJ, its own shells in the one STL), all scaled
+// together so that the print size is the longest side of them all; what is said of one
+// surface begins "Surface N: ". Solids of surfaces that cross each other overlap, as
+// the parts of a print may.
 SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options);
-
-// A solid is made of a scene's first surface alone. For a scene of several the sentence
-// that says so, the same in every front end: "Only surface 1 of 3 is in the solid."; empty
-// for a scene of one.
-std::string OnlyFirstSurfaceNote(const Scene& scene);
 
 // Where scene's surface crosses itself and where its normal vanishes, on a width x height
 // picture of its domain. A scene of several surfaces gets each surface's crossings with

@@ -121,17 +121,32 @@ std::string StlBytes(const TriangleMesh& mesh) {
 
 std::string ObjText(const TriangleMesh& mesh) {
     std::string out;
-    out.reserve(mesh.Points.size() * 40 + mesh.Triangles.size() * 24);
+    out.reserve(mesh.Points.size() * 40 + mesh.Triangles.size() * 24 + mesh.Parts.size() * 16);
     out += "# a printable solid, millimetres\n";
     char line[128];
-    for (const Point3& p : mesh.Points) {
-        // The same 32-bit values the other formats hold, written so they read back exactly.
-        const int n = std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", AsFloat(p.x), AsFloat(p.y), AsFloat(p.z));
-        out.append(line, static_cast<size_t>(n));
-    }
-    for (const auto& t : mesh.Triangles) {
-        const int n = std::snprintf(line, sizeof line, "f %d %d %d\n", t[0] + 1, t[1] + 1, t[2] + 1);
-        out.append(line, static_cast<size_t>(n));
+    // A mesh of several parts: each an object of its own, named by its number, with its
+    // points and faces.
+    const std::vector<MeshPartEnd> parts =
+        mesh.Parts.empty() ? std::vector<MeshPartEnd>{{mesh.Points.size(), mesh.Triangles.size()}} : mesh.Parts;
+    MeshPartEnd from;
+    for (size_t part = 0; part < parts.size(); ++part) {
+        if (!mesh.Parts.empty()) {
+            const int n = std::snprintf(line, sizeof line, "o surface_%zu\n", part + 1);
+            out.append(line, static_cast<size_t>(n));
+        }
+        for (size_t v = from.Points; v < parts[part].Points; ++v) {
+            const Point3& p = mesh.Points[v];
+            // The same 32-bit values the other formats hold, written so they read back exactly.
+            const int n = std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", AsFloat(p.x), AsFloat(p.y),
+                                        AsFloat(p.z));
+            out.append(line, static_cast<size_t>(n));
+        }
+        for (size_t t = from.Triangles; t < parts[part].Triangles; ++t) {
+            const auto& f = mesh.Triangles[t];
+            const int n = std::snprintf(line, sizeof line, "f %d %d %d\n", f[0] + 1, f[1] + 1, f[2] + 1);
+            out.append(line, static_cast<size_t>(n));
+        }
+        from = parts[part];
     }
     return out;
 }
@@ -141,21 +156,36 @@ std::string ThreeMfBytes(const TriangleMesh& mesh, const std::atomic<bool>* stop
     Lib3mfObject model(lib);
     Require(lib, lib.CreateModel(model.Out()), nullptr, "make a model");
     Require(lib, lib.SetUnit(model.Get(), NMR::MODELUNIT_MILLIMETER), model.Get(), "set the unit");
-    Lib3mfObject object(lib);
-    Require(lib, lib.AddMeshObject(model.Get(), object.Out()), model.Get(), "add the mesh");
-    Require(lib, lib.SetName(object.Get(), "surface solid"), object.Get(), "name the mesh");
-    std::vector<NMR::MODELMESHVERTEX> vertices(mesh.Points.size());
-    for (size_t v = 0; v < mesh.Points.size(); ++v)
-        vertices[v] = {{static_cast<float>(mesh.Points[v].x), static_cast<float>(mesh.Points[v].y),
-                        static_cast<float>(mesh.Points[v].z)}};
-    std::vector<NMR::MODELMESHTRIANGLE> triangles(mesh.Triangles.size());
-    for (size_t t = 0; t < mesh.Triangles.size(); ++t)
-        for (size_t k = 0; k < 3; ++k) triangles[t].m_nIndices[k] = static_cast<DWORD>(mesh.Triangles[t][k]);
-    Require(lib, lib.SetGeometry(object.Get(), vertices.data(), static_cast<DWORD>(vertices.size()),
-                                 triangles.data(), static_cast<DWORD>(triangles.size())),
-            object.Get(), "store the mesh");
-    Lib3mfObject item(lib);
-    Require(lib, lib.AddBuildItem(model.Get(), object.Get(), nullptr, item.Out()), model.Get(), "place the mesh");
+    // A mesh of several parts: each an object of its own with its own build item.
+    const std::vector<MeshPartEnd> parts =
+        mesh.Parts.empty() ? std::vector<MeshPartEnd>{{mesh.Points.size(), mesh.Triangles.size()}} : mesh.Parts;
+    std::vector<NMR::MODELMESHVERTEX> vertices;
+    std::vector<NMR::MODELMESHTRIANGLE> triangles;
+    // Each object's and item's handle is kept until the file is written.
+    std::vector<std::unique_ptr<Lib3mfObject>> handles;
+    MeshPartEnd from;
+    for (size_t part = 0; part < parts.size(); ++part) {
+        Lib3mfObject& object = *handles.emplace_back(std::make_unique<Lib3mfObject>(lib));
+        Require(lib, lib.AddMeshObject(model.Get(), object.Out()), model.Get(), "add the mesh");
+        const std::string name = mesh.Parts.empty() ? "surface solid" : "surface " + std::to_string(part + 1);
+        Require(lib, lib.SetName(object.Get(), name.c_str()), object.Get(), "name the mesh");
+        vertices.resize(parts[part].Points - from.Points);
+        for (size_t v = 0; v < vertices.size(); ++v) {
+            const Point3& p = mesh.Points[from.Points + v];
+            vertices[v] = {{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}};
+        }
+        triangles.resize(parts[part].Triangles - from.Triangles);
+        const auto first = static_cast<int64_t>(from.Points);
+        for (size_t t = 0; t < triangles.size(); ++t)
+            for (size_t k = 0; k < 3; ++k)
+                triangles[t].m_nIndices[k] = static_cast<DWORD>(mesh.Triangles[from.Triangles + t][k] - first);
+        Require(lib, lib.SetGeometry(object.Get(), vertices.data(), static_cast<DWORD>(vertices.size()),
+                                     triangles.data(), static_cast<DWORD>(triangles.size())),
+                object.Get(), "store the mesh");
+        Lib3mfObject& item = *handles.emplace_back(std::make_unique<Lib3mfObject>(lib));
+        Require(lib, lib.AddBuildItem(model.Get(), object.Get(), nullptr, item.Out()), model.Get(), "place the mesh");
+        from = parts[part];
+    }
     Lib3mfObject writer(lib);
     Require(lib, lib.QueryWriter(model.Get(), "3mf", writer.Out()), model.Get(), "make a writer");
     if (stop != nullptr)

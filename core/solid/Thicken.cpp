@@ -120,14 +120,16 @@ TightPlace TightestPlace(const Sheet& sheet, double radius) {
     return place;
 }
 
-double SolidExtent(const Sheet& sheet, double thickness) {
+Box SolidBox(const Sheet& sheet, double thickness) {
     Box box;
     for (size_t v = 0; v < sheet.Points.size(); ++v) {
         const Point3 offset = Scale(sheet.Normals[v], thickness / 2);
         box.Extend(Add(sheet.Points[v], offset));
         box.Extend(Sub(sheet.Points[v], offset));
     }
-    return box.LongestSide();
+    return box;
 }
+
+double SolidExtent(const Sheet& sheet, double thickness) { return SolidBox(sheet, thickness).LongestSide(); }
 
 }  // namespace app::solid

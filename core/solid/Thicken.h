@@ -6,6 +6,7 @@
 // closed sheet (the torus) a shell with an outer and an inner surface.
 #include <string>
 
+#include "core/solid/Geometry.h"
 #include "core/solid/Sheet.h"
 #include "core/solid/TriangleMesh.h"
 
@@ -26,8 +27,9 @@ TriangleMesh ThickenSheet(const Sheet& sheet, double thickness);
 // radius (all of them are counted when radius is 0).
 TightPlace TightestPlace(const Sheet& sheet, double radius);
 
-// The box of every offset point at thickness, for finding the scale before the solid is
-// built.
+// The box of every offset point at thickness, and its longest side, for finding the scale
+// before the solid is built.
+Box SolidBox(const Sheet& sheet, double thickness);
 double SolidExtent(const Sheet& sheet, double thickness);
 
 }  // namespace app::solid

@@ -153,7 +153,7 @@ TEST_F(ExportForPrintingTest, BadValuesAreAnsweredInTheStatusLineAndTheLastPrevi
     EXPECT_TRUE(*dialog.PreviewImage->Picture() == shown);
 }
 
-TEST_F(ExportForPrintingTest, ASceneOfSeveralSurfacesSaysThatTheSolidIsItsFirst) {
+TEST_F(ExportForPrintingTest, ASceneOfSeveralSurfacesMakesASolidOfEach) {
     std::filesystem::copy_file(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp",
                                application->ProgramFolder + "TEXTURE.bmp",
                                std::filesystem::copy_options::overwrite_existing);
@@ -162,7 +162,8 @@ TEST_F(ExportForPrintingTest, ASceneOfSeveralSurfacesSaysThatTheSolidIsItsFirst)
     EXPECT_EQ(dialog.PreviewShows(), app::ExportForPrintingDialog::Shows::Solid);
     const std::string status = dialog.Status->Caption();
     EXPECT_EQ(status.rfind("The solid: ", 0), 0u) << status;
-    EXPECT_TRUE(status.ends_with(" Only surface 1 of 2 is in the solid.")) << status;
+    EXPECT_NE(status.find(" mm thick, 2 surfaces: "), std::string::npos) << status;
+    EXPECT_EQ(status.find("Only surface"), std::string::npos) << status;
 }
 
 TEST_F(ExportForPrintingTest, StopEndsAnExportWithNothingWrittenAndTheFileAsItWas) {

@@ -1,6 +1,5 @@
 // quorvane-render with a scene of several surfaces, run in this process: a mesh export
-// writes every surface as its own part in each format, and a solid, made of the first
-// surface alone, says so on standard error.
+// and a solid write every surface as its own part in each format.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,24 +111,28 @@ TEST(SeveralSurfacesCommandTest, MeshExportWritesEverySurface) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 6);
 }
 
-// The solid of a scene of several surfaces is its first surface's; standard error says so in
-// the words of the desktop's dialog. A scene of one surface gets no such note.
-TEST(SeveralSurfacesCommandTest, SolidOfSeveralSurfacesSaysOnlyTheFirstIsIn) {
+// The solid of a scene of several surfaces holds each surface's solid, quietly; a third
+// surface that crosses itself is refused with its number.
+TEST(SeveralSurfacesCommandTest, SolidOfSeveralSurfacesHoldsEverySurface) {
     testsupport::ScratchFolder folder;
-    const std::string solid = folder.File("first.stl");
+    const std::string solid = folder.File("both.obj");
     CommandRun run = RunCommand(SphereTorus({"--export-solid", solid, "--thickness", "0.5"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(std::filesystem::exists(solid));
-    EXPECT_EQ(run.err, "quorvane-render: note: Only surface 1 of 2 is in the solid.\n");
-
-    run = RunCommand(SphereTorus({"--surface", "--z", "r", "--export-solid", solid, "--thickness", "0.5"}));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "quorvane-render: note: Only surface 1 of 3 is in the solid.\n");
-
-    run = RunCommand({"--example", "torus", "--texture-window", "60x40", "--export-solid", solid, "--thickness",
-                      "0.5"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    const std::string obj = Bytes(solid);
+    EXPECT_EQ(Count(obj, "\no surface_"), 2u);
+    EXPECT_NE(obj.find("\no surface_2\n"), std::string::npos);
+
+    // A Klein bottle as the third surface.
+    run = RunCommand(SphereTorus({"--surface", "--x", "(2+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*cos(s)", "--y",
+                                  "(2+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*sin(s)", "--z",
+                                  "sin(s/2)*sin(r)+cos(s/2)*sin(2*r)", "--r-min", "0", "--r-max", "2*pi", "--s-min",
+                                  "0", "--s-max", "2*pi", "--texture-window", "60x60", "--export-solid",
+                                  folder.File("three.stl"), "--thickness", "0.5"}));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("quorvane-render: Surface 3: The surface crosses itself along "), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("three.stl")));
 }
 
 }  // namespace

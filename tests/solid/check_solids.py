@@ -6,8 +6,9 @@ Writes the sample solids with write_solid_samples, then:
     facets, edges fixed, facets removed, added or reversed, backwards edges, normals fixed),
     when any facet has a disconnected edge, when the volume is not positive, or when the
     number of parts differs from the shells the export counted;
-  * opens the 3MF as a zip archive and checks its model's unit (millimetres) and triangles;
-  * counts the OBJ's faces.
+  * opens the 3MF as a zip archive and checks its model's unit (millimetres), triangles and
+    objects (one per surface);
+  * counts the OBJ's faces and objects.
 
 usage: check_solids.py WRITE_SOLID_SAMPLES ADMESH
 """
@@ -54,7 +55,7 @@ def check_stl(admesh, path, shells, triangles):
     return problems
 
 
-def check_3mf(path, triangles):
+def check_3mf(path, triangles, surfaces):
     with zipfile.ZipFile(path) as archive:
         model = [name for name in archive.namelist() if name.endswith(".model")]
         if not model:
@@ -66,13 +67,25 @@ def check_3mf(path, triangles):
     count = sum(1 for element in root.iter() if element.tag.endswith("}triangle"))
     if count != triangles:
         problems.append(f"{count} triangles instead of {triangles}")
+    objects = sum(1 for element in root.iter() if element.tag.endswith("}object"))
+    items = sum(1 for element in root.iter() if element.tag.endswith("}item"))
+    if objects != surfaces or items != surfaces:
+        problems.append(f"{objects} objects and {items} build items instead of {surfaces}")
     return problems
 
 
-def check_obj(path, triangles):
+def check_obj(path, triangles, surfaces):
     with open(path) as text:
-        faces = sum(1 for line in text if line.startswith("f "))
-    return [] if faces == triangles else [f"{faces} faces instead of {triangles}"]
+        lines = text.read().split("\n")
+    problems = []
+    faces = sum(1 for line in lines if line.startswith("f "))
+    if faces != triangles:
+        problems.append(f"{faces} faces instead of {triangles}")
+    # A solid of one surface is one unnamed object; of several, one "o" line per surface.
+    objects = sum(1 for line in lines if line.startswith("o "))
+    if objects != (surfaces if surfaces > 1 else 0):
+        problems.append(f"{objects} objects for {surfaces} surfaces")
+    return problems
 
 
 def main():
@@ -86,14 +99,14 @@ def main():
         for line in written.stdout.split("\n"):
             if not line:
                 continue
-            path, shells, triangles = line.split()
-            shells, triangles = int(shells), int(triangles)
+            path, shells, triangles, surfaces = line.split()
+            shells, triangles, surfaces = int(shells), int(triangles), int(surfaces)
             if path.endswith(".stl"):
                 problems = check_stl(admesh, path, shells, triangles)
             elif path.endswith(".3mf"):
-                problems = check_3mf(path, triangles)
+                problems = check_3mf(path, triangles, surfaces)
             else:
-                problems = check_obj(path, triangles)
+                problems = check_obj(path, triangles, surfaces)
             print(f"{path.split('/')[-1]}: {'; '.join(problems) if problems else 'sound'}")
             failed = failed or bool(problems)
     return 1 if failed else 0

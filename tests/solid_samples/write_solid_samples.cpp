@@ -1,7 +1,8 @@
 // Writes the solids the admesh check reads: examples that close (torus, sphere,
 // ellipsoid), one that is one-sided (the Möbius strip) and an open sheet (a saddle), each as
-// binary STL, and the torus also as 3MF and OBJ. Prints one line per file: its path and
-// the shells and triangles the export counted.
+// binary STL, and the torus also as 3MF and OBJ; the sphere through a torus (two surfaces,
+// a solid each) in all three. Prints one line per file: its path, and the shells,
+// triangles and surfaces the export counted.
 //
 //   write_solid_samples FOLDER
 #include <cstdio>
@@ -28,14 +29,16 @@ int main(int argc, char** argv) {
         {"torus", "torus.obj", "2mm", "80mm"},      {"sphere", "sphere.stl", "1.5mm", "60mm"},
         {"ellipsoid", "ellipsoid.stl", "1.5mm", "70mm"}, {"moebius", "moebius.stl", "2mm", "90mm"},
         {"saddle", "saddle.stl", "0.15", ""},
+        {"sphere-torus", "sphere-torus.stl", "1mm", "80mm"}, {"sphere-torus", "sphere-torus.3mf", "1mm", "80mm"},
+        {"sphere-torus", "sphere-torus.obj", "1mm", "80mm"},
     };
     try {
         for (const Sample& sample : samples) {
             const app::Scene scene = app::SceneOf(*app::FindExample(sample.example));
             const std::string path = folder + "/" + sample.file;
             const app::solid::SolidResult result = app::solid::ExportSolid(scene, path, {sample.thickness, sample.size});
-            std::printf("%s %lld %lld\n", path.c_str(), static_cast<long long>(result.Shells),
-                        static_cast<long long>(result.Triangles));
+            std::printf("%s %lld %lld %lld\n", path.c_str(), static_cast<long long>(result.Shells),
+                        static_cast<long long>(result.Triangles), static_cast<long long>(result.Surfaces));
             for (const std::string& warning : result.Warnings) std::fprintf(stderr, "%s: %s\n", path.c_str(), warning.c_str());
         }
     } catch (const std::exception& error) {
