@@ -51,7 +51,12 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
 
     RenderHintLine = Draw3DWindow->AddLabel("RenderHintLine", platform::Rect{6, 456, 488, 40}, "");
     RenderHintLine->SetVisible(false);
-    Control_Panel->OnRendersDone = [this](const RenderResult& result) { ShowRenderHints(result); };
+    Crossings = std::make_unique<CrossingsView>(ui, *SceneSession, *Control_Panel, Picture, *Draw3DImage);
+    Control_Panel->OnRendersDone = [this](const RenderResult& result) {
+        ShowRenderHints(result);
+        Crossings->PictureEnded(result);
+    };
+    Control_Panel->OnStop = [this] { Crossings->Stop(); };
     SceneParts = std::make_unique<ScenePartsWindow>(
         ui, *SceneSession,
         SceneViewActions{[this] { Control_Panel->CommitFields(); },

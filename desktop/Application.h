@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/ControlPanel.h"
+#include "desktop/CrossingsView.h"
 #include "desktop/ExportForPrintingDialog.h"
 #include "desktop/ScenePartsWindow.h"
 #include "desktop/UnitOfTexture.h"
@@ -74,6 +75,8 @@ public:
     std::unique_ptr<ViewNavigation> Navigation;
     // The surfaces, their colours and the parameters with their sliders (hidden at start-up).
     std::unique_ptr<ScenePartsWindow> SceneParts;
+    // Options > Show Crossings: the crossing curves over the finished picture.
+    std::unique_ptr<CrossingsView> Crossings;
 
     // Filter of the view's "Save picture..." dialog.
     static constexpr const char* kSavePictureFilter = "PNG picture|*.png|BMP picture|*.bmp";

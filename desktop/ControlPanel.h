@@ -153,6 +153,8 @@ public:
     // Called once the newest render asked for has ended and nothing else is being drawn
     // (the render thread is idle and its records may be read), with its result.
     std::function<void(const RenderResult& result)> OnRendersDone;
+    // Called by StopRender (Esc, "Stop"), for the work that runs beside the renders.
+    std::function<void()> OnStop;
 
 private:
     void CreateControls();

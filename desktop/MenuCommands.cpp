@@ -50,6 +50,7 @@ void Application::CreateMenus() {
                                   SceneSession->SetOption(option, on);
                                   RedrawAfterEdit();
                               });
+    Crossings->AddMenuItem(view);
 
     for (const Example& example : Examples())
         view.AddMenuItem("Examples", example.Title, "", [this, &example] { ApplyExample(example); });

@@ -43,7 +43,10 @@ void ControlPanel::Start() {
     renders_->Start(std::move(scene), TextureForRender());
 }
 
-void ControlPanel::StopRender() { renders_->Stop(); }
+void ControlPanel::StopRender() {
+    renders_->Stop();
+    if (OnStop) OnStop();
+}
 
 bool ControlPanel::CanRenderView() const {
     return session_.HasTexture();
@@ -78,6 +81,9 @@ void ControlPanel::Progress(int32_t percent) { ProgressGauge->SetProgress(percen
 
 void ControlPanel::Repaint(const std::vector<PictureRect>& parts) {
     if (pictureView_ == nullptr) return;
+    // The view may show a copy with something drawn over it (the crossings): the parts
+    // repainted are those of the picture the renders draw.
+    if (pictureView_->Picture() != &picture_) pictureView_->SetPicture(&picture_);
     repaintParts_.clear();
     for (const PictureRect& part : parts)
         repaintParts_.push_back(platform::Rect{part.Left, part.Top, part.Width, part.Height});

@@ -210,6 +210,12 @@ void Session::SelectSurface(std::size_t index) {
     Notify(kSelectionChanged);
 }
 
+void Session::SetShowCrossings(bool on) {
+    if (on == showCrossings_) return;
+    showCrossings_ = on;
+    Notify(kShowingChanged);
+}
+
 unsigned Session::KeepSelectionInside() {
     const std::size_t last = document_.Surfaces.empty() ? 0 : document_.Surfaces.size() - 1;
     if (selected_ <= last) return 0;

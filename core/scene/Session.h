@@ -29,6 +29,7 @@ enum SessionChange : unsigned {
     kHistoryChanged = 8,   // what Undo and Redo can do
     kStartChanged = 16,    // the values of the last Start
     kSelectionChanged = 32,  // which surface the panel's surface fields edit
+    kShowingChanged = 64,    // how the picture is shown (ShowCrossings)
 };
 
 class Session {
@@ -78,6 +79,14 @@ public:
     std::size_t SelectedSurface() const { return selected_; }
     // Selects the surface index (brought within the document's surfaces).
     void SelectSurface(std::size_t index);
+
+    // ---- how the picture is shown ----
+    // Settings of the session rather than of the document: no step of Undo, not in scene
+    // files, and the picture the scene describes stays as it is.
+    //
+    // The curves where the surfaces cross themselves and each other, drawn over the picture.
+    bool ShowCrossings() const { return showCrossings_; }
+    void SetShowCrossings(bool on);
 
     // ---- the textures ----
     // Every surface whose TextureReference names a picture has it loaded (a picture named
@@ -161,6 +170,7 @@ private:
     std::vector<LoadedTexture> textures_;
     std::optional<SceneDocument> lastStart_;
     std::size_t selected_ = 0;
+    bool showCrossings_ = false;
     std::string filePath_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;

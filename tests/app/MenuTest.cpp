@@ -37,7 +37,7 @@ TEST_F(MenuTest, EveryMenuHasItsItems) {
     for (const app::Example& example : app::Examples()) examples.push_back(example.Title);
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "Examples"), examples);
     EXPECT_EQ(ui.MenuItems(application->Draw3DWindow, "Options"),
-              (std::vector<std::string>{"Light Both Sides", "Skip Undefined Cells", "Depth Test"}));
+              (std::vector<std::string>{"Light Both Sides", "Skip Undefined Cells", "Depth Test", "Show Crossings"}));
     // The client area keeps its 500 by 500 pixels, so the top of the picture window is
     // recomputed as before.
     EXPECT_EQ(application->Draw3DWindow->ClientWidth(), 500);
