@@ -49,6 +49,12 @@ void CrossingsView::AddMenuItem(platform::Window& window) {
 
 bool CrossingsView::Showing() const { return view_.Picture() == &overlaid_; }
 
+std::optional<solid::CrossingReport> CrossingsView::CurvesFor(const SceneDocument& document) const {
+    if (!session_.ShowCrossings() || !found_ || !problem_.empty() || !(*found_ == SurfacesOf(document)))
+        return std::nullopt;
+    return report_;
+}
+
 void CrossingsView::PictureEnded(const RenderResult& result) {
     pictureWhole_ = result.Finished && result.Error == RenderError::None;
     Refresh();

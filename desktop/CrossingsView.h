@@ -48,6 +48,9 @@ public:
     // The view shows the picture with the curves (Overlaid()).
     bool Showing() const;
     const platform::Bitmap24& Overlaid() const { return overlaid_; }
+    // The curves to draw over another picture of document (a picture saved at a size of
+    // its own): those found for its surfaces while the option is on, else none.
+    std::optional<solid::CrossingReport> CurvesFor(const SceneDocument& document) const;
 
 private:
     // Shows what the option and the last picture call for: the curves found for the

@@ -13,6 +13,7 @@
 #include "desktop/StopObserver.h"
 #include "core/render/ErrorDescription.h"
 #include "core/render/RenderPicture.h"
+#include "core/solid/CrossingOverlay.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
 #include "platform/io/Picture.h"
@@ -24,17 +25,21 @@ namespace {
 constexpr const char* kErrorCaption = "Error";
 
 // Draws scene at size and writes it to path (PNG or BMP by its extension): exactly what
-// quorvane-render --size and --antialias write for that scene. Raises platform::Error with
-// the render's message (and its explanation) when the scene cannot be drawn; writes nothing
-// when stop became true first.
+// quorvane-render --size and --antialias write for that scene, and with crossings, when
+// given, what --show-crossings adds. Raises platform::Error with the render's message (and
+// its explanation) when the scene cannot be drawn; writes nothing when stop became true
+// first.
 void WritePictureFile(const Scene& scene, const platform::Bitmap24& texture, PictureSize size,
-                      const std::string& path, const std::atomic<bool>& stop) {
+                      const std::optional<solid::CrossingReport>& crossings, const std::string& path,
+                      const std::atomic<bool>& stop) {
     // As quorvane-render draws: at Antialias times the size, then each block averaged.
     StopObserver observer(stop);
-    const RenderedPicture done = RenderPicture(scene, texture, {size.Size, size.Antialias}, observer);
+    RenderedPicture done = RenderPicture(scene, texture, {size.Size, size.Antialias}, observer);
     if (done.Result.Stopped || stop.load()) return;
     const ErrorDescription error = DescribeError(done.Result);
     if (!error.Empty()) throw platform::Error(error.Lines());
+    // Over the finished picture, as the command line draws them.
+    if (crossings) solid::DrawCrossingsOver(scene, *crossings, done.Picture);
     const std::string bytes = platform::EncodePicture(done.Picture, path);
     if (stop.load()) return;  // called off: nothing is written
     platform::WriteFileAtomically(path, bytes);
@@ -67,9 +72,9 @@ void Application::SavePicture() {
     std::string path;
     if (!Ui.RunSaveDialog(kSavePictureFilter, LastFolder(), path)) return;
     if (size.IsShownPicture()) {
-        // The picture on screen, byte for byte. A failure raises the platform's error,
-        // which the handler shows.
-        platform::SavePicture(Picture, path);
+        // The picture on screen, byte for byte (with the crossing curves when the view shows
+        // them). A failure raises the platform's error, which the handler shows.
+        platform::SavePicture(Crossings->Showing() ? Crossings->Overlaid() : Picture, path);
         RememberFolder(path);
         return;
     }
@@ -84,8 +89,8 @@ void Application::SavePicture() {
         " - saving a picture of " + std::to_string(size.Size) + " x " +
             std::to_string(size.Size) + " pixels...",
         [scene = std::move(*scene), texture = TexturePane->Picture, size,
-         path](const std::atomic<bool>& stop) {
-            WritePictureFile(scene, texture, size, path, stop);
+         crossings = Crossings->CurvesFor(SceneSession->Document()), path](const std::atomic<bool>& stop) {
+            WritePictureFile(scene, texture, size, crossings, path, stop);
             return std::string();
         },
         "The picture was not saved", path);

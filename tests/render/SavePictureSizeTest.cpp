@@ -41,7 +41,8 @@ protected:
     }
 
     // quorvane-render with the panel's texts, texture and texture window.
-    std::string CommandLinePicture(int size, int antialias, const std::string& name) {
+    std::string CommandLinePicture(int size, int antialias, const std::string& name,
+                                   const std::vector<std::string>& more = {}) {
         std::vector<std::string> args;
         const app::SceneTexts texts = Panel().FieldTexts();
         for (int field = 0; field < app::kSceneFieldCount; ++field)
@@ -51,6 +52,7 @@ protected:
         args.insert(args.end(), {"--texture", Panel().Session().TexturePath(), "--texture-window", "40x30",
                                  "--size", std::to_string(size), "--antialias",
                                  std::to_string(antialias), "--out", out});
+        args.insert(args.end(), more.begin(), more.end());
         const ProcessResult run = RunRenderer(args, scratch.Path() / "run");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return ReadWholeFile(out);
@@ -91,6 +93,30 @@ TEST_F(SavePictureSizeTest, Size500SavesThePictureOnScreenByteForByte) {
         EXPECT_EQ(ReadWholeFile(path), platform::EncodePicture(Picture(), path));
         EXPECT_TRUE(platform::LoadPicture(path) == Picture());
     }
+}
+
+// With Options > Show Crossings on, the shown size saves the view with the curves, and
+// another size draws them over its picture as --show-crossings does.
+TEST_F(SavePictureSizeTest, WithShowCrossingsBothSizesCarryTheCurvesAsTheCommandLineDraws) {
+    // The figure-eight Klein bottle, which crosses itself along a circle.
+    Type(Panel().EditExpressionX, "(3+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*cos(s)");
+    Type(Panel().EditExpressionY, "(3+cos(s/2)*sin(r)-sin(s/2)*sin(2*r))*sin(s)");
+    Type(Panel().EditExpressionZ, "sin(s/2)*sin(r)+cos(s/2)*sin(2*r)");
+    for (platform::EditField* field : {Panel().EditRMin, Panel().EditSMin}) Type(field, "0");
+    for (platform::EditField* field : {Panel().EditRMax, Panel().EditSMax}) Type(field, "6.283");
+    Start();
+    FinishRenders();
+    ASSERT_TRUE(ui.ChooseMenuItem(application->Draw3DWindow, "Options", "Show Crossings"));
+    ASSERT_TRUE(ui.RunEventsUntil([&] { return application->Crossings->Showing(); }, std::chrono::minutes(2)));
+    ASSERT_FALSE(application->Crossings->Overlaid() == Picture());
+
+    const std::string shown = scratch.File("shown.png");
+    SaveAs("500", 1, shown);
+    EXPECT_TRUE(platform::LoadPicture(shown) == application->Crossings->Overlaid());
+    const std::string drawn = scratch.File("drawn.png");
+    SaveAs("300", 2, drawn);
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+    EXPECT_EQ(ReadWholeFile(drawn), CommandLinePicture(300, 2, "command-line.png", {"--show-crossings"}));
 }
 
 TEST_F(SavePictureSizeTest, Size1000IsWhatTheCommandLineDrawsForTheScene) {
