@@ -198,6 +198,21 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
                                             ShortNumber(extent * result.Scale) + " mm)"
                                       : "surface's size (" + ShortNumber(extent) + ")"));
 
+    // Surfaces that cross each other make solids that overlap: sound each, but a slicer
+    // prints them joined, and their volumes counted apart count the overlap twice.
+    for (size_t a = 0; a < count; ++a)
+        for (size_t b = a + 1; b < count; ++b) {
+            if (!SolidBox(sheets[a], surfaceThickness).Overlaps(SolidBox(sheets[b], surfaceThickness))) continue;
+            const CrossingReport between = FindCrossings(sheets[a], sheets[b]);
+            StopPoint(stop);
+            if (!between.Crosses()) continue;
+            result.Warnings.push_back("Surfaces " + std::to_string(a + 1) + " and " + std::to_string(b + 1) +
+                                      " cross each other, first near " + At(between.Segments.front().FirstFrom) +
+                                      " of surface " + std::to_string(a + 1) +
+                                      ": their solids overlap, a slicer prints them joined, and the volume "
+                                      "counts the overlap twice");
+        }
+
     std::vector<TriangleMesh> solids(count);
     Box box;
     for (size_t index = 0; index < count; ++index) {

@@ -111,7 +111,7 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options);
 // mesh: its own object in a 3MF or an OBJ, its own shells in the one STL), all scaled
 // together so that the print size is the longest side of them all; what is said of one
 // surface begins "Surface N: ". Solids of surfaces that cross each other overlap, as
-// the parts of a print may.
+// the parts of a print may; a warning names each such pair and where they cross.
 SolidResult ExportSolid(const Scene& scene, const std::string& path, const SolidOptions& options);
 
 // Where scene's surface crosses itself and where its normal vanishes, on a width x height

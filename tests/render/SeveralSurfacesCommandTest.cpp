@@ -111,14 +111,17 @@ TEST(SeveralSurfacesCommandTest, MeshExportWritesEverySurface) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 6);
 }
 
-// The solid of a scene of several surfaces holds each surface's solid, quietly; a third
-// surface that crosses itself is refused with its number.
+// The solid of a scene of several surfaces holds each surface's solid, with a warning that
+// the sphere and the torus overlap; a third surface that crosses itself is refused with its
+// number.
 TEST(SeveralSurfacesCommandTest, SolidOfSeveralSurfacesHoldsEverySurface) {
     testsupport::ScratchFolder folder;
     const std::string solid = folder.File("both.obj");
     CommandRun run = RunCommand(SphereTorus({"--export-solid", solid, "--thickness", "0.5"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err.rfind("quorvane-render: warning: Surfaces 1 and 2 cross each other, first near r = ", 0), 0u)
+        << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
     const std::string obj = Bytes(solid);
     EXPECT_EQ(Count(obj, "\no surface_"), 2u);
     EXPECT_NE(obj.find("\no surface_2\n"), std::string::npos);

@@ -95,9 +95,24 @@ TEST(SeveralSurfacesSolid, EachSurfaceIsASoundSolidOfItsOwnScaledTogether) {
         shells += check.Shells;
     }
     EXPECT_EQ(built.Result.Shells, shells);
+    // Apart: nothing to warn of.
+    EXPECT_TRUE(built.Result.Warnings.empty());
     EXPECT_EQ(built.Result.Triangles, static_cast<int64_t>(built.Mesh.Triangles.size()));
     EXPECT_EQ(built.Result.Triangles,
               static_cast<int64_t>(built.Mesh.Parts[1].Triangles));
+}
+
+// A sphere through the torus: each is a solid of its own, and the warning says they overlap.
+TEST(SeveralSurfacesSolid, SurfacesThatCrossEachOtherAreWrittenWithAWarning) {
+    const app::Scene sphere = solidtest::SurfaceScene("3*cos(r)*cos(s)", "3*sin(r)*cos(s)", "3*sin(s)",
+                                                      -3.14159265358979, 3.14159265358979, -1.5707963267949,
+                                                      1.5707963267949, 30, 16);
+    const BuiltSolid built = BuildSolid(WithSurface(SmallTorus(), sphere), {"0.5mm", "80mm"});
+    ASSERT_EQ(built.Mesh.Parts.size(), 2u);
+    ASSERT_EQ(built.Result.Warnings.size(), 1u);
+    EXPECT_EQ(built.Result.Warnings[0].rfind("Surfaces 1 and 2 cross each other, first near r = ", 0), 0u)
+        << built.Result.Warnings[0];
+    EXPECT_NE(built.Result.Warnings[0].find("their solids overlap"), std::string::npos);
 }
 
 TEST(SeveralSurfacesSolid, TheFilesHoldEverySurfaceAsItsOwnPart) {
