@@ -2,7 +2,8 @@
 // the default torus made into a printable solid and written as binary STL (sampled,
 // joined, searched for crossings, thickened, scaled, checked, written and flushed), its
 // stages one by one, the crossing curves of the Klein bottle example and of the sphere
-// through the torus, and the export dialog's preview.
+// through the torus, the solid of that scene of two surfaces, and the export dialog's
+// preview.
 //
 //   build/bench/bench_solid --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
@@ -117,6 +118,19 @@ void SphereTorusCrossings(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(segments);
 }
 BENCHMARK(SphereTorusCrossings)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sphere through the torus as one STL of both solids: each surface made into its own,
+// the pair searched for where they cross (the warning), written.
+void PrintableSphereTorus(benchmark::State& state) {
+    const app::Scene scene = app::SceneOf(*app::FindExample("sphere-torus"));
+    const std::string path = ScratchFile("sphere-torus.stl");
+    for (auto _ : state) {
+        const SolidResult result = ExportSolid(scene, path, {"2mm", "80mm"});
+        benchmark::DoNotOptimize(result.Triangles);
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(PrintableSphereTorus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The export dialog's preview: the default torus made into its solid (everything but the
 // writing) and drawn at 320 x 240.
