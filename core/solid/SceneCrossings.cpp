@@ -17,8 +17,6 @@ namespace app::solid {
 
 namespace {
 
-std::string At(const DomainPoint& place) { return DomainPlaceText(place); }
-
 std::string Name(size_t index) { return "surface " + std::to_string(index + 1); }
 
 // The pixels between two panels.
@@ -50,26 +48,28 @@ CrossingReport PanelReport(size_t index, const CrossingReport& own, const std::v
     return panel;
 }
 
-std::string Summary(const CrossingMap& map) {
+std::string Summary(const CrossingMap& map, const std::vector<Sheet>& sheets) {
+    // A place on surface k's domain.
+    const auto At = [&sheets](const DomainPoint& place, size_t k) { return DomainPlaceText(place, *sheets[k].Grid); };
     std::vector<std::string> parts;
     for (size_t k = 0; k < map.OwnCrossings.size(); ++k) {
         const CrossingReport& own = map.OwnCrossings[k];
         if (!own.Segments.empty())
             parts.push_back(Name(k) + " crosses itself along " + std::to_string(own.Segments.size()) +
-                            " segments, first near " + At(own.Segments.front().FirstFrom) + " and " +
-                            At(own.Segments.front().SecondFrom));
+                            " segments, first near " + At(own.Segments.front().FirstFrom, k) + " and " +
+                            At(own.Segments.front().SecondFrom, k));
     }
     for (const SurfacePairCrossings& pair : map.Between)
         parts.push_back(Name(static_cast<size_t>(pair.First)) + " crosses " + Name(static_cast<size_t>(pair.Second)) +
                         " along " + std::to_string(pair.Report.Segments.size()) + " segments, first near " +
-                        At(pair.Report.Segments.front().FirstFrom) + " on " + Name(static_cast<size_t>(pair.First)) +
-                        " and " + At(pair.Report.Segments.front().SecondFrom) + " on " +
+                        At(pair.Report.Segments.front().FirstFrom, static_cast<size_t>(pair.First)) + " on " + Name(static_cast<size_t>(pair.First)) +
+                        " and " + At(pair.Report.Segments.front().SecondFrom, static_cast<size_t>(pair.Second)) + " on " +
                         Name(static_cast<size_t>(pair.Second)));
     for (size_t k = 0; k < map.OwnCrossings.size(); ++k) {
         const std::vector<PinchPoint>& pinches = map.OwnCrossings[k].Pinches;
         if (pinches.empty()) continue;
         parts.push_back("the normal of " + Name(k) + " vanishes at " + std::to_string(pinches.size()) +
-                        (pinches.size() == 1 ? " place, at " : " places, first at ") + At(pinches.front().Place));
+                        (pinches.size() == 1 ? " place, at " : " places, first at ") + At(pinches.front().Place, k));
     }
     if (parts.empty()) return "The surfaces do not cross themselves or each other";
     std::string text;
@@ -131,7 +131,7 @@ CrossingMap MapSceneCrossings(const Scene& scene, int32_t width, int32_t height,
     }
     for (const SurfacePairCrossings& pair : map.Between)
         map.Report.Segments.insert(map.Report.Segments.end(), pair.Report.Segments.begin(), pair.Report.Segments.end());
-    map.Summary = Summary(map);
+    map.Summary = Summary(map, sheets);
 
     // The panels: each after its grid's proportions, or the given height shared out.
     if (width <= 0) width = 600;

@@ -19,7 +19,6 @@ namespace app::solid {
 
 namespace {
 
-std::string At(const DomainPoint& place) { return DomainPlaceText(place); }
 
 // The default map: the grid's own proportions, about 600 pixels across.
 void MapSize(const SurfaceGrid& grid, int32_t& width, int32_t& height) {
@@ -40,6 +39,7 @@ CrossingMap MapOf(const Sheet& sheet, int32_t width, int32_t height, bool drawCl
         map.Summary = "The surface does not cross itself";
         return map;
     }
+    const auto At = [&sheet](const DomainPoint& place) { return DomainPlaceText(place, *sheet.Grid); };
     if (!report.Segments.empty())
         map.Summary = "The surface crosses itself along " + std::to_string(report.Segments.size()) +
                       " segments, first near " + At(report.Segments.front().FirstFrom) + " and " +
@@ -207,7 +207,8 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
             StopPoint(stop);
             if (!between.Crosses()) continue;
             result.Warnings.push_back("Surfaces " + std::to_string(a + 1) + " and " + std::to_string(b + 1) +
-                                      " cross each other, first near " + At(between.Segments.front().FirstFrom) +
+                                      " cross each other, first near " +
+                                      DomainPlaceText(between.Segments.front().FirstFrom, *sheets[a].Grid) +
                                       " of surface " + std::to_string(a + 1) +
                                       ": their solids overlap, a slicer prints them joined, and the volume "
                                       "counts the overlap twice");

@@ -9,6 +9,7 @@
 #include "core/raster/Camera.h"
 #include "core/raster/PixelMap.h"
 #include "core/solid/DomainMap.h"
+#include "core/solid/DomainPlaceText.h"
 #include "core/solid/Geometry.h"
 #include "solid/SolidFixtures.h"
 
@@ -223,6 +224,19 @@ TEST(FindPinchPoints, DinisCuspIsOneStretchAcrossTheDomain) {
     EXPECT_NEAR(pinches[0].Low[0], grid.RMin, 0.2);
     EXPECT_NEAR(pinches[0].High[0], grid.RMax, 0.2);
     EXPECT_NEAR(pinches[0].Place[1], kPi / 2, 0.05);
+}
+
+// A place in a message: a remainder next to 0 of the sums that found it is written as 0,
+// measured against the domain's span, so a small domain keeps its small values.
+TEST(DomainPlaceText, ARemainderNextToZeroReadsZeroWithinItsDomain) {
+    SurfaceGrid seam;
+    seam.RMin = 0, seam.RMax = 6.2832, seam.SMin = 0, seam.SMax = 6.2832;
+    EXPECT_EQ(DomainPlaceText({6.2832, 2e-14}, seam), "r = 6.28, s = 0");
+    EXPECT_EQ(DomainPlaceText({-3e-12, 1.5}, seam), "r = 0, s = 1.5");
+    EXPECT_EQ(DomainPlaceText({1e-6, 0.001}, seam), "r = 1e-06, s = 0.001");
+    SurfaceGrid small;
+    small.RMin = 0, small.RMax = 1e-11, small.SMin = -1e-11, small.SMax = 1e-11;
+    EXPECT_EQ(DomainPlaceText({2e-12, -5e-12}, small), "r = 2e-12, s = -5e-12");
 }
 
 }  // namespace
