@@ -114,6 +114,13 @@ bool RandomUseDriver::CheckAgreement(bool panelTouched) {
         if (item->isChecked() != document.Options.*option.Member)
             return Fail(std::string("the mark of ") + option.MenuText + " disagrees with the document");
     }
+    // Show Crossings: its mark is the session's, and off, the view shows the plain picture.
+    QAction* crossings = MenuAction("Options", app::CrossingsView::kMenuText);
+    if (crossings == nullptr) return Fail("no Options item Show Crossings");
+    if (crossings->isChecked() != session.ShowCrossings())
+        return Fail("the mark of Show Crossings disagrees with the session");
+    if (!session.ShowCrossings() && application_->Crossings->Showing())
+        return Fail("the view shows the crossing curves with Show Crossings off");
 
     const std::string expected = ExpectedCaption(session);
     const std::string caption = ViewWidget()->windowTitle().toStdString();
