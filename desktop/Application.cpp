@@ -81,6 +81,8 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
 }
 
 Application::~Application() {
+    // The crossings' view goes before the panel that calls it.
+    if (Control_Panel) Control_Panel->OnStop = nullptr;
     if (Renders) Renders->Shutdown();
 }
 
