@@ -20,7 +20,7 @@ SurfaceListView::SurfaceListView(platform::Ui& ui, platform::Window& window, Ses
                                  SceneViewActions actions, int32_t top)
     : ui_(ui), session_(session), actions_(std::move(actions)) {
     window.AddLabel("SurfacesTitle", {8, top, 384, 18},
-                    "Surfaces (ticked: drawn; the control panel edits the one selected)");
+                    "Surfaces (ticked: drawn; the panel edits the one selected)");
     List = window.AddListBox("SurfaceList", {8, top + 20, 300, 84});
     AddButton = window.AddButton("AddSurfaceButton", {314, top + 20, 78, 24}, "Add");
     DuplicateButton = window.AddButton("DuplicateSurfaceButton", {314, top + 50, 78, 24}, "Duplicate");
