@@ -211,6 +211,43 @@ TEST_F(ScenePartsHeadless, TheAxesAndColourBarItemsKeepTheirMarksWithTheDocument
     }
 }
 
+// Beyond sixteen parameters the rows show a page at a time: each row's slider and button
+// work on the parameter it shows, and the page stays within the parameters when some go.
+TEST_F(ScenePartsHeadless, ParametersBeyondSixteenArePagedAndEachRowWorksOnItsOwn) {
+    app::Session& session = *application->SceneSession;
+    session.Edit([](app::SceneDocument& document) {
+        for (int k = 0; k < 20; ++k)
+            document.Parameters.push_back(
+                app::SceneParameter{"p" + std::string(1, static_cast<char>('a' + k)), 0, 0, 1, 0.5});
+    });
+    application->ShowSceneParts();
+    app::ParameterSliders& sliders = *application->SceneParts->Parameters;
+    auto* note = dynamic_cast<platform::Label*>(ui.FindControl("ParametersNotShown"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->Caption(), "Parameters 1 to 16 of 20");
+    EXPECT_FALSE(sliders.PreviousButton->IsEnabled());
+    EXPECT_EQ(sliders.Rows()[0].Name->Caption(), "pa");
+
+    ui.Click(sliders.NextButton);
+    EXPECT_EQ(note->Caption(), "Parameters 17 to 20 of 20");
+    EXPECT_FALSE(sliders.NextButton->IsEnabled());
+    EXPECT_EQ(sliders.Rows()[0].Name->Caption(), "pq");
+    EXPECT_FALSE(sliders.Rows()[4].Slider->IsVisible());
+    ui.DragSlider(sliders.Rows()[1].Slider, {2});
+    EXPECT_EQ(session.Document().Parameters[17].Value, 1);
+    EXPECT_EQ(session.Document().Parameters[1].Value, 0);
+    ui.Click(sliders.Rows()[0].Remove);
+    ASSERT_EQ(session.Document().Parameters.size(), 19u);
+    EXPECT_EQ(session.Document().Parameters[16].Name, "pr");
+
+    // Down to sixteen: one page, the note and the buttons gone.
+    session.Edit([](app::SceneDocument& document) { document.Parameters.resize(16); });
+    EXPECT_EQ(sliders.FirstShown(), 0u);
+    EXPECT_FALSE(note->IsVisible());
+    EXPECT_FALSE(sliders.NextButton->IsVisible());
+    EXPECT_EQ(sliders.Rows()[0].Name->Caption(), "pa");
+}
+
 TEST(WindowPlacement, AFrameIsBroughtWithinTheScreensAvailableArea) {
     const platform::Rect screen{0, 0, 1280, 900};
     const struct {
