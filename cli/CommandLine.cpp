@@ -250,6 +250,8 @@ SceneDocument DocumentOf(const RenderOptions& options, int32_t clientSize) {
     if (!options.FieldTexts[kFieldY2] && !ownWindow)
         FieldText(document, kFieldY2) = TopOfWindowText(TextsOf(document), clientSize, clientSize);
     if (options.Background) document.Background = *options.Background;
+    // Asked for here or by the scene file.
+    if (options.ColourBar) document.ColourBar = true;
     for (SurfaceDocument& surface : document.Surfaces)
         if (surface.Texture.From == TextureReference::Source::None)
             surface.Texture = {TextureReference::Source::Bundled, {}};

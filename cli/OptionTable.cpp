@@ -510,7 +510,9 @@ constexpr OptionSpec kOptions[] = {
      SetShowCrossings},
     {"colour-bar", "", "", Pictures,
      "draws a bar of the colour map at the right of the picture of --out, with the values "
-     "at its ends and its middle: the range of the first surface coloured through a map",
+     "at its ends and its middle: the range of the first surface coloured through a map; "
+     "a scene saved with it keeps it, and a scene file that asks for it (or for the axes) "
+     "draws it without the option",
      SetColourBar},
 
     {"frames", "", "F", Animations,

@@ -19,7 +19,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleProgress.h"
 #include "cli/OptionDocs.h"
-#include "core/render/ColourBar.h"
+#include "core/render/PictureOverlays.h"
 #include "core/render/ErrorDescription.h"
 #include "core/render/Examples.h"
 #include "core/render/MeshExport.h"
@@ -339,13 +339,19 @@ private:
         if (!options_.ExportPath.empty()) Export(scene, texture);
     }
 
-    // The picture as it is written: the drawing itself, or a copy with the crossings and
-    // the colour bar drawn over it.
+    // The picture as it is written: the drawing itself, or a copy with the crossings, the
+    // axes and the colour bar (of --colour-bar or the scene file) drawn over it.
     const platform::Bitmap24& Overlaid(const Scene& frameScene, const platform::Bitmap24& picture) {
-        if (!options_.ShowCrossings && !options_.ColourBar) return picture;
+        if (!options_.ShowCrossings && !frameScene.ColourBar && !frameScene.Axes) return picture;
         overlay_ = picture;
         if (options_.ShowCrossings) DrawCrossings(frameScene, overlay_);
-        if (options_.ColourBar) DrawBar(frameScene, overlay_);
+        const bool barDrawn = DrawPictureOverlays(overlay_, frameScene, renderer_.Mesh().PatchList + 1,
+                                                  last_.Records, last_);
+        // A scene without a surface coloured through a map draws no bar and says so once.
+        if (!barDrawn && !barMissing_)
+            warnings_.push_back("--colour-bar: no surface is coloured through a colour map "
+                                "(--colour-map or --colour-by), so no bar is drawn");
+        barMissing_ = barMissing_ || !barDrawn;
         return overlay_;
     }
 
@@ -354,34 +360,6 @@ private:
     void DrawCrossings(const Scene& frameScene, platform::Bitmap24& picture) {
         if (!crossings_ || SurfaceChangesByFrame(options_)) crossings_ = Crossings(frameScene);
         solid::DrawCrossingsOver(frameScene, crossings_->Report, picture);
-    }
-
-    // The bar of the first surface coloured through a map, over the range the render
-    // mapped; a scene without one draws no bar and says so once.
-    void DrawBar(const Scene& frameScene, platform::Bitmap24& picture) {
-        const Colouring* mapped = FirstMapColouring(frameScene);
-        if (mapped == nullptr || !last_.HasColourRange) {
-            if (!barMissing_)
-                warnings_.push_back("--colour-bar: no surface is coloured through a colour map "
-                                    "(--colour-map or --colour-by), so no bar is drawn");
-            barMissing_ = true;
-            return;
-        }
-        DrawColourBar(picture, mapped->Map, last_.ColourRangeMin, last_.ColourRangeMax,
-                      InkOn(frameScene.Background));
-    }
-
-    static const Colouring* FirstMapColouring(const Scene& scene) {
-        if (scene.Colouring.Source == ColourSource::Map) return &scene.Colouring;
-        for (const SceneSurface& surface : scene.MoreSurfaces)
-            if (surface.Colouring.Source == ColourSource::Map) return &surface.Colouring;
-        return nullptr;
-    }
-
-    // Black on a light background, white on a dark one, so that the labels can be read.
-    static Colour InkOn(const Colour& background) {
-        const int light = 299 * background.Red + 587 * background.Green + 114 * background.Blue;
-        return light >= 128 * 1000 ? Colour{0, 0, 0} : Colour{255, 255, 255};
     }
 
     static solid::CrossingMap Crossings(const Scene& scene) {

@@ -50,6 +50,8 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     Draw3DWindow->AddContextAction("Stop", [this] { StopRender(); });
 
     RenderHintLine = Draw3DWindow->AddLabel("RenderHintLine", platform::Rect{6, 456, 488, 40}, "");
+    // Drawn over the picture: a pale backing of its own keeps it readable over a dark surface.
+    RenderHintLine->SetBacking(kHintBacking);
     RenderHintLine->SetVisible(false);
     Crossings = std::make_unique<CrossingsView>(ui, *SceneSession, *Control_Panel, Picture, *Draw3DImage);
     Control_Panel->OnRendersDone = [this](const RenderResult& result) {
@@ -60,7 +62,7 @@ Application::Application(platform::Ui& ui, const ApplicationOptions& options) : 
     SceneParts = std::make_unique<ScenePartsWindow>(
         ui, *SceneSession,
         SceneViewActions{[this] { Control_Panel->CommitFields(); },
-                         [this] { return RedrawAfterEdit(); }});
+                         [this] { return RedrawAfterEdit(); }, [this] { return LastFolder(); }});
 
     Navigation = std::make_unique<ViewNavigation>(*Control_Panel);
     Draw3DImage->SetOnPointer(
@@ -92,6 +94,7 @@ void Application::FollowSession(unsigned changes) {
         for (const SceneOptionInfo& option : kSceneOptions)
             Draw3DWindow->SetMenuChecked("Options", option.MenuText,
                                          SceneSession->Document().Options.*option.Member);
+    if (changes & kDocumentChanged) ShowOverlayMarks();
     if ((changes & kStartChanged) && FirstStartHint != nullptr) FirstStartHint->SetVisible(false);
     // Without a texture (Undo past its load) the view is empty again and says what to do.
     if ((changes & kTextureChanged) && !SceneSession->HasTexture() && FirstStartHint != nullptr)

@@ -115,10 +115,17 @@ public:
     // View > Zoom to Fit (ViewCommands.cpp): the picture window that shows every surface
     // whole, with a margin and square pixels, then the picture of it.
     void ZoomToFit();
+    // View > Axes and View > Colour Bar (OverlayCommands.cpp): what is drawn over the
+    // picture, kept in the document; the marks follow it.
+    static constexpr const char* kAxesMenuText = "Axes";
+    static constexpr const char* kColourBarMenuText = "Colour Bar";
+    void AddOverlayItems();
+    void ShowOverlayMarks();
     // The hint line at the foot of the view: what a finished picture suggests (RenderHints),
     // hidden when there is nothing to say.
     void ShowRenderHints(const RenderResult& result);
     platform::Label* RenderHintLine = nullptr;
+    static constexpr platform::Rgb kHintBacking{255, 253, 220};
     // The picture drawn again from the document after an edit outside the panel's fields
     // (an option, a slider, a colour), as after a change of the view. False when a field of
     // the panel is no number (its box has been shown).

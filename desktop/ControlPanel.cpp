@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "desktop/UnitOfTexture.h"
+#include "desktop/WindowPlacement.h"
 #include "core/scene/SceneConversion.h"
 #include "platform/base/Error.h"
 #include "platform/io/Picture.h"
@@ -27,9 +28,9 @@ ControlPanel::ControlPanel(platform::Ui& ui, app::Session& session,
       pictureView_(pictureView), draw3DWindow_(draw3DWindow) {
     Window = ui.CreateWindow("Control_Panel");
     Window->SetCaption("Control Panel");
-    Window->Move(162, 110);
     // The outer 396 by 311 less a frame of 8 across and 27 down (caption and borders).
     Window->SetClientSize(388, 284);
+    PlaceOnScreen(ui, *Window, 162, 110);
     CreateControls();
     listener_ = session_.Listen([this](unsigned changes) { Follow(changes); });
     Follow(kDocumentChanged | kTextureChanged);

@@ -41,6 +41,7 @@ void Application::CreateMenus() {
     view.AddMenuItem("View", "Texture Window", "", [this] { ShowTextureWindow(); });
     view.AddMenuItem("View", ScenePartsWindow::kMenuText, "", [this] { ShowSceneParts(); });
     view.AddMenuItem("View", "Zoom to Fit", "Ctrl+F", [this] { ZoomToFit(); });
+    AddOverlayItems();
 
     // One item per option of the scene; the marks follow the document (FollowSession). The
     // picture shown is drawn again with the option, as after a change of the view.
@@ -128,7 +129,7 @@ void Application::Redo() {
 
 void Application::ShowTextureWindow() { TexturePane->Window->Show(); }
 
-void Application::ShowSceneParts() { SceneParts->Window->Show(); }
+void Application::ShowSceneParts() { SceneParts->Show(Ui); }
 
 bool Application::RedrawAfterEdit() {
     return !Control_Panel->PictureDrawn() || Control_Panel->RenderView();

@@ -43,8 +43,14 @@ ParameterSliders::ParameterSliders(platform::Window& window, Session& session,
                                    SceneViewActions actions, int32_t top)
     : window_(window), session_(session), actions_(std::move(actions)), top_(top) {
     title_ = window_.AddLabel("ParametersTitle", {8, top_, 300, 20}, "Parameters");
-    more_ = window_.AddLabel("ParametersNotShown", {8, top_, 380, 20}, "");
+    more_ = window_.AddLabel("ParametersNotShown", {8, top_, 280, 20}, "");
     more_->SetVisible(false);
+    PreviousButton = window_.AddButton("PreviousParametersButton", {296, top_, 46, 20}, "<");
+    NextButton = window_.AddButton("NextParametersButton", {346, top_, 46, 20}, ">");
+    PreviousButton->SetOnClick([this] { TurnPage(-1); });
+    NextButton->SetOnClick([this] { TurnPage(1); });
+    PreviousButton->SetVisible(false);
+    NextButton->SetVisible(false);
     fieldTitles_ = window_.AddLabel("NewParameterTitles", {8, top_, 384, 18},
                                     "New: name, value, from, to, step (0: any value)");
     NewName = window_.AddEdit("NewParameterName", {8, top_, 70, kControlHeight}, "");
@@ -72,8 +78,9 @@ ParameterSliders::Row& ParameterSliders::RowAt(std::size_t index) {
                                        {366, y, 26, kControlHeight}, "x");
         row.Slider->SetOnPress([this] { session_.BeginGesture(); });
         row.Slider->SetOnRelease([this] { session_.EndGesture(); });
-        row.Slider->SetOnChange([this, k](int32_t position) { Moved(k, position); });
-        row.Remove->SetOnClick([this, k] { Remove(k); });
+        // A row shows the parameter at its place on the page shown.
+        row.Slider->SetOnChange([this, k](int32_t position) { Moved(first_ + k, position); });
+        row.Remove->SetOnClick([this, k] { Remove(first_ + k); });
         rows_.push_back(row);
     }
     return rows_[index];
@@ -83,7 +90,9 @@ void ParameterSliders::Place(std::size_t shownRows) {
     if (shownRows == placedRows_) return;
     placedRows_ = shownRows;
     int32_t y = top_ + kTitleHeight + static_cast<int32_t>(shownRows) * kRowHeight;
-    more_->SetGeometry({8, y, 384, 20});
+    more_->SetGeometry({8, y, 280, 20});
+    PreviousButton->SetGeometry({296, y, 46, 20});
+    NextButton->SetGeometry({346, y, 46, 20});
     if (more_->IsVisible()) y += kTitleHeight;
     // The fields that add a parameter sit under the rows; the window ends under them.
     fieldTitles_->SetGeometry({8, y + 4, 384, 18});
@@ -100,9 +109,11 @@ void ParameterSliders::Place(std::size_t shownRows) {
 void ParameterSliders::Follow(unsigned changes) {
     if (!(changes & kDocumentChanged)) return;
     const auto& parameters = session_.Document().Parameters;
-    const std::size_t shown = std::min(parameters.size(), kMostRows);
+    // The page stays within the parameters when some go.
+    while (first_ > 0 && first_ >= parameters.size()) first_ -= kMostRows;
+    const std::size_t shown = std::min(parameters.size() - first_, kMostRows);
     for (std::size_t k = 0; k < shown; ++k) {
-        const SceneParameter& parameter = parameters[k];
+        const SceneParameter& parameter = parameters[first_ + k];
         Row& row = RowAt(k);
         for (platform::Control* control :
              std::initializer_list<platform::Control*>{row.Name, row.Slider, row.Value, row.Remove})
@@ -120,15 +131,28 @@ void ParameterSliders::Follow(unsigned changes) {
         for (platform::Control* control : std::initializer_list<platform::Control*>{
                  rows_[k].Name, rows_[k].Slider, rows_[k].Value, rows_[k].Remove})
             control->SetVisible(false);
-    const bool hidden = parameters.size() > shown;
-    if (hidden)
-        more_->SetCaption(std::to_string(parameters.size() - shown) +
-                          " more parameters are not shown here; the scene keeps them");
-    if (more_->IsVisible() != hidden) {
-        more_->SetVisible(hidden);
+    // More than a page: which ones are shown, and the buttons that turn the pages.
+    const bool paged = parameters.size() > kMostRows;
+    if (paged)
+        more_->SetCaption("Parameters " + std::to_string(first_ + 1) + " to " +
+                          std::to_string(first_ + shown) + " of " +
+                          std::to_string(parameters.size()));
+    PreviousButton->SetEnabled(first_ > 0);
+    NextButton->SetEnabled(first_ + kMostRows < parameters.size());
+    if (more_->IsVisible() != paged) {
+        more_->SetVisible(paged);
+        PreviousButton->SetVisible(paged);
+        NextButton->SetVisible(paged);
         placedRows_ = static_cast<std::size_t>(-1);
     }
     Place(shown);
+}
+
+void ParameterSliders::TurnPage(int direction) {
+    const std::size_t count = session_.Document().Parameters.size();
+    if (direction < 0 && first_ >= kMostRows) first_ -= kMostRows;
+    if (direction > 0 && first_ + kMostRows < count) first_ += kMostRows;
+    Follow(kDocumentChanged);
 }
 
 void ParameterSliders::Moved(std::size_t index, int32_t position) {

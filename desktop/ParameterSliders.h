@@ -25,7 +25,8 @@ public:
     ParameterSliders& operator=(const ParameterSliders&) = delete;
 
     static constexpr int32_t kWidth = 400;
-    // The rows shown at most; a scene with more says so under them.
+    // The rows shown at once; a scene with more shows them a page at a time, with which
+    // ones are shown and the buttons that turn the pages under the rows.
     static constexpr std::size_t kMostRows = 16;
 
     // Adds the parameter the fields below the rows describe: a name the expressions can use
@@ -48,6 +49,10 @@ public:
     platform::EditField* NewMax = nullptr;
     platform::EditField* NewStep = nullptr;
     platform::Button* AddButton = nullptr;
+    platform::Button* PreviousButton = nullptr;
+    platform::Button* NextButton = nullptr;
+    // The first parameter of the page shown, counted from 0.
+    std::size_t FirstShown() const { return first_; }
 
 private:
     void Follow(unsigned changes);
@@ -56,6 +61,8 @@ private:
     void Place(std::size_t shownRows);
     void Moved(std::size_t index, int32_t position);
     void Remove(std::size_t index);
+    // Shows the page before (direction -1) or after (+1) the one shown.
+    void TurnPage(int direction);
 
     platform::Window& window_;
     Session& session_;
@@ -67,6 +74,7 @@ private:
     platform::Label* more_ = nullptr;
     platform::Label* fieldTitles_ = nullptr;
     std::size_t placedRows_ = static_cast<std::size_t>(-1);
+    std::size_t first_ = 0;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // rest of the program besides the session: they change the document through the session and
 // then ask for these.
 #include <functional>
+#include <string>
 
 namespace app {
 
@@ -14,6 +15,8 @@ struct SceneViewActions {
     // newest request wins while one is drawn. Does nothing before a picture can be drawn.
     // False when a field of the panel is no number (its box has been shown).
     std::function<bool()> Redraw;
+    // The folder the open dialogs start in; empty for the toolkit's own choice.
+    std::function<std::string()> DialogFolder;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "desktop/UnitOfTexture.h"
 
 #include "core/scene/SceneLimits.h"
+#include "desktop/WindowPlacement.h"
 
 #include <utility>
 
@@ -9,8 +10,8 @@ namespace app {
 TextureWindow::TextureWindow(platform::Ui& ui) {
     Window = ui.CreateWindow("TexturePane");
     Window->SetCaption("Texture");
-    Window->Move(9, 418);
     Window->SetClientSize(kDefaultGridWidth, kDefaultGridHeight);
+    PlaceOnScreen(ui, *Window, 9, 418);
     // No picture until the first load.
     TexturePicture = Window->AddFillingImage("TexturePicture");
 }

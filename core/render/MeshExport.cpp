@@ -333,6 +333,9 @@ MeshSource MeshSourceOf(const Renderer& renderer, const Scene& scene,
 
 std::vector<MeshSource> MeshSourcesOf(const Renderer& renderer, const Scene& scene,
                                       const platform::Bitmap24& texture) {
+    bool anyShown = scene.Shown;
+    for (const SceneSurface& surface : scene.MoreSurfaces) anyShown = anyShown || surface.Shown;
+    if (!anyShown) throw platform::Error("Every surface is hidden: there is nothing to export");
     std::vector<MeshSource> sources{MeshSourceOf(renderer, scene, texture)};
     const std::vector<int32_t>& ends = renderer.SurfaceEnds();
     const bool whole = renderer.WalkRecords() != nullptr &&
@@ -504,11 +507,17 @@ MeshFiles ExportMesh(const std::string& path, const std::vector<MeshSource>& sou
     std::vector<IndexedMesh> meshes;
     meshes.reserve(sources.size());
     MeshFiles files;
+    bool anyWalked = false;
     for (const MeshSource& source : sources) {
-        meshes.push_back(BuildMesh(source));
+        // A hidden surface was not walked: its object is empty, so that the others keep
+        // their numbers and materials.
+        const bool hidden = source.Records != nullptr && source.Count == 0;
+        meshes.push_back(hidden ? IndexedMesh{} : BuildMesh(source));
+        anyWalked = anyWalked || !hidden;
         files.Vertices += static_cast<int64_t>(meshes.back().Points.size());
         files.Triangles += static_cast<int64_t>(meshes.back().Triangles.size());
     }
+    if (!anyWalked) throw platform::Error("Every surface is hidden: there is nothing to export");
     switch (*format) {
         case MeshFormat::Obj: {
             files.MaterialPath = Stem(path) + ".mtl";

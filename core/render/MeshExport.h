@@ -55,7 +55,8 @@ MeshSource MeshSourceOf(const Renderer& renderer, const Scene& scene,
                         const platform::Bitmap24& texture);
 // The sources of every surface of that walk, in the scene's order (surface 2 onward with
 // its own texture where it has one). A walk that did not reach every surface gives sources
-// that BuildMesh refuses.
+// that BuildMesh refuses; a hidden surface's source has records and a count of 0, which
+// ExportMesh writes as an empty part. Raises platform::Error when every surface is hidden.
 std::vector<MeshSource> MeshSourcesOf(const Renderer& renderer, const Scene& scene,
                                       const platform::Bitmap24& texture);
 

@@ -148,17 +148,18 @@ struct SurfaceFields {
     const platform::Bitmap24* Texture;
     const Colouring* Colours;
     const MeshLines* Lines;
+    bool Shown;
 };
 
 SurfaceFields SurfaceAt(const Scene& scene, std::size_t index, const platform::Bitmap24& texture) {
     if (index == 0)
         return SurfaceFields{{&scene.X, &scene.Y, &scene.Z}, scene.RMin, scene.RMax, scene.SMin,
                              scene.SMax, scene.TextureWidth, scene.TextureHeight, &texture,
-                             &scene.Colouring, &scene.Mesh};
+                             &scene.Colouring, &scene.Mesh, scene.Shown};
     const SceneSurface& s = scene.MoreSurfaces[index - 1];
     return SurfaceFields{{&s.X, &s.Y, &s.Z}, s.RMin, s.RMax, s.SMin, s.SMax, s.TextureWidth,
                          s.TextureHeight, s.Texture ? s.Texture.get() : &texture, &s.Colouring,
-                         &s.Mesh};
+                         &s.Mesh, s.Shown};
 }
 
 // Sets the mesh's records back to the whole scene's storage on every way out of a
@@ -224,6 +225,8 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
     meshLines_ = false;
     for (current = 0; current < surfaces; ++current) {
         const SurfaceFields surface = SurfaceAt(scene, current, texture);
+        // A hidden surface is not drawn, so nothing of it can stop the others.
+        if (!surface.Shown) continue;
         // The grid's steps first: one cell across faults here, before the expressions.
         try {
             GridStep(surface.RMin, surface.RMax, surface.Width);
@@ -306,6 +309,11 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
     input.SkipUndefined = scene.SkipUndefinedCells;
     for (current = 0; current < surfaces; ++current) {
         const SurfaceFields surface = SurfaceAt(scene, current, texture);
+        if (!surface.Shown) {
+            // No records: the surface's range of the mesh is empty.
+            surfaceEnds_.push_back(mesh_.Records());
+            continue;
+        }
         const int32_t width = surface.Width;
         const int32_t height = surface.Height;
         const int32_t offset = mesh_.Records();

@@ -132,6 +132,8 @@ RenderHints FindRenderHints(const Scene& scene, const SurfacePatch* records, int
     const std::size_t surfaces = 1 + scene.MoreSurfaces.size();
     for (std::size_t i = 0; i < surfaces; ++i) {
         const SceneSurface* more = i == 0 ? nullptr : &scene.MoreSurfaces[i - 1];
+        // A hidden surface's letters draw nothing.
+        if (!(more ? more->Shown : scene.Shown)) continue;
         const Colouring& colouring = more ? more->Colouring : scene.Colouring;
         std::vector<const std::string*> texts = {more ? &more->X : &scene.X,
                                                  more ? &more->Y : &scene.Y,

@@ -1,6 +1,7 @@
 #include "core/render/RenderPicture.h"
 
 #include "core/render/Antialias.h"
+#include "core/render/PictureOverlays.h"
 #include "platform/base/Error.h"
 
 namespace app {
@@ -29,6 +30,11 @@ RenderedPicture RenderPicture(const Scene& scene, const platform::Bitmap24& text
     RenderedPicture done;
     done.Result = drawing.Draw(renderer, scene, texture, observer);
     done.Picture = drawing.TakePicture();
+    // What the scene asks to be drawn over it, at the picture's own size as the command
+    // line draws it.
+    if (done.Result.Finished && done.Result.Error == RenderError::None)
+        DrawPictureOverlays(done.Picture, scene, renderer.Mesh().PatchList + 1, done.Result.Records,
+                            done.Result);
     return done;
 }
 

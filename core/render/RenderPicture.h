@@ -55,7 +55,8 @@ struct RenderedPicture {
     platform::Bitmap24 Picture;  // as far as it was drawn when the render failed or stopped
 };
 
-// One picture with a renderer and rasters of its own.
+// One picture with a renderer and rasters of its own, with what the scene asks to be drawn
+// over it (PictureOverlays.h) once it is finished.
 RenderedPicture RenderPicture(const Scene& scene, const platform::Bitmap24& texture,
                               PictureRequest request, RenderObserver& observer);
 RenderedPicture RenderPicture(const Scene& scene, const platform::Bitmap24& texture,

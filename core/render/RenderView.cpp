@@ -39,7 +39,7 @@ bool SameSurfaces(const std::vector<SceneSurface>& a, const std::vector<SceneSur
               SameBits(p.RMax, q.RMax) && SameBits(p.SMin, q.SMin) && SameBits(p.SMax, q.SMax) &&
               p.TextureWidth == q.TextureWidth && p.TextureHeight == q.TextureHeight &&
               SameTexture(p.Texture, q.Texture) && p.Colouring == q.Colouring &&
-              p.Mesh == q.Mesh))
+              p.Mesh == q.Mesh && p.Shown == q.Shown))
             return false;
     }
     return true;
@@ -55,7 +55,7 @@ bool SameWalk(const Scene& a, const Scene& b) {
            a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight &&
            SameBits(a.T, b.T) && a.LightBothSides == b.LightBothSides &&
            a.SkipUndefinedCells == b.SkipUndefinedCells && a.Colouring == b.Colouring &&
-           a.Mesh == b.Mesh && a.Parameters == b.Parameters;
+           a.Mesh == b.Mesh && a.Parameters == b.Parameters && a.Shown == b.Shown;
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ struct SceneSurface {
     // Its own colours and mesh lines, as the first surface's are the scene's fields.
     app::Colouring Colouring = {};
     app::MeshLines Mesh = {};
+    // Drawn; a hidden surface is neither checked nor walked nor drawn.
+    bool Shown = true;
 };
 
 struct Scene {
@@ -124,6 +126,13 @@ struct Scene {
     app::MeshLines Mesh;
     // Named constants of the expressions (SceneParameters.h checks and applies them).
     std::vector<SceneParameter> Parameters;
+    // Whether the first surface is drawn (SceneSurface::Shown for the others).
+    bool Shown = true;
+    // Drawn over the finished picture by the front ends (PictureOverlays.h), never by the
+    // render: the axes with their ticks, and the colour bar of the first surface coloured
+    // through a map.
+    bool Axes = false;
+    bool ColourBar = false;
 };
 
 // The fields of a scene as the panel shows them, in the order the command line lists them.

@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "core/render/PictureOverlays.h"
 #include "core/scene/PartUnion.h"
 #include "platform/base/Error.h"
 
@@ -252,6 +253,18 @@ void RenderScheduler::Loop() {
                 ++stopped_;
             else if (result.Finished)
                 ++finished_;
+            // What the scene asks to be drawn over its finished picture; a Start shows it as a
+            // last repaint, a change of the view with its finished picture.
+            if (result.Finished && result.Error == RenderError::None &&
+                (request.Scene.Axes || request.Scene.ColourBar)) {
+                try {
+                    DrawPictureOverlays(work_, request.Scene, renderer_.Mesh().PatchList + 1,
+                                        result.Records, result);
+                } catch (const platform::Error&) {
+                    // A view that cannot be set up drew no surface to measure.
+                }
+                observer.Repaint({0, 0, work_.Width(), work_.Height()});
+            }
         } else {
             result.Stopped = true;
         }

@@ -26,6 +26,7 @@ SceneSurface SurfaceOf(const SceneDocument& document, std::size_t index) {
     surface.TextureHeight = shape.GridHeight;
     surface.Colouring = shape.Colours;
     surface.Mesh = shape.Mesh;
+    surface.Shown = shape.Shown;
     return surface;
 }
 
@@ -39,12 +40,15 @@ Scene RenderSceneOf(const SceneDocument& document) {
     scene.TextureHeight = first.GridHeight;
     scene.Colouring = first.Colours;
     scene.Mesh = first.Mesh;
+    scene.Shown = first.Shown;
     for (std::size_t index = 1; index < document.Surfaces.size(); ++index)
         scene.MoreSurfaces.push_back(SurfaceOf(document, index));
     scene.Background = document.Background;
     for (const SceneOptionInfo& option : kSceneOptions)
         scene.*option.RenderMember = document.Options.*option.Member;
     scene.Parameters = document.Parameters;
+    scene.Axes = document.Axes;
+    scene.ColourBar = document.ColourBar;
     return scene;
 }
 

@@ -41,6 +41,8 @@ struct SurfaceDocument {
     TextureReference Texture;
     Colouring Colours;
     MeshLines Mesh;
+    // Drawn; a hidden surface stays in the scene and is left out of the picture.
+    bool Shown = true;
     bool operator==(const SurfaceDocument&) const = default;
 };
 
@@ -93,6 +95,10 @@ struct SceneDocument {
     Colour Background;
     SceneOptions Options;
     std::vector<NamedParameter> Parameters;
+    // Drawn over the finished picture: the axes with their ticks, and the colour bar of the
+    // first surface coloured through a colour map.
+    bool Axes = false;
+    bool ColourBar = false;
     bool operator==(const SceneDocument&) const = default;
 };
 

@@ -123,6 +123,12 @@ TextureReference ReadTexture(const json& value, const std::string& folder) {
     Refuse("a surface's \"texture\" must be {\"bundled\": name}, {\"file\": name} or null");
 }
 
+// A switch of the scene or a surface: true or false.
+bool ReadSwitch(const json& value, const std::string& what) {
+    if (!value.is_boolean()) Refuse(what + " must be true or false");
+    return value.get<bool>();
+}
+
 double ParameterNumber(const json& parameter, const char* name, double fallback) {
     const json* value = Member(parameter, name);
     if (value == nullptr) return fallback;
@@ -235,6 +241,8 @@ void ReadVersion2(const json& root, const std::string& folder, SceneDocument& do
             if (const json* colouring = Member(surface, "colouring"))
                 document.Surfaces[i].Colours = ReadColouring(*colouring, where);
             if (const json* mesh = Member(surface, "mesh")) document.Surfaces[i].Mesh = ReadMesh(*mesh, where);
+            if (const json* shown = Member(surface, "shown"))
+                document.Surfaces[i].Shown = ReadSwitch(*shown, where + "\"shown\"");
         }
     }
     if (const json* fields = Member(root, "fields")) {
@@ -257,6 +265,11 @@ void ReadVersion2(const json& root, const std::string& folder, SceneDocument& do
             named.Step = ParameterNumber(parameter, "step", named.Step);
             document.Parameters.push_back(std::move(named));
         }
+    }
+    if (version >= 3) {
+        if (const json* axes = Member(root, "axes")) document.Axes = ReadSwitch(*axes, "\"axes\"");
+        if (const json* bar = Member(root, "colour_bar"))
+            document.ColourBar = ReadSwitch(*bar, "\"colour_bar\"");
     }
     ReadCommon(root, document);
 }
@@ -339,6 +352,8 @@ std::string SceneDocumentText(const SceneDocument& document, const std::string& 
         const MeshLines& m = surface.Mesh;
         entry["mesh"] = {{"every", m.Every},
                          {"colour", {m.LineColour.Red, m.LineColour.Green, m.LineColour.Blue}}};
+        // Written only for a hidden surface, so that a scene of shown ones keeps its text.
+        if (!surface.Shown) entry["shown"] = false;
         surfaces.push_back(std::move(entry));
     }
     ordered fields = ordered::object();
@@ -352,7 +367,7 @@ std::string SceneDocumentText(const SceneDocument& document, const std::string& 
         parameters.push_back({{"name", p.Name}, {"value", p.Value}, {"min", p.Min},
                               {"max", p.Max}, {"step", p.Step}});
     const Colour& b = document.Background;
-    const ordered root = {
+    ordered root = {
         {"format", kFormat},
         {"version", kSceneFormatVersion},
         {"surfaces", surfaces},
@@ -361,6 +376,9 @@ std::string SceneDocumentText(const SceneDocument& document, const std::string& 
         {"options", options},
         {"parameters", parameters},
     };
+    // The overlays only when asked for, so that a scene without them keeps its text.
+    if (document.Axes) root["axes"] = true;
+    if (document.ColourBar) root["colour_bar"] = true;
     // Invalid UTF-8 in a field is written as the replacement character, never refused.
     return root.dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
 }

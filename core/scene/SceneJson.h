@@ -18,15 +18,19 @@
 //          "expression": "",               // c(r,s), with "by": "expression"
 //          "range": null},                 // [low, high], or null for the grid's own
 //        "mesh": {"every": 0,              // a line every k cells, 0 (none) to 100000
-//                 "colour": [0, 0, 0]}}
+//                 "colour": [0, 0, 0]},
+//        "shown": false}                   // only for a hidden surface (shown when left out)
 //     ],
 //     "fields": {"x1": "-8", "x2": "8", "y1": "-10", "y2": "6", "alfa-view": "60",
 //                "beta-view": "30", "dist": "10", "alfa-light": "30", "beta-light": "30"},
 //     "background": [255, 255, 255],       // 0 to 255 each
 //     "options": {"light_both_sides": false, "skip_undefined_cells": false,
 //                 "depth_test": false},
-//     "parameters": [{"name": "a", "value": 1, "min": 0, "max": 2, "step": 0.1}]
-//   }                                      // 0 to kMaxParameters
+//     "parameters": [{"name": "a", "value": 1, "min": 0, "max": 2, "step": 0.1}],
+//                                          // 0 to kMaxParameters
+//     "axes": true,                        // only when the axes are drawn over the picture
+//     "colour_bar": true                   // only when the colour bar is
+//   }
 //
 // The texts are kept as typed; names are the command line's options. A texture file is
 // written relative to the scene file's folder where it lies inside it, absolute otherwise;

@@ -1,6 +1,8 @@
 #include "platform/headless/HeadlessUi.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace platform::headless {
@@ -73,9 +75,11 @@ public:
 
     std::string Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
+    void SetBacking(Rgb colour) override { backing_ = colour; }
 
 private:
     std::string caption_;
+    std::optional<Rgb> backing_;
 };
 
 class HeadlessImage final : public HeadlessControl<ImageControl> {
@@ -154,6 +158,7 @@ public:
     void SetItems(const std::vector<std::string>& items) override {
         items_ = items;
         pictures_.assign(items.size(), 0);
+        if (checks_.size() > items.size()) checks_.resize(items.size());
         if (current_ >= static_cast<int32_t>(items_.size())) current_ = -1;
     }
     std::vector<std::string> Items() const override { return items_; }
@@ -165,8 +170,16 @@ public:
     }
     int32_t Current() const override { return current_; }
     void SetOnChange(std::function<void(int32_t)> handler) override { onChange_ = std::move(handler); }
+    void SetItemChecks(const std::vector<bool>& checks) override {
+        checks_.assign(checks.begin(),
+                       checks.begin() + static_cast<std::ptrdiff_t>(std::min(checks.size(), items_.size())));
+    }
+    std::vector<bool> ItemChecks() const override { return checks_; }
+    void SetOnCheck(std::function<void(int32_t, bool)> handler) override { onCheck_ = std::move(handler); }
 
     std::function<void(int32_t)> onChange_;
+    std::function<void(int32_t, bool)> onCheck_;
+    std::vector<bool> checks_;
 
 private:
     std::vector<std::string> items_;
@@ -627,6 +640,15 @@ void HeadlessUi::DragSlider(Slider* slider, const std::vector<int32_t>& position
             RunHandler([&] { held->onChange_(held->Value()); });
     }
     if (held->onRelease_) RunHandler(held->onRelease_);
+}
+
+void HeadlessUi::ToggleItemCheck(ChoiceControl* choice, int32_t index) {
+    auto* held = dynamic_cast<HeadlessChoice*>(choice);
+    if (held == nullptr || !held->IsVisible() || !held->IsEnabled()) return;
+    if (index < 0 || index >= static_cast<int32_t>(held->checks_.size())) return;
+    const bool checked = !held->checks_[static_cast<std::size_t>(index)];
+    held->checks_[static_cast<std::size_t>(index)] = checked;
+    if (held->onCheck_) RunHandler([&] { held->onCheck_(index, checked); });
 }
 
 void HeadlessUi::Choose(ChoiceControl* choice, int32_t index) {

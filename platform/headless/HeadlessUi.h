@@ -118,6 +118,12 @@ public:
     void DragSlider(Slider* slider, const std::vector<int32_t>& positions);
     // The user picks an item of a drop-down box or a list.
     void Choose(ChoiceControl* choice, int32_t index);
+    // The user clicks the check box of a list's item (one that has a check box).
+    void ToggleItemCheck(ChoiceControl* choice, int32_t index);
+    // The screen's part windows may take (AvailableScreenArea): a 1280 by 900 screen
+    // unless a test sets another.
+    Rect screenArea{0, 0, 1280, 900};
+    Rect AvailableScreenArea() const override { return screenArea; }
 
     // The event loop, step by step: runs the handlers posted so far, and those they post,
     // on the calling thread; returns how many ran.

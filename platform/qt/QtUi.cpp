@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSlider>
 #include <QStringList>
 #include <QTimer>
@@ -353,6 +354,14 @@ public:
         label->setTextFormat(Qt::PlainText);
         label->setText(ToQt(caption));
     }
+    void SetBacking(Rgb colour) override {
+        QLabel* label = View();
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, QColor(colour.red, colour.green, colour.blue));
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setContentsMargins(4, 2, 4, 2);
+    }
 };
 
 class QtImage final : public QtControl<ImageControl, PictureWidget> {
@@ -506,6 +515,10 @@ public:
     }
     int32_t Current() const override { return View()->currentIndex(); }
     void SetOnChange(std::function<void(int32_t)> handler) override { onChange_ = std::move(handler); }
+    // A drop-down box's items have no check boxes.
+    void SetItemChecks(const std::vector<bool>&) override {}
+    std::vector<bool> ItemChecks() const override { return {}; }
+    void SetOnCheck(std::function<void(int32_t, bool)>) override {}
     void Detach() override { onChange_ = nullptr; }
 
 private:
@@ -521,6 +534,15 @@ public:
         QObject::connect(list, &QListWidget::currentRowChanged, list, [this, &ui](int row) {
             if (onChange_ && row >= 0) ui.RunHandler([&] { onChange_(row); });
         });
+        // Only a check box's change is reported: texts and marks set here are set quietly.
+        QObject::connect(list, &QListWidget::itemChanged, list, [this, &ui](QListWidgetItem* item) {
+            const int row = View()->row(item);
+            if (row < 0 || row >= static_cast<int>(checks_.size())) return;
+            const bool checked = item->checkState() == Qt::Checked;
+            if (checked == checks_[static_cast<std::size_t>(row)]) return;
+            checks_[static_cast<std::size_t>(row)] = checked;
+            if (onCheck_) ui.RunHandler([&] { onCheck_(row, checked); });
+        });
     }
     void SetItems(const std::vector<std::string>& items) override {
         const QSignalBlocker quiet(View());
@@ -534,6 +556,7 @@ public:
                 View()->addItem(ToQt(items[k]));
         }
         View()->setCurrentRow(current < View()->count() ? current : -1);
+        if (checks_.size() > items.size()) checks_.resize(items.size());
     }
     std::vector<std::string> Items() const override {
         std::vector<std::string> items;
@@ -551,10 +574,36 @@ public:
     }
     int32_t Current() const override { return View()->currentRow(); }
     void SetOnChange(std::function<void(int32_t)> handler) override { onChange_ = std::move(handler); }
-    void Detach() override { onChange_ = nullptr; }
+    void SetItemChecks(const std::vector<bool>& checks) override {
+        const QSignalBlocker quiet(View());
+        checks_.assign(checks.begin(),
+                       checks.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(checks.size()),
+                                                                 View()->count()));
+        for (int k = 0; k < View()->count(); ++k) {
+            QListWidgetItem* item = View()->item(k);
+            if (k < static_cast<int>(checks_.size())) {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(checks_[static_cast<std::size_t>(k)] ? Qt::Checked : Qt::Unchecked);
+            } else {
+                item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+                item->setData(Qt::CheckStateRole, QVariant());
+            }
+        }
+        // The list paints the new marks; no signal told it while blocked.
+        View()->viewport()->update();
+    }
+    std::vector<bool> ItemChecks() const override { return checks_; }
+    void SetOnCheck(std::function<void(int32_t, bool)> handler) override { onCheck_ = std::move(handler); }
+    void Detach() override {
+        onChange_ = nullptr;
+        onCheck_ = nullptr;
+    }
 
 private:
     std::function<void(int32_t)> onChange_;
+    std::function<void(int32_t, bool)> onCheck_;
+    // The marks as last set or clicked, one per item that has a check box.
+    std::vector<bool> checks_;
 };
 
 // The top-level widget: closing the main window ends the program, closing another one only
@@ -851,6 +900,14 @@ void QtUi::ShowPage(const std::string& caption, const std::string& html) {
     layout->addWidget(buttons);
     dialog.resize(620, 560);
     dialog.exec();
+}
+
+Rect QtUi::AvailableScreenArea() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // Without a screen (none attached yet), a common small one.
+    if (screen == nullptr) return Rect{0, 0, 1280, 800};
+    const QRect area = screen->availableGeometry();
+    return Rect{area.left(), area.top(), area.width(), area.height()};
 }
 
 std::string QtUi::Setting(const std::string& key) const {

@@ -33,6 +33,8 @@ public:
     bool ChoosePictureSize(PictureSizeChoice& choice) override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
     void ShowPage(const std::string& caption, const std::string& html) override;
+    // The primary screen's available geometry.
+    Rect AvailableScreenArea() const override;
     std::string Setting(const std::string& key) const override;
     void SetSetting(const std::string& key, const std::string& value) override;
     void Post(Handler handler) override;

@@ -84,6 +84,9 @@ public:
     virtual std::string Caption() const = 0;
     // Shows another text; a label taller than one line wraps it at blanks.
     virtual void SetCaption(const std::string& caption) = 0;
+    // Fills the label's area with a colour of its own behind the text, with a small margin
+    // inside, so that it can be read over a picture; the window's background until set.
+    virtual void SetBacking(Rgb colour) = 0;
 };
 
 // Shows a 24-bit raster from the control's top-left corner at its natural size. The control
@@ -153,6 +156,13 @@ public:
     virtual int32_t Current() const = 0;
     // The user chose another item.
     virtual void SetOnChange(std::function<void(int32_t index)> handler) = 0;
+    // A list's items with a check box each (AddListBox only; a drop-down box ignores it):
+    // the marks, one per item, set without calling a handler. An item beyond the marks
+    // given has no check box.
+    virtual void SetItemChecks(const std::vector<bool>& checks) = 0;
+    virtual std::vector<bool> ItemChecks() const = 0;
+    // The user turned an item's check box on (checked) or off.
+    virtual void SetOnCheck(std::function<void(int32_t index, bool checked)> handler) = 0;
 };
 
 class Window {
@@ -254,6 +264,10 @@ public:
     // A page of help or information: a window with the text (simple HTML) and a close
     // button.
     virtual void ShowPage(const std::string& caption, const std::string& html) = 0;
+
+    // The part of the screen windows may take (the screen without its panels and docks),
+    // in screen coordinates: where the program places its secondary windows.
+    virtual Rect AvailableScreenArea() const = 0;
 
     // Small values the program keeps between runs (the last scene file, the last folders);
     // "" for a key never set.

@@ -9,6 +9,9 @@
 // A failure prints the seed and the step count that replay it, and the last actions.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -112,6 +115,11 @@ int64_t ResidentBytes() {
 }
 
 TEST(RandomUse, EveryStepKeepsTheWindowsInStepWithTheSessionAndStartDrawsAFreshProgramsPicture) {
+    // An exit asked for while no event loop ran (an earlier test's) is kept by Qt until a
+    // loop runs, and would close the first message box at once, so that a Start refused
+    // with a box would look silent: it is used up here.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     const uint64_t seed = SeedFromEnvironment();
     const int64_t seconds = FromEnvironment("QUORVANE_RANDOM_USE_SECONDS", 0);
     const int64_t steps = FromEnvironment("QUORVANE_RANDOM_USE_STEPS", seconds > 0 ? INT64_MAX : kDefaultSteps);

@@ -2,7 +2,8 @@
 // document and the picture as one step of Undo, parameters are added and refused with a
 // reason, the colouring choices and the colour dialog write the selected surface, and the
 // surface list chooses which surface the panel's fields edit; View > Zoom to Fit frames
-// the surfaces, and the view's hint line says what a finished picture suggests.
+// the surfaces, and the view's hint line says what a finished picture suggests on a backing
+// of its own; a surface's check box and View > Axes show the session's state and change it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,6 +26,7 @@
 
 #include "desktop/Application.h"
 #include "desktop/ColouringView.h"
+#include "core/render/PictureOverlays.h"
 #include "core/render/Render.h"
 #include "core/scene/SceneConversion.h"
 #include "platform/base/Error.h"
@@ -454,6 +456,65 @@ TEST_F(SceneParts, TheHintLineSaysWhatAPictureSuggestsAndGoesWhenNothingDoes) {
     sliders.AddFromFields();
     ASSERT_TRUE(WaitForRenders());
     EXPECT_FALSE(hint->isVisibleTo(viewWidget)) << hint->text().toStdString();
+}
+
+TEST_F(SceneParts, TheHintLineIsReadableOverADarkPicture) {
+    auto* hint = viewWidget->findChild<QLabel*>("RenderHintLine");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->autoFillBackground());
+    const QColor backing = hint->palette().color(QPalette::Window);
+    const platform::Rgb expected = app::Application::kHintBacking;
+    EXPECT_EQ(backing, QColor(expected.red, expected.green, expected.blue));
+}
+
+TEST_F(SceneParts, ASurfacesCheckBoxAndTheAxesItemShowAndChangeTheSession) {
+    Session().Edit([](app::SceneDocument& document) {
+        app::SurfaceDocument plane;
+        plane.X = "r";
+        plane.Y = "s";
+        plane.Z = "0";
+        plane.GridWidth = 20;
+        plane.GridHeight = 20;
+        document.Surfaces.push_back(plane);
+    });
+    DrawFirstPicture();
+    auto* list = Part<QListWidget>("SurfaceList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+
+    // The user unticks the plane: hidden, and the picture is that of the torus alone.
+    list->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(Session().Document().Surfaces[1].Shown);
+    ASSERT_TRUE(WaitForRenders());
+    EXPECT_TRUE(application->Picture == FreshPicture());
+    // Undo ticks it again; an edit of the session elsewhere is shown too.
+    MenuAction("Edit", "Undo")->trigger();
+    EXPECT_TRUE(Session().Document().Surfaces[1].Shown);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+    Session().Edit([](app::SceneDocument& document) { document.Surfaces[0].Shown = false; });
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(WaitForRenders());
+
+    QAction* axes = MenuAction("View", "Axes");
+    ASSERT_NE(axes, nullptr);
+    EXPECT_TRUE(axes->isCheckable());
+    EXPECT_FALSE(axes->isChecked());
+    Session().Edit([](app::SceneDocument& document) { document.Axes = true; });
+    EXPECT_TRUE(axes->isChecked());
+    MenuAction("Edit", "Undo")->trigger();
+    EXPECT_FALSE(axes->isChecked());
+    axes->trigger();
+    EXPECT_TRUE(Session().Document().Axes);
+    ASSERT_TRUE(WaitForRenders());
+    platform::Bitmap24 expected = FreshPicture();
+    app::Renderer renderer;
+    app::RenderObserver silent;
+    const app::Scene scene = app::RenderSceneOf(Session().Document());
+    const app::RenderResult result = renderer.Render(scene, *Session().Texture(), expected, silent);
+    app::DrawPictureOverlays(expected, scene, renderer.Mesh().PatchList + 1, result.Records, result);
+    EXPECT_TRUE(application->Picture == expected);
+    EXPECT_FALSE(application->Picture == FreshPicture()) << "the axes are drawn";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/render/Antialias.h"
 #include "core/render/ErrorDescription.h"
+#include "core/render/PictureOverlays.h"
 #include "core/render/RenderPicture.h"
 #include "support/RenderRig.h"
 
@@ -40,6 +41,26 @@ TEST(RenderPictureTest, IsTheRenderAtTheSizeOrItsAveragedLargerDrawing) {
 
     EXPECT_THROW(app::PictureDrawing({120, 5}), platform::Error);
     EXPECT_THROW(app::PictureDrawing({0, 1}), platform::Error);
+}
+
+// A scene that asks for the axes gets them over the averaged picture at its own size, as
+// the command line draws them, so that a picture saved at a size shows what the view shows.
+TEST(RenderPictureTest, TheAxesAreDrawnOverTheFinishedPictureAtItsSize) {
+    const platform::Bitmap24 texture = testsupport::CoordinatePicture(40, 30);
+    app::Scene scene = SmallScene();
+    const app::RenderedPicture plain = app::RenderPicture(scene, texture, {120, 3});
+    scene.Axes = true;
+    const app::RenderedPicture withAxes = app::RenderPicture(scene, texture, {120, 3});
+    EXPECT_FALSE(withAxes.Picture == plain.Picture);
+
+    app::Renderer renderer;
+    platform::Bitmap24 large(360, 360);
+    app::SilentObserver silent;
+    const app::RenderResult result = renderer.Render(scene, texture, large, silent);
+    platform::Bitmap24 expected(120, 120);
+    app::DownsampleBlocks(large, 3, expected);
+    app::DrawPictureOverlays(expected, scene, renderer.Mesh().PatchList + 1, result.Records, result);
+    EXPECT_TRUE(withAxes.Picture == expected);
 }
 
 // A drawing's frames from the kept walk are the pictures a fresh walk gives at that view.

@@ -1,6 +1,7 @@
 // --animate sweeps a named parameter over the frames as --param would set it frame by
 // frame; --colour-bar draws the colour map's bar with the rendered range over the picture
-// of --out and nowhere else.
+// of --out and nowhere else; a scene file that asks for the bar or the axes, or hides a
+// surface, draws so.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/render/ColourBar.h"
 #include "core/render/ColourMap.h"
 #include "render/CommandInProcess.h"
+#include "support/FileText.h"
 #include "support/ReadBmp.h"
 #include "support/ScratchFolder.h"
 
@@ -146,6 +148,40 @@ TEST(ColourBarOption, WithoutAMapOrAPictureItIsSaid) {
     std::string problem;
     EXPECT_FALSE(app::ParseRenderOptions({"--colour-bar", "--stats"}, options, problem));
     EXPECT_EQ(problem, "--colour-bar draws over the picture of --out: give --out");
+}
+
+// A scene saved with --colour-bar keeps it: opened again without the option it draws the
+// bar. A scene file that asks for the axes draws them over the picture, and one that hides
+// a surface draws without it.
+TEST(SceneOverlays, TheSceneFileAsksForTheBarTheAxesAndHiddenSurfaces) {
+    testsupport::ScratchFolder scratch;
+    const std::vector<std::string> mapped = {"--z", "sin(r)*cos(s)", "--colour-map", "plasma",
+                                             "--texture-window", "60x40", "--size", "160", "--quiet"};
+    const std::string saved = scratch.File("barred.json");
+    const platform::Bitmap24 barred =
+        Drawn(With(mapped, {"--colour-bar", "--save-scene", saved}), scratch.File("bar.bmp"));
+    const platform::Bitmap24 plain = Drawn(mapped, scratch.File("plain.bmp"));
+    ASSERT_FALSE(barred == plain);
+    EXPECT_TRUE(Drawn({"--scene", saved, "--size", "160", "--quiet"}, scratch.File("again.bmp")) == barred);
+
+    // The same scene's text with the axes asked for as well, and with a second surface that
+    // is hidden: the bar and the axes over the picture of the first surface alone.
+    std::string text = testsupport::ReadFileText(saved);
+    const std::size_t bar = text.find("\"colour_bar\": true");
+    ASSERT_NE(bar, std::string::npos) << text;
+    text.replace(bar, std::string("\"colour_bar\": true").size(), "\"colour_bar\": true, \"axes\": true");
+    const std::string withAxes = scratch.File("axes.json");
+    testsupport::WriteFileText(withAxes, text);
+    const platform::Bitmap24 axes = Drawn({"--scene", withAxes, "--size", "160", "--quiet"}, scratch.File("axes.bmp"));
+    EXPECT_FALSE(axes == barred) << "the axes are drawn";
+
+    const std::size_t surfaces = text.find("\"surfaces\": [");
+    ASSERT_NE(surfaces, std::string::npos);
+    text.insert(surfaces + std::string("\"surfaces\": [").size(),
+                R"({"x": "r", "y": "s", "z": "0", "grid": [20, 20], "shown": false}, )");
+    const std::string hidden = scratch.File("hidden.json");
+    testsupport::WriteFileText(hidden, text);
+    EXPECT_TRUE(Drawn({"--scene", hidden, "--size", "160", "--quiet"}, scratch.File("hidden.bmp")) == axes);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // quorvane-render with a scene of several surfaces, run in this process: a mesh export
-// and a solid write every surface as its own part in each format.
+// writes every surface as its own part in each format (a hidden one as an empty part), and
+// a solid holds every surface as its own part.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +110,42 @@ TEST(SeveralSurfacesCommandTest, MeshExportWritesEverySurface) {
 
     // The files and their companions only: no temporary left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 6);
+}
+
+// A scene file that hides the torus exports the sphere alone, still as surface 2; with
+// every surface hidden there is nothing to export, and it is said.
+TEST(SeveralSurfacesCommandTest, AHiddenSurfaceIsAnEmptyPartOfTheExport) {
+    testsupport::ScratchFolder folder;
+    const std::string scene = folder.File("scene.json");
+    ASSERT_EQ(RunCommand(SphereTorus({"--save-scene", scene})).exitCode, 0);
+    const std::string saved = Bytes(scene);
+    std::string text = saved;
+    const std::size_t first = text.find('{', text.find("\"surfaces\": ["));
+    ASSERT_NE(first, std::string::npos);
+    text.insert(first + 1, "\"shown\": false, ");
+    testsupport::WriteFileText(scene, text);
+
+    const std::string stlPath = folder.File("sphere.stl");
+    CommandRun run = RunCommand({"--scene", scene, "--export", stlPath});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string stl = Bytes(stlPath);
+    uint32_t triangles = 0;
+    std::memcpy(&triangles, stl.data() + 80, 4);
+    ASSERT_GT(triangles, 2u * 190 * 140);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        uint16_t surface = 0;
+        std::memcpy(&surface, stl.data() + 84 + 50 * t + 48, 2);
+        ASSERT_EQ(surface, 2) << "triangle " << t;
+    }
+
+    // Only the surfaces have a member "x".
+    text = saved;
+    for (std::size_t at = text.find("\"x\": "); at != std::string::npos; at = text.find("\"x\": ", at + 20))
+        text.insert(at, "\"shown\": false, ");
+    testsupport::WriteFileText(scene, text);
+    run = RunCommand({"--scene", scene, "--export", folder.File("none.stl")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Every surface is hidden"), std::string::npos) << run.err;
 }
 
 // The solid of a scene of several surfaces holds each surface's solid, with a warning that

@@ -310,3 +310,99 @@ TEST(SceneDocument, DamagedColouringsAndMeshLinesAreRefusedNamingTheMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// A torus and a small sphere above it, on small grids.
+SceneDocument TorusAndSphere() {
+    SceneDocument document;
+    document.Surfaces[0].GridWidth = 60;
+    document.Surfaces[0].GridHeight = 40;
+    app::SurfaceDocument sphere;
+    sphere.X = "sin(r)*cos(s)";
+    sphere.Y = "cos(r)*cos(s)";
+    sphere.Z = "4+sin(s)";
+    sphere.GridWidth = 30;
+    sphere.GridHeight = 20;
+    document.Surfaces.push_back(sphere);
+    return document;
+}
+
+}  // namespace
+
+// A hidden surface and the overlays are kept by the file, and written only where they are
+// set, so that every other scene keeps its text; a wrong kind is refused naming the member.
+TEST(SceneDocument, HiddenSurfacesAndOverlaysTravelThroughTheFileOnlyWhereSet) {
+    const std::string plainText = app::SceneDocumentText(TorusAndSphere(), "/tmp");
+    for (const char* member : {"\"shown\"", "\"axes\"", "\"colour_bar\""})
+        EXPECT_EQ(plainText.find(member), std::string::npos) << member;
+
+    SceneDocument document = TorusAndSphere();
+    document.Surfaces[1].Shown = false;
+    document.Axes = true;
+    document.ColourBar = true;
+    EXPECT_EQ(app::ParseSceneDocument(app::SceneDocumentText(document, "/tmp"), "/tmp"), document);
+    document.Surfaces[1].Shown = true;
+    document.Surfaces[0].Shown = false;
+    document.Axes = false;
+    EXPECT_EQ(app::ParseSceneDocument(app::SceneDocumentText(document, "/tmp"), "/tmp"), document);
+
+    const std::string head = R"({"format": "quorvane-scene", "version": 3, )";
+    const struct {
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {head + R"("surfaces": [{}, {"shown": 0}]})", "surface 2: \"shown\" must be true or false"},
+        {head + R"("axes": "yes"})", "\"axes\" must be true or false"},
+        {head + R"("colour_bar": 1})", "\"colour_bar\" must be true or false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            app::ParseSceneDocument(c.text, "/tmp");
+            ADD_FAILURE() << "accepted";
+        } catch (const app::SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A hidden surface draws nothing and stops nothing: the picture is that of the scene
+// without it, whichever surface is hidden, and a fault in its expressions is not reached.
+TEST(SceneDocument, AHiddenSurfaceIsLeftOutOfThePicture) {
+    const SceneDocument both = TorusAndSphere();
+    SceneDocument torus = both;
+    torus.Surfaces.pop_back();
+    SceneDocument sphere = both;
+    sphere.Surfaces.erase(sphere.Surfaces.begin());
+
+    SceneDocument sphereHidden = both;
+    sphereHidden.Surfaces[1].Shown = false;
+    EXPECT_TRUE(Draw(app::RenderSceneOf(sphereHidden)) == Draw(app::RenderSceneOf(torus)));
+    EXPECT_FALSE(Draw(app::RenderSceneOf(sphereHidden)) == Draw(app::RenderSceneOf(both)));
+    SceneDocument torusHidden = both;
+    torusHidden.Surfaces[0].Shown = false;
+    EXPECT_TRUE(Draw(app::RenderSceneOf(torusHidden)) == Draw(app::RenderSceneOf(sphere)));
+
+    sphereHidden.Surfaces[1].Z = "sin(s";
+    EXPECT_TRUE(Draw(app::RenderSceneOf(sphereHidden)) == Draw(app::RenderSceneOf(torus)));
+
+    // Nothing shown: the background alone.
+    SceneDocument none = both;
+    for (app::SurfaceDocument& surface : none.Surfaces) surface.Shown = false;
+    platform::Bitmap24 background(120, 120);
+    background.Fill(255, 255, 255);
+    EXPECT_TRUE(Draw(app::RenderSceneOf(none)) == background);
+
+    // A change of the view after a surface was hidden walks again rather than redrawing the
+    // kept walk of both.
+    app::Renderer renderer;
+    platform::Bitmap24 picture(120, 120);
+    app::RenderObserver silent;
+    renderer.KeepWalk = true;
+    renderer.Render(app::RenderSceneOf(both), testsupport::BundledTexture(), picture, silent);
+    SceneDocument hidden = both;
+    hidden.Surfaces[1].Shown = false;
+    renderer.RenderView(app::RenderSceneOf(hidden), testsupport::BundledTexture(), picture, silent);
+    EXPECT_TRUE(picture == Draw(app::RenderSceneOf(torus)));
+}
