@@ -172,16 +172,20 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
     const double printSize = read.PrintSize;
     const std::atomic<bool>* stop = options.Stop;
 
-    // Every surface of the scene, each its own solid.
+    // Every surface the scene shows, each its own solid; a hidden one is left out, as it is
+    // left out of the picture, and the others keep their numbers in the messages.
     const size_t count = 1 + scene.MoreSurfaces.size();
-    std::vector<Sheet> sheets;
-    sheets.reserve(count);
+    std::vector<size_t> parts;
     for (size_t index = 0; index < count; ++index)
-        sheets.push_back(SolidSheet(scene, index, SurfaceLabel(count, index), stop));
+        if (index == 0 ? scene.Shown : scene.MoreSurfaces[index - 1].Shown) parts.push_back(index);
+    if (parts.empty()) throw platform::Error("Every surface is hidden: there is nothing to make a solid of");
+    std::vector<Sheet> sheets;
+    sheets.reserve(parts.size());
+    for (const size_t index : parts) sheets.push_back(SolidSheet(scene, index, SurfaceLabel(count, index), stop));
 
     BuiltSolid built;
     SolidResult& result = built.Result;
-    result.Surfaces = static_cast<int64_t>(count);
+    result.Surfaces = static_cast<int64_t>(parts.size());
     const double extent = SheetsExtent(sheets);
     double surfaceThickness = thickness.Value;
     if (scaled && thickness.Millimetres) {
@@ -200,24 +204,25 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
 
     // Surfaces that cross each other make solids that overlap: sound each, but a slicer
     // prints them joined, and their volumes counted apart count the overlap twice.
-    for (size_t a = 0; a < count; ++a)
-        for (size_t b = a + 1; b < count; ++b) {
+    for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = a + 1; b < parts.size(); ++b) {
             if (!SolidBox(sheets[a], surfaceThickness).Overlaps(SolidBox(sheets[b], surfaceThickness))) continue;
             const CrossingReport between = FindCrossings(sheets[a], sheets[b]);
             StopPoint(stop);
             if (!between.Crosses()) continue;
-            result.Warnings.push_back("Surfaces " + std::to_string(a + 1) + " and " + std::to_string(b + 1) +
+            result.Warnings.push_back("Surfaces " + std::to_string(parts[a] + 1) + " and " + std::to_string(parts[b] + 1) +
                                       " cross each other, first near " +
                                       DomainPlaceText(between.Segments.front().FirstFrom, *sheets[a].Grid) +
-                                      " of surface " + std::to_string(a + 1) +
+                                      " of surface " + std::to_string(parts[a] + 1) +
                                       ": their solids overlap, a slicer prints them joined, and the volume "
                                       "counts the overlap twice");
         }
 
-    std::vector<TriangleMesh> solids(count);
+    std::vector<TriangleMesh> solids(parts.size());
     Box box;
-    for (size_t index = 0; index < count; ++index) {
-        const Sheet& sheet = sheets[index];
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const size_t index = parts[part];
+        const Sheet& sheet = sheets[part];
         const TightPlace tight = TightestPlace(sheet, surfaceThickness / 2);
         if (tight.Count > 0)
             result.Warnings.push_back(
@@ -227,14 +232,15 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
                 ", s = " + ShortNumber(tight.S) + " (" + std::to_string(tight.Count) +
                 " places); a thickness below " + ShortNumber(2 * tight.Radius * result.Scale) + " mm avoids it");
         StopPoint(stop);
-        solids[index] = ThickenSheet(sheet, surfaceThickness);
+        solids[part] = ThickenSheet(sheet, surfaceThickness);
         StopPoint(stop);
-        box.Extend(BoxOf(solids[index].Points));
+        box.Extend(BoxOf(solids[part].Points));
     }
     // Millimetres, standing on the build plate: the lowest corner of the box of every
     // surface's solid at the origin, each checked as a solid of its own.
-    for (size_t index = 0; index < count; ++index) {
-        TriangleMesh& mesh = solids[index];
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const size_t index = parts[part];
+        TriangleMesh& mesh = solids[part];
         for (Point3& p : mesh.Points) p = Scale(Sub(p, box.Min), result.Scale);
         const MeshCheck check = CheckSolidMesh(mesh);
         if (!check.Sound())
@@ -245,7 +251,7 @@ BuiltSolid BuildSolid(const Scene& scene, const SolidOptions& options) {
         result.Shells += check.Shells;
         result.VolumeCubicMillimetres += check.Volume;
     }
-    if (count == 1) {
+    if (solids.size() == 1) {
         built.Mesh = std::move(solids.front());
     } else {
         for (TriangleMesh& mesh : solids) {

@@ -189,4 +189,35 @@ TEST(SeveralSurfacesSolid, ASurfaceThatCannotBeASolidIsRefusedWithItsNumber) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
+// A hidden surface is left out of the solid as it is left out of the picture: a hidden Klein
+// bottle does not stop the others, and the warnings keep the shown surfaces' numbers. With
+// every surface hidden there is nothing to make a solid of, and it is said.
+TEST(SeveralSurfacesSolid, AHiddenSurfaceIsLeftOut) {
+    app::Scene klein = solidtest::ExampleScene("klein");
+    klein.TextureWidth = 80;
+    klein.TextureHeight = 80;
+    app::Scene scene = WithSurface(TorusAndSphere(), klein);
+    scene.MoreSurfaces.back().Shown = false;
+    const BuiltSolid built = BuildSolid(scene, {"1mm", "80mm"});
+    const BuiltSolid shown = BuildSolid(TorusAndSphere(), {"1mm", "80mm"});
+    ASSERT_EQ(built.Mesh.Parts.size(), 2u);
+    EXPECT_EQ(built.Result.Surfaces, 2);
+    EXPECT_EQ(built.Result.Triangles, shown.Result.Triangles);
+
+    // The torus hidden: the sphere alone, as one solid.
+    scene = TorusAndSphere();
+    scene.Shown = false;
+    const BuiltSolid sphere = BuildSolid(scene, {"1mm", "80mm"});
+    EXPECT_EQ(sphere.Result.Surfaces, 1);
+    EXPECT_EQ(sphere.Result.Triangles, static_cast<int64_t>(shown.Mesh.Parts[1].Triangles - shown.Mesh.Parts[0].Triangles));
+
+    scene.MoreSurfaces.front().Shown = false;
+    try {
+        BuildSolid(scene, {"1mm", "80mm"});
+        ADD_FAILURE() << "a solid was made of hidden surfaces";
+    } catch (const platform::Error& error) {
+        EXPECT_STREQ(error.what(), "Every surface is hidden: there is nothing to make a solid of");
+    }
+}
+
 }  // namespace
