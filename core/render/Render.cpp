@@ -124,7 +124,7 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     observer.ShowProgress(false);
     stage_ = RenderStage::Paint;
     if (KeepWalk) {
-        KeepWalkedRecords(scene, texture);
+        KeepWalkedRecords(scene, texture, result.SkippedCells > 0);
         walkedColours_ = ColouringOutcome{};
         walkedColours_.HasRange = result.HasColourRange;
         walkedColours_.RangeMin = result.ColourRangeMin;
@@ -135,7 +135,12 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
         PaintOrder* order = OrderBuffer(*paintBuffers_);
         for (int32_t k = 1; k <= count; ++k) order[k] = PaintOrder{mesh_.PatchList[k].DepthKey, k};
     }
-    SortAndPaint(count, camera, map, picture, observer, result, false, scene.DepthTest);
+    SortAndPaint(WalkedRecords(count), camera, map, picture, observer, result, false,
+                 scene.DepthTest);
+}
+
+Renderer::DrawnRecords Renderer::WalkedRecords(int32_t count) const {
+    return DrawnRecords{mesh_.PatchList, count, meshFillings_, true};
 }
 
 namespace {
@@ -479,10 +484,11 @@ void Renderer::SetMeshLines(PaintTarget& target) const {
     target.MeshColours = colouring_->LineColours.Data();
 }
 
-void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
+void Renderer::SortAndPaint(const DrawnRecords& drawn, const graph3d::Camera& camera,
                             const graph3d::PixelMap& map, platform::Bitmap24& picture,
                             RenderObserver& observer, RenderResult& result, bool keysFromEye,
                             bool depthTest) {
+    const int32_t count = drawn.Count;
     const auto start = std::chrono::steady_clock::now();
     if (depthTest) {
         // No order of painting: the depth buffer decides each pixel.
@@ -495,9 +501,9 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
         target.Picture = &picture;
         target.Camera = &camera;
         target.Map = &map;
-        SetMeshLines(target);
+        if (drawn.MeshLines) SetMeshLines(target);
         PaintCounts counts;
-        PaintWithDepth(mesh_.PatchList, count, target, *depthBuffers_, worker_, &observer, counts,
+        PaintWithDepth(drawn.Records, count, target, *depthBuffers_, worker_, &observer, counts,
                        PaintMapping);
         result.Triangles = counts.Triangles;
         result.Repaints = counts.Repaints;
@@ -510,7 +516,7 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
     sort.Order = OrderBuffer(*paintBuffers_);
     sort.Count = count;
     if (keysFromEye) {
-        sort.Records = mesh_.PatchList;
+        sort.Records = drawn.Records;
         sort.Eye = camera.Eye;
         sort.Observer = &observer;
         sort.Result = &result;
@@ -522,12 +528,12 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
     target.Scratch = &scratch_;
     target.Camera = &camera;
     target.Map = &map;
-    SetMeshLines(target);
+    if (drawn.MeshLines) SetMeshLines(target);
     PaintCounts counts;
     try {
-        PaintPatches(mesh_.PatchList, count, sort.Order, count, WhileMapping{SortStep::Run, &sort},
+        PaintPatches(drawn.Records, count, sort.Order, count, WhileMapping{SortStep::Run, &sort},
                      target, *paintBuffers_, worker_, &observer, counts, Repaints, PaintMapping,
-                     meshFillings_);
+                     drawn.Id);
     } catch (...) {
         result.SortMs = sort.Ms;
         result.Triangles = counts.Triangles;

@@ -69,8 +69,7 @@ double GridStep(double min, double max, int32_t cells) {
 // function of r from cell to cell (its moves in a cell, then the step back); once a cell
 // brings r back to where it started, every later cell of the column does too, so a column
 // mostly costs one or two cells' moves of r instead of all of them.
-int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_t,
-                       int64_t limit) {
+int64_t CountGridRows(const ParamRange& s, int64_t limit) {
     auto nowhere = [](int) { return true; };
     try {
         int64_t rows = 0;
@@ -78,10 +77,21 @@ int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_
         for (;;) {
             if (++rows > limit) return limit + 1;
             double unmoved = 0;
-            walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(unmoved, sAt, r.Step,
+            walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(unmoved, sAt, 0.0,
                                                                       s.Step, nowhere);
-            if (!(static_cast<long double>(s.Max) + s.Step >= sAt)) break;
+            if (!(static_cast<long double>(s.Max) + s.Step >= sAt)) return rows;
         }
+    } catch (const platform::Error&) {
+        return -1;
+    }
+}
+
+int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_t,
+                       int64_t limit) {
+    auto nowhere = [](int) { return true; };
+    try {
+        const int64_t rows = CountGridRows(s, limit);
+        if (rows < 0 || rows > limit) return rows;
         int64_t cells = 0;
         double rAt = r.Min;
         for (;;) {

@@ -88,6 +88,11 @@ struct ParamRange {
 int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t width, int32_t height,
                        int64_t limit);
 
+// How many cells each column of that walk holds (every column starts at s's minimum and
+// moves s by the same sums, so every column holds as many): at most limit + 1; -1 when a
+// move faults.
+int64_t CountGridRows(const ParamRange& s, int64_t limit);
+
 // Where an evaluation of the walk failed: which expression (0, 1, 2 for x, y, z; -1 when
 // none failed) and at which parameters.
 struct WalkFailure {
