@@ -7,7 +7,7 @@ namespace app {
 
 namespace {
 
-int64_t Blocks(int32_t cells, int32_t stride) {
+int64_t PreviewBlocksAcross(int32_t cells, int32_t stride) {
     return cells <= 0 ? 0 : (static_cast<int64_t>(cells) + stride - 1) / stride;
 }
 
@@ -16,7 +16,7 @@ int64_t Blocks(int32_t cells, int32_t stride) {
 int64_t PreviewRecordCount(const std::vector<PreviewGrid>& grids, int32_t stride) {
     stride = std::max(stride, 1);
     int64_t count = 0;
-    for (const PreviewGrid& grid : grids) count += Blocks(grid.Columns, stride) * Blocks(grid.Rows, stride);
+    for (const PreviewGrid& grid : grids) count += PreviewBlocksAcross(grid.Columns, stride) * PreviewBlocksAcross(grid.Rows, stride);
     return count;
 }
 

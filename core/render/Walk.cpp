@@ -113,26 +113,26 @@ int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_
     }
 }
 
-const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
-                                 graph3d::ErrorText& error) {
-    int32_t skipped = 0;
-    return WalkSurfaceOneThread(input, mesh, error, skipped);
+std::string WalkOutcome::ErrorText() const {
+    switch (End) {
+        case WalkEnd::EvaluationFailed: return graph3d::ErrorTextOf(Code);
+        case WalkEnd::TooManyCells: return kTextTooManyCells;
+        case WalkEnd::Faulted: return FaultText;
+        case WalkEnd::Finished:
+        case WalkEnd::Stopped: break;
+    }
+    return {};
 }
 
-const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
-                                 graph3d::ErrorText& error, int32_t& skipped) {
-    const walk::EvaluateCompiled evaluate{&input};
-    const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
-    walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
-    const char* failure = nullptr;
-    skipped = 0;
-    for (;;) {
-        switch (walk::WalkOneCell(input, light, mesh, cursor, error, failure, evaluate, skipped)) {
-            case walk::CellOutcome::Next: break;
-            case walk::CellOutcome::Ended: return nullptr;
-            case walk::CellOutcome::Failed: return failure;
+WalkOutcome WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh) {
+    return walk::Outcome([&](walk::WalkState& state) {
+        const walk::EvaluateCompiled evaluate{&input, &state.Failure};
+        const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
+        walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
+        while (walk::WalkOneCell(input, light, mesh, cursor, state, evaluate) ==
+               walk::CellOutcome::Next) {
         }
-    }
+    });
 }
 
 }  // namespace app
