@@ -12,6 +12,7 @@
 
 #include "desktop/Application.h"
 #include "core/render/EvaluationWorker.h"
+#include "core/reference/OneThreadWalk.h"
 #include "core/reference/PlainSort.h"
 #include "core/render/Painter.h"
 #include "core/render/Render.h"

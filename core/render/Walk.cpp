@@ -1,4 +1,4 @@
-// The walk's arithmetic (texels, shades, depth keys, grid steps) and the one-thread walk.
+// The walk's arithmetic (texels, shades, depth keys, grid steps) and its outcome's text.
 #include "core/render/Walk.h"
 
 #include <cmath>
@@ -122,17 +122,6 @@ std::string WalkOutcome::ErrorText() const {
         case WalkEnd::Stopped: break;
     }
     return {};
-}
-
-WalkOutcome WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh) {
-    return walk::Outcome([&](walk::WalkState& state) {
-        const walk::EvaluateCompiled evaluate{&input, &state.Failure};
-        const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
-        walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
-        while (walk::WalkOneCell(input, light, mesh, cursor, state, evaluate) ==
-               walk::CellOutcome::Next) {
-        }
-    });
 }
 
 }  // namespace app

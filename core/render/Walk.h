@@ -159,12 +159,9 @@ struct WalkOutcome {
 // Walks the grid from R.Min and S.Min, filling mesh.PatchList from mesh.PatchCount upward.
 // The evaluations of x, y and z are spread over the calling thread and worker in chunks of
 // cells; the positions, the records, the texels read, the progress and the outcome are
-// exactly those of WalkSurfaceOneThread. Before every chunk the observer may stop the walk.
+// exactly those of the one-thread walk of the reference library (OneThreadWalk.h). Before
+// every chunk the observer may stop the walk.
 WalkOutcome WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
                         EvaluationWorker& worker);
-
-// The same walk with one evaluation at a time on the calling thread: the reference that
-// the two-thread walk must match.
-WalkOutcome WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh);
 
 }  // namespace app

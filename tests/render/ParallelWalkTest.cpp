@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/render/EvaluationWorker.h"
+#include "core/reference/OneThreadWalk.h"
 #include "core/render/Walk.h"
 #include "core/raster/Camera.h"
 #include "platform/base/Error.h"
