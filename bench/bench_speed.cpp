@@ -133,7 +133,7 @@ void BM_WalkTwoThreads(benchmark::State& state) {
     app::EvaluationWorker worker(2);
     for (auto _ : state) {
         mesh.PatchCount = 1;
-        if (app::WalkSurface(input, mesh, *buffers, worker, error) != nullptr)
+        if (!app::WalkSurface(input, mesh, *buffers, worker).Ended())
             return state.SkipWithError("the walk failed");
     }
     state.counters["records"] = mesh.Records();

@@ -12,6 +12,8 @@
 
 #include "desktop/Application.h"
 #include "core/render/EvaluationWorker.h"
+#include "core/reference/OneThreadWalk.h"
+#include "core/reference/PlainSort.h"
 #include "core/render/Painter.h"
 #include "core/render/Render.h"
 #include "core/render/Walk.h"
@@ -121,19 +123,14 @@ struct NativeTorus {
 };
 
 // The one-thread walk's steps with the C++ x, y and z in place of the programs.
-const char* WalkNative(const app::WalkInput& input, app::SurfaceMesh& mesh,
-                       graph3d::ErrorText& error) {
-    app::walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
-    const app::ShadeLight light = app::ShadeLightOf(input.LightDir, input.LightBothSides);
-    const char* failure = nullptr;
-    int32_t skipped = 0;
-    for (;;) {
-        switch (app::walk::WalkOneCell(input, light, mesh, cursor, error, failure, NativeTorus{}, skipped)) {
-            case app::walk::CellOutcome::Next: break;
-            case app::walk::CellOutcome::Ended: return nullptr;
-            case app::walk::CellOutcome::Failed: return failure;
+app::WalkOutcome WalkNative(const app::WalkInput& input, app::SurfaceMesh& mesh) {
+    return app::walk::Outcome([&](app::walk::WalkState& state) {
+        app::walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
+        const app::ShadeLight light = app::ShadeLightOf(input.LightDir, input.LightBothSides);
+        while (app::walk::WalkOneCell(input, light, mesh, cursor, state, NativeTorus{}) ==
+               app::walk::CellOutcome::Next) {
         }
-    }
+    });
 }
 
 void BM_StartDefaultSurface(benchmark::State& state) {
@@ -163,17 +160,17 @@ void BM_StartNativeOneCore(benchmark::State& state) {
     Program program;
     if (!program.ok) return state.SkipWithError("the default Start failed");
     app::SurfaceMesh& mesh = program.mesh;
-    graph3d::ErrorText error;
     for (auto _ : state) {
         graph3d::FillImage(program.picture, 255, 255, 255);
         mesh.PatchCount = 1;
-        if (WalkNative(program.input, mesh, error) != nullptr)
+        if (!WalkNative(program.input, mesh).Ended())
             return state.SkipWithError("the walk failed");
         app::SortPatches(mesh.PatchList, 1, mesh.PatchCount - 1);
         app::PaintCounts counts;
-        app::PaintPatches(mesh, mesh.PatchCount - 1, program.target, *program.paintBuffers,
-                          program.worker, program.observer.get(), counts,
-                          app::RepaintMode::ChangedPart, app::PaintThreads::One);
+        app::PaintJob job = app::PaintJobAsTheyStand(mesh, mesh.PatchCount - 1, *program.paintBuffers);
+        job.Threads = app::PaintThreads::One;
+        app::PaintPatches(job, program.target, *program.paintBuffers, program.worker,
+                          program.observer.get(), counts);
         benchmark::DoNotOptimize(program.picture.Data());
     }
     state.counters["records"] = mesh.Records();
@@ -184,32 +181,25 @@ template <class Walk>
 void RunWalk(benchmark::State& state, Walk walk) {
     Program program;
     if (!program.ok) return state.SkipWithError("the default Start failed");
-    graph3d::ErrorText error;
     for (auto _ : state) {
         program.mesh.PatchCount = 1;
-        if (walk(program, error) != nullptr) return state.SkipWithError("the walk failed");
+        if (!walk(program).Ended()) return state.SkipWithError("the walk failed");
     }
     state.counters["records"] = program.mesh.Records();
 }
 
 void BM_WalkTwoThreads(benchmark::State& state) {
-    RunWalk(state, [](Program& p, graph3d::ErrorText& error) {
-        return app::WalkSurface(p.input, p.mesh, *p.walkBuffers, p.worker, error);
-    });
+    RunWalk(state, [](Program& p) { return app::WalkSurface(p.input, p.mesh, *p.walkBuffers, p.worker); });
 }
 BENCHMARK(BM_WalkTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 void BM_WalkOneThread(benchmark::State& state) {
-    RunWalk(state, [](Program& p, graph3d::ErrorText& error) {
-        return app::WalkSurfaceOneThread(p.input, p.mesh, error);
-    });
+    RunWalk(state, [](Program& p) { return app::WalkSurfaceOneThread(p.input, p.mesh); });
 }
 BENCHMARK(BM_WalkOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 void BM_WalkNativeOneCore(benchmark::State& state) {
-    RunWalk(state, [](Program& p, graph3d::ErrorText& error) {
-        return WalkNative(p.input, p.mesh, error);
-    });
+    RunWalk(state, [](Program& p) { return WalkNative(p.input, p.mesh); });
 }
 BENCHMARK(BM_WalkNativeOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
@@ -218,9 +208,7 @@ void BM_SortWalkedRecords(benchmark::State& state) {
     if (!program.ok) return state.SkipWithError("the default Start failed");
     app::SurfaceMesh& mesh = program.mesh;
     mesh.PatchCount = 1;
-    graph3d::ErrorText error;
-    if (app::WalkSurface(program.input, mesh, *program.walkBuffers, program.worker, error) !=
-        nullptr)
+    if (!app::WalkSurface(program.input, mesh, *program.walkBuffers, program.worker).Ended())
         return state.SkipWithError("the walk failed");
     const int32_t count = mesh.Records();
     const std::vector<app::SurfacePatch> walked(mesh.PatchList + 1, mesh.PatchList + 1 + count);
@@ -243,8 +231,9 @@ void BM_PaintSortedRecords(benchmark::State& state) {
     const int32_t count = mesh.Records();
     for (auto _ : state) {
         app::PaintCounts counts;
-        app::PaintPatches(mesh.PatchList, renderer.PaintedOrder(), count, program.target,
-                          *program.paintBuffers, program.worker, program.observer.get(), counts);
+        app::PaintPatches(app::PaintJobInOrder(mesh.PatchList, renderer.PaintedOrder(), count),
+                          program.target, *program.paintBuffers, program.worker,
+                          program.observer.get(), counts);
         benchmark::DoNotOptimize(program.picture.Data());
     }
     state.counters["records"] = count;

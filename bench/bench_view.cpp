@@ -6,9 +6,13 @@
 //   that shows nothing (a drag skips the intermediate repaints).
 // - BM_NewViewRedraws: the same with RenderView after one kept walk: the records are drawn
 //   again with the new eye's depth keys, sorted and painted (walk_ms is the re-keying).
+// - BM_PreviewRedraws: a drag's preview, RenderPreview at a stride (range(2); 1 is the exact
+//   RenderView), side by side with the exact redraw of the same grid.
 // - BM_DragThroughPanel: the desktop program on the headless backend, one pointer move of
 //   a drag per picture, through the panel's fields and the session's render scheduler until the
-//   finished picture has been copied into the shown one.
+//   finished picture has been copied into the shown one. range(2) 0: the pointer's moves,
+//   which ask for previews (stride is their mean stride); 1: the same angles through the
+//   panel's exact change of the view, as before previews.
 //
 // items_per_second is pictures per second of wall time.
 #include <benchmark/benchmark.h>
@@ -79,6 +83,34 @@ void BM_NewViewRedraws(benchmark::State& state) {
 }
 BENCHMARK(BM_NewViewRedraws)->Args({461, 304})->Args({720, 600})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_PreviewRedraws(benchmark::State& state) {
+    const platform::Bitmap24 texture = platform::LoadPicture(TexturePath());
+    app::Scene scene;
+    scene.TextureWidth = static_cast<int32_t>(state.range(0));
+    scene.TextureHeight = static_cast<int32_t>(state.range(1));
+    const auto stride = static_cast<int32_t>(state.range(2));
+    app::Renderer renderer;
+    renderer.KeepWalk = true;
+    platform::Bitmap24 picture(500, 500);
+    app::RenderObserver silent;
+    if (!renderer.Render(scene, texture, picture, silent).Finished)
+        return state.SkipWithError("the first render did not finish");
+    int step = 0;
+    for (auto _ : state) {
+        scene.AlfaView = 60 + (++step % 360);
+        const app::RenderResult result =
+            renderer.RenderPreview(scene, texture, picture, silent, stride);
+        if (!result.Finished || result.Stride != stride)
+            return state.SkipWithError("a preview did not finish at its stride");
+        benchmark::DoNotOptimize(picture.Data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PreviewRedraws)
+    ->Args({461, 304, 1})->Args({461, 304, 2})
+    ->Args({720, 600, 1})->Args({720, 600, 2})->Args({720, 600, 3})->Args({720, 600, 4})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The redraw with the watching observer (the painter paints on the calling thread so that
 // each repaint shows whole groups) against one that does not watch (shares on every core),
 // each picture compared with the watched one: range(2) 0 watched, 1 not.
@@ -129,21 +161,33 @@ void BM_DragThroughPanel(benchmark::State& state) {
     ui.Click(panel.StartButton);
     if (!finish() || !panel.LastStart.Finished) return state.SkipWithError("Start failed");
 
+    const bool exact = state.range(2) == 1;
     platform::PointerEvent event;
     event.kind = platform::PointerEvent::Kind::Press;
     ui.Pointer(application.Draw3DImage, event);
     event.kind = platform::PointerEvent::Kind::Move;
+    double strides = 0;
     for (auto _ : state) {
         event.x += 2;  // one degree
-        ui.Pointer(application.Draw3DImage, event);
+        if (exact) {
+            // The angle the move would give, drawn as an exact change of the view.
+            panel.EditViewAngle->SetText(std::to_string(60 - event.x / 2));
+            panel.RenderView(app::ViewDetail::Exact);
+        } else {
+            ui.Pointer(application.Draw3DImage, event);
+        }
         if (!finish() || !panel.LastView.Finished) return state.SkipWithError("a view failed");
+        strides += panel.LastView.Stride;
     }
     event.kind = platform::PointerEvent::Kind::Release;
     ui.Pointer(application.Draw3DImage, event);
     finish();
+    state.counters["stride"] = strides / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DragThroughPanel)->Args({461, 304})->Args({720, 600})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragThroughPanel)
+    ->Args({461, 304, 0})->Args({461, 304, 1})->Args({720, 600, 0})->Args({720, 600, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

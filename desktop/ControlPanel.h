@@ -79,7 +79,8 @@ public:
     // any older one waiting, so that a drag shows picture after picture instead of
     // abandoning each before it is done. A field that is no number is shown in a box
     // titled "Error"; returns false then. Nothing is drawn before a texture is loaded.
-    bool RenderView();
+    // ViewDetail::Preview (while the pointer is down in a drag) may draw a lighter picture.
+    bool RenderView(ViewDetail detail = ViewDetail::Exact);
     // Whether a texture is loaded, without which nothing can be drawn.
     bool CanRenderView() const;
     // Whether a picture has been asked for (Start or a change of the view) since the view

@@ -61,12 +61,12 @@ std::optional<Scene> ControlPanel::CheckedScene() {
     }
 }
 
-bool ControlPanel::RenderView() {
+bool ControlPanel::RenderView(ViewDetail detail) {
     if (!CanRenderView()) return false;
     std::optional<Scene> scene = CheckedScene();
     if (!scene) return false;
     // Waits for a Start that runs and for the change being drawn; the newest waiting wins.
-    renders_->View(std::move(*scene), TextureForRender());
+    renders_->View(std::move(*scene), TextureForRender(), detail);
     pictureDrawn_ = true;
     return true;
 }

@@ -62,8 +62,13 @@ void ViewNavigation::Pointer(const platform::PointerEvent& event) {
                     if (!navigation.dragging_) navigation.panel_.Session().EndGesture();
                 }
             } endsGesture{*this};
+            // The moves of a view drag draw previews, the release the exact picture. The
+            // light changes the walk itself, which a preview does not spare.
+            const ViewDetail detail = event.kind == Kind::Move && !draggingLight_
+                                          ? ViewDetail::Preview
+                                          : ViewDetail::Exact;
             if (event.x == pressX_ && event.y == pressY_) {
-                SetAngleTexts(draggingLight_, startAlfaText_, startBetaText_);
+                SetAngleTexts(draggingLight_, startAlfaText_, startBetaText_, detail);
                 return;
             }
             // Measured from the press, not summed move by move, so that the angles do not
@@ -73,7 +78,7 @@ void ViewNavigation::Pointer(const platform::PointerEvent& event) {
             // The surface follows the pointer: a drag to the right moves the eye to the
             // left (smaller horizontal angle), a drag down raises it.
             TurnTo(draggingLight_, startAlfa_ - across * kDegreesPerPixel,
-                   startBeta_ + down * kDegreesPerPixel);
+                   startBeta_ + down * kDegreesPerPixel, detail);
             return;
         }
         case Kind::Wheel: {
@@ -123,18 +128,22 @@ bool ViewNavigation::Key(platform::Key key) {
     return true;
 }
 
-void ViewNavigation::TurnTo(bool light, double alfa, double beta) {
+void ViewNavigation::TurnTo(bool light, double alfa, double beta, ViewDetail detail) {
     SetAngleTexts(light, platform::NumberToText(Wrapped(alfa)),
-                  platform::NumberToText(Clamped(beta)));
+                  platform::NumberToText(Clamped(beta)), detail);
 }
 
-void ViewNavigation::SetAngleTexts(bool light, const std::string& alfa, const std::string& beta) {
+void ViewNavigation::SetAngleTexts(bool light, const std::string& alfa, const std::string& beta,
+                                   ViewDetail detail) {
     platform::EditField& alfaField = light ? *panel_.EditLightAngle : *panel_.EditViewAngle;
     platform::EditField& betaField = light ? *panel_.EditLightElevation : *panel_.EditViewElevation;
     bool changed = SetField(alfaField, alfa);
     changed |= SetField(betaField, beta);
+    // The exact picture replaces a preview even where the angles stayed.
+    const bool draw =
+        changed || (detail == ViewDetail::Exact && panel_.Renders().ShowsPreview());
     // A field that stopped being a number ends the drag; its box has been shown.
-    if (changed && !panel_.RenderView()) dragging_ = false;
+    if (draw && !panel_.RenderView(detail)) dragging_ = false;
 }
 
 }  // namespace app

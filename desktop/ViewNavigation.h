@@ -5,6 +5,9 @@
 // keys turn the view by 5 degrees; Home brings back the view and the light of the last
 // Start; Esc stops a running render.
 //
+// While the button is down a drag of the view asks for a preview (a lighter picture when the
+// surface is large); the release asks for the exact picture.
+//
 // Every change is written into the panel's fields first, as the panel shows numbers, and
 // the picture is drawn from the fields (ControlPanel::RenderView), which go into the
 // session's document: Start afterwards reads the same texts and draws the same picture, and
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/scene/RenderScheduler.h"
 #include "platform/ui/Ui.h"
 
 namespace app {
@@ -38,10 +42,12 @@ public:
     static constexpr double kNearestDistance = 0.1;
 
 private:
-    // Writes the view or the light angles into the panel's fields and draws.
-    void TurnTo(bool light, double alfa, double beta);
-    // Writes the angles' texts into the fields; draws when they changed.
-    void SetAngleTexts(bool light, const std::string& alfa, const std::string& beta);
+    // Writes the view or the light angles into the panel's fields and draws at detail.
+    void TurnTo(bool light, double alfa, double beta, ViewDetail detail = ViewDetail::Exact);
+    // Writes the angles' texts into the fields; draws when they changed, and, for the exact
+    // picture, when the picture shown or coming is a preview.
+    void SetAngleTexts(bool light, const std::string& alfa, const std::string& beta,
+                       ViewDetail detail = ViewDetail::Exact);
 
     ControlPanel& panel_;
     bool dragging_ = false;

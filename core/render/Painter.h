@@ -1,10 +1,14 @@
 #pragma once
 // The second half of the Start command: the cells are sorted by their depth keys and
-// painted first to last, two shaded triangles each, with no depth buffer.
+// painted first to last, two shaded triangles each, with no depth buffer. The stages live
+// apart: the order (DepthOrder), the corners mapped ahead (CornerMapping), the groups painted
+// in shares of columns (ColumnShares) and the pass with its repaints and stops
+// (PainterPass); PainterWork.h holds what they share.
 #include <cstdint>
 
 #include <memory>
 
+#include "core/render/DepthOrder.h"
 #include "core/render/RenderObserver.h"
 #include "core/render/SurfaceMesh.h"
 #include "core/raster/Camera.h"
@@ -14,22 +18,6 @@
 namespace app {
 
 class EvaluationWorker;
-
-// Sorts list[L..R] in place by DepthKey, smallest first, exchanging whole records.
-// Hoare's partition around a copy of the middle record's key; the records end in exactly
-// the order that recursing into both parts gives, but only the smaller part is recursed
-// into, so the stack depth stays logarithmic whatever the keys.
-void SortPatches(SurfacePatch* list, int32_t L, int32_t R);
-
-// A record's place in the order of painting: its depth key and its index in the records.
-struct PaintOrder {
-    float Key = 0;
-    int32_t Record = 0;
-};
-// Sorts order[L..R] by Key with the same partition as SortPatches: the records they name
-// end in exactly the order SortPatches would leave the records themselves in, while only
-// eight bytes move per exchange instead of a whole record.
-void SortPaintOrder(PaintOrder* order, int32_t L, int32_t R);
 
 // A texel channel times its shade factor, truncated; 0 for a product not above 0 (or not a
 // number), 255 for one of 255 or more. Inline and without branches: the painter's mapping
@@ -100,14 +88,33 @@ struct WhileMapping {
     void* Context = nullptr;
 };
 
-// Paints records[order[1].Record], records[order[2].Record], ... records[order[count].Record]
-// (count at most MaxSceneRecords; order may be OrderBuffer(buffers)): each record as two
-// triangles, its corners projected, mapped to pixels and filled. The observer's Repaint
-// follows every hundredth record and the end, each followed by the observer's
-// StopRequested (true ends the pass there, without a repaint at the end).
-// First the corners of records 1..recordCount are mapped and their colours shaded, in the
+// One painter pass: the records, the order they are painted in, and how.
+struct PaintJob {
+    const SurfacePatch* Records = nullptr;
+    int32_t RecordCount = 0;          // records 1..RecordCount are mapped ahead
+    const PaintOrder* Order = nullptr;
+    int32_t Count = 0;                // places 1..Count are painted (at most MaxSceneRecords)
+    WhileMapping Meanwhile;           // the calling thread's work while the others map
+    RepaintMode Mode = RepaintMode::ChangedPart;
+    PaintThreads Threads = PaintThreads::All;
+    // When not 0, names records 1..RecordCount as they stand: a pass with the same name as
+    // the last whole pass over the same buffers takes the shaded colours that pass made
+    // (they depend on the records alone) instead of making them again.
+    uint64_t RecordsId = 0;
+};
+// The places order[1..count] of records, the records they name mapped ahead.
+PaintJob PaintJobInOrder(const SurfacePatch* records, const PaintOrder* order, int32_t count);
+// mesh.PatchList[1..count] in their present order, written into the buffers' order.
+PaintJob PaintJobAsTheyStand(const SurfaceMesh& mesh, int32_t count, PaintBuffers& buffers);
+
+// Paints job.Records[Order[1].Record], ... [Order[Count].Record] (Order may be
+// OrderBuffer(buffers)): each record as two triangles, its corners projected, mapped to
+// pixels and filled. The observer's Repaint follows every hundredth record and the end,
+// each followed by the observer's StopRequested (true ends the pass there, without a
+// repaint at the end).
+// First the corners of records 1..RecordCount are mapped and their colours shaded, in the
 // walk's order and in pieces of 512 records, by the worker's threads (with
-// PaintThreads::All) and the calling thread, which runs whileMapping meanwhile and asks
+// PaintThreads::All) and the calling thread, which runs job.Meanwhile meanwhile and asks
 // StopRequested before each piece it maps (a stop there ends the pass with nothing
 // painted; the other threads never call the observer). Then, for an observer that watches
 // the picture (RenderObserver::WatchesPicture), the calling thread paints the records, each
@@ -115,27 +122,10 @@ struct WhileMapping {
 // shares of columns by the calling thread and every other thread that has finished
 // mapping, each going through the hundreds at its own pace. counts is updated as the painting
 // goes, so it tells how far a pass came that a floating-point error ended. A record whose
-// mapping faulted (or that lies beyond recordCount) is painted by the calling thread alone
+// mapping faulted (or that lies beyond RecordCount) is painted by the calling thread alone
 // and mapped again on the way, so the fault arises at the same operation, with the same
-// triangles painted before it. recordsId, when not 0, names records 1..recordCount as they
-// stand: a pass with the same name as the last whole pass over these buffers takes the
-// shaded colours that pass made (they depend on the records alone) instead of making them
-// again.
-void PaintPatches(const SurfacePatch* records, int32_t recordCount, const PaintOrder* order,
-                  int32_t count, WhileMapping whileMapping, const PaintTarget& target,
-                  PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
-                  PaintCounts& counts, RepaintMode mode = RepaintMode::ChangedPart,
-                  PaintThreads threads = PaintThreads::All, uint64_t recordsId = 0);
-// The same with the order made beforehand, mapping the records it names.
-void PaintPatches(const SurfacePatch* records, const PaintOrder* order, int32_t count,
-                  const PaintTarget& target, PaintBuffers& buffers, EvaluationWorker& worker,
-                  RenderObserver* observer, PaintCounts& counts,
-                  RepaintMode mode = RepaintMode::ChangedPart,
-                  PaintThreads threads = PaintThreads::All);
-// mesh.PatchList[1..count] in their present order.
-void PaintPatches(const SurfaceMesh& mesh, int32_t count, const PaintTarget& target,
-                  PaintBuffers& buffers, EvaluationWorker& worker, RenderObserver* observer,
-                  PaintCounts& counts, RepaintMode mode = RepaintMode::ChangedPart,
-                  PaintThreads threads = PaintThreads::All);
+// triangles painted before it.
+void PaintPatches(const PaintJob& job, const PaintTarget& target, PaintBuffers& buffers,
+                  EvaluationWorker& worker, RenderObserver* observer, PaintCounts& counts);
 
 }  // namespace app

@@ -359,22 +359,14 @@ void DoChunkWork(void* context, graph3d::BlockEvaluator& evaluator) {
 
 }  // namespace
 
-const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& chunk,
-                        EvaluationWorker& worker, graph3d::ErrorText& error) {
-    int32_t skipped = 0;
-    return WalkSurface(input, mesh, chunk, worker, error, skipped);
-}
+namespace {
 
-const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
-                        EvaluationWorker& worker, graph3d::ErrorText& error, int32_t& skipped) {
-    skipped = 0;
-    // Evaluation one at a time passes a compile error through; leave that to the reference.
-    if (error.IsCompileError()) return WalkSurfaceOneThread(input, mesh, error, skipped);
-
-    error.Clear();
-    const walk::EvaluateCompiled oneAtATime{&input};
+// The walk until state.End is set or the grid is done.
+void WalkChunks(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
+                EvaluationWorker& worker, walk::WalkState& state) {
+    const int32_t& skipped = state.Skipped;
+    const walk::EvaluateCompiled oneAtATime{&input, &state.Failure};
     const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
-    const char* failure = nullptr;
     Cursor cursor{input.R.Min, input.S.Min, 0, 0};
     PlanMemory& memory = buffers.Plan;
     memory.RKnown = false;
@@ -387,7 +379,10 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
     ChunkPlan plan;
     bool planned = false;  // current holds the plan from cursor
     for (;;) {
-        if (input.Observer != nullptr && input.Observer->StopRequested()) return kWalkStopped;
+        if (input.Observer != nullptr && input.Observer->StopRequested()) {
+            state.End = WalkEnd::Stopped;
+            return;
+        }
         // The cells walked so far, records and cells left out, against the mesh's capacity.
         const int32_t walked = mesh.PatchCount + skipped;
         if (!planned) plan = PlanChunk(input, walked, cursor, columnCell, memory, *current);
@@ -423,10 +418,9 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
                 // point, or, should the cell pass after all, the walk goes on from where
                 // it leaves the cursor, which is where the plan says the next cell begins.
                 cursor = chunk.CellStart[cell];
-                switch (walk::WalkOneCell(input, light, mesh, cursor, error, failure, oneAtATime,
-                                          skipped)) {
-                    case walk::CellOutcome::Failed: return failure;
-                    case walk::CellOutcome::Ended: return nullptr;
+                switch (walk::WalkOneCell(input, light, mesh, cursor, state, oneAtATime)) {
+                    case walk::CellOutcome::Failed: return;
+                    case walk::CellOutcome::Ended: return;
                     case walk::CellOutcome::Next: break;
                 }
                 if (last && plan.LastNeedsReplay) break;  // the next chunk plans on from here
@@ -441,7 +435,7 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
             ++mesh.PatchCount;
             walk::ShowProgress(input, mesh);
             cursor = chunk.CellStart[cell + 1];
-            if (last && plan.WalkEnds) return nullptr;
+            if (last && plan.WalkEnds) return;
         }
         // The next chunk's plan holds where it was made from where this chunk ends.
         planned = nextPlanned && SameCursor(cursor, next->CellStart[0]);
@@ -453,6 +447,15 @@ const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& 
         // place in the column; its cells make every move of s until the next column.
         columnCell = -1;
     }
+}
+
+}  // namespace
+
+WalkOutcome WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
+                        EvaluationWorker& worker) {
+    return walk::Outcome([&](walk::WalkState& state) {
+        WalkChunks(input, mesh, buffers, worker, state);
+    });
 }
 
 }  // namespace app

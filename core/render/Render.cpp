@@ -124,7 +124,7 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
     observer.ShowProgress(false);
     stage_ = RenderStage::Paint;
     if (KeepWalk) {
-        KeepWalkedRecords(scene, texture);
+        KeepWalkedRecords(scene, texture, result.SkippedCells > 0);
         walkedColours_ = ColouringOutcome{};
         walkedColours_.HasRange = result.HasColourRange;
         walkedColours_.RangeMin = result.ColourRangeMin;
@@ -135,7 +135,12 @@ void Renderer::Run(const Scene& scene, const platform::Bitmap24& texture,
         PaintOrder* order = OrderBuffer(*paintBuffers_);
         for (int32_t k = 1; k <= count; ++k) order[k] = PaintOrder{mesh_.PatchList[k].DepthKey, k};
     }
-    SortAndPaint(count, camera, map, picture, observer, result, false, scene.DepthTest);
+    SortAndPaint(WalkedRecords(count), camera, map, picture, observer, result, false,
+                 scene.DepthTest);
+}
+
+Renderer::DrawnRecords Renderer::WalkedRecords(int32_t count) const {
+    return DrawnRecords{mesh_.PatchList, count, meshFillings_, true};
 }
 
 namespace {
@@ -350,40 +355,42 @@ bool Renderer::WalkSurfaces(const Scene& scene, const platform::Bitmap24& textur
                            : nullptr;
         input.Width = width;
         input.Height = height;
-        WalkFailure failure;
-        input.Failure = &failure;
-        const char* walkError = nullptr;
-        int32_t skipped = 0;
-        try {
+        WalkOutcome walked;
+        {
             SurfaceWindow window(mesh_, offset);
-            walkError = WalkSurface(input, mesh_, *walkBuffers_, worker_, error, skipped);
-        } catch (const platform::Error& e) {
-            result.SkippedCells += skipped;
-            const bool evaluation = dynamic_cast<const platform::FloatError*>(&e) != nullptr;
-            if (evaluation && failure.Axis >= 0)
+            walked = WalkSurface(input, mesh_, *walkBuffers_, worker_);
+        }
+        result.SkippedCells += walked.Skipped;
+        const WalkFailure& failure = walked.Failure;
+        if (walked.End == WalkEnd::Faulted) {
+            // Reported as every platform error of the render is (Renderer::Render).
+            if (walked.FloatFault && failure.Axis >= 0)
                 result.Explanation =
                     named(ExplainEvaluationFailure(failure, "no value can be computed"), false);
             else if (several)  // a texel outside the surface's texture, say
-                result.Explanation = named(std::string("texture: ") + e.what(), false);
-            throw;
+                result.Explanation = named("texture: " + walked.FaultText, false);
+            result.Error = RenderError::Fault;
+            result.ErrorText = walked.FaultText;
+            if (result.Explanation.empty())
+                result.Explanation = ExplainPlatformError(walked.FaultText.c_str(), stage_);
+            return false;
         }
-        result.SkippedCells += skipped;
         // Asked once more after the walk's last chunk: the sort of the largest grid takes a
         // while too.
-        if (walkError == kWalkStopped || (walkError == nullptr && observer.StopRequested())) {
+        if (walked.End == WalkEnd::Stopped || (walked.Ended() && observer.StopRequested())) {
             result.WalkMs = MillisecondsSince(walkStart);
             result.Stopped = true;
             observer.ShowProgress(false);
             return false;
         }
-        if (walkError != nullptr) {
+        if (!walked.Ended()) {
             result.WalkMs = MillisecondsSince(walkStart);
             if (failure.Axis >= 0)
                 result.Explanation = named(
-                    ExplainEvaluationFailure(failure, graph3d::ExplanationOf(error.Code())), false);
-            else if (walkError == kTextTooManyCells)
+                    ExplainEvaluationFailure(failure, graph3d::ExplanationOf(walked.Code)), false);
+            else if (walked.End == WalkEnd::TooManyCells)
                 result.Explanation = named(ExplainTooManyCells(width, height, MaxPatches), false);
-            return fail(walkError);
+            return fail(walked.ErrorText().c_str());
         }
         if (!ColourSurface(scene, current, input, offset, observer, result)) return false;
         surfaceEnds_.push_back(mesh_.Records());
@@ -487,10 +494,11 @@ void Renderer::SetMeshLines(PaintTarget& target) const {
     target.MeshColours = colouring_->LineColours.Data();
 }
 
-void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
+void Renderer::SortAndPaint(const DrawnRecords& drawn, const graph3d::Camera& camera,
                             const graph3d::PixelMap& map, platform::Bitmap24& picture,
                             RenderObserver& observer, RenderResult& result, bool keysFromEye,
                             bool depthTest) {
+    const int32_t count = drawn.Count;
     const auto start = std::chrono::steady_clock::now();
     if (depthTest) {
         // No order of painting: the depth buffer decides each pixel.
@@ -503,9 +511,9 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
         target.Picture = &picture;
         target.Camera = &camera;
         target.Map = &map;
-        SetMeshLines(target);
+        if (drawn.MeshLines) SetMeshLines(target);
         PaintCounts counts;
-        PaintWithDepth(mesh_.PatchList, count, target, *depthBuffers_, worker_, &observer, counts,
+        PaintWithDepth(drawn.Records, count, target, *depthBuffers_, worker_, &observer, counts,
                        PaintMapping);
         result.Triangles = counts.Triangles;
         result.Repaints = counts.Repaints;
@@ -518,7 +526,7 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
     sort.Order = OrderBuffer(*paintBuffers_);
     sort.Count = count;
     if (keysFromEye) {
-        sort.Records = mesh_.PatchList;
+        sort.Records = drawn.Records;
         sort.Eye = camera.Eye;
         sort.Observer = &observer;
         sort.Result = &result;
@@ -530,12 +538,19 @@ void Renderer::SortAndPaint(int32_t count, const graph3d::Camera& camera,
     target.Scratch = &scratch_;
     target.Camera = &camera;
     target.Map = &map;
-    SetMeshLines(target);
+    if (drawn.MeshLines) SetMeshLines(target);
     PaintCounts counts;
     try {
-        PaintPatches(mesh_.PatchList, count, sort.Order, count, WhileMapping{SortStep::Run, &sort},
-                     target, *paintBuffers_, worker_, &observer, counts, Repaints, PaintMapping,
-                     meshFillings_);
+        PaintJob job;
+        job.Records = drawn.Records;
+        job.RecordCount = count;
+        job.Order = sort.Order;
+        job.Count = count;
+        job.Meanwhile = WhileMapping{SortStep::Run, &sort};
+        job.Mode = Repaints;
+        job.Threads = PaintMapping;
+        job.RecordsId = drawn.Id;
+        PaintPatches(job, target, *paintBuffers_, worker_, &observer, counts);
     } catch (...) {
         result.SortMs = sort.Ms;
         result.Triangles = counts.Triangles;

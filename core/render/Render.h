@@ -27,6 +27,7 @@
 #include "core/render/Scene.h"
 #include "core/render/SurfaceColouring.h"
 #include "core/render/SurfaceMesh.h"
+#include "core/render/ViewPreview.h"
 #include "core/render/Walk.h"
 #include "core/raster/Camera.h"
 #include "core/raster/PixelMap.h"
@@ -63,6 +64,9 @@ struct RenderResult {
     bool HasColourRange = false;
     double ColourRangeMin = 0;
     double ColourRangeMax = 0;
+    // 1 for the exact picture; for a drag's preview (RenderPreview), the blocks of Stride by
+    // Stride cells drawn as one cell each (Records then counts the blocks).
+    int32_t Stride = 1;
     double WalkMs = 0;       // set-up and walk
     double SortMs = 0;
     double PaintMs = 0;
@@ -114,6 +118,17 @@ public:
     RenderResult RenderView(const Scene& scene, platform::Bitmap24& picture,
                             RenderObserver& observer);
 
+    // A drag's lighter picture of another view: like RenderView with texture, but the kept
+    // walk's cells are drawn in blocks of stride by stride (ViewPreview.h), with no mesh
+    // lines, so that about 1 / stride^2 of the records are sorted and painted. Where it
+    // cannot (stride 1, no kept walk for scene and texture, a walk that left cells out, or
+    // blocks beyond the room for them) it is RenderView itself, and the result's Stride is 1.
+    // PaintedOrder() then names the blocks. Allocates nothing once the blocks of the kept
+    // walk at stride are made (the first preview at each stride makes them).
+    RenderResult RenderPreview(const Scene& scene, const platform::Bitmap24& texture,
+                               platform::Bitmap24& picture, RenderObserver& observer,
+                               int32_t stride);
+
     // The records of the last walk that ended without an error, in the walk's order
     // (column by column of r, s rising within each), with KeepWalk; else none.
     const SurfacePatch* WalkRecords() const;
@@ -135,19 +150,34 @@ private:
     // and the picture filled with the background.
     void BeginPicture(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
                       graph3d::PixelMap& map, graph3d::Camera& camera);
-    // RenderView's drawing from the kept records (RenderView.cpp).
+    // The records a pass draws: Records[1..Count]; Id names them for the painter's cache of
+    // shaded colours (PaintPatches' recordsId); with MeshLines, the last walk's mesh lines.
+    struct DrawnRecords {
+        const SurfacePatch* Records = nullptr;
+        int32_t Count = 0;
+        uint64_t Id = 0;
+        bool MeshLines = true;
+    };
+    DrawnRecords WalkedRecords(int32_t count) const;
+    // RenderView's drawing from the kept records, or from their blocks (RenderView.cpp).
     void Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
-                RenderResult& result);
+                RenderResult& result, const DrawnRecords& drawn);
+    RenderResult RedrawCatching(const Scene& scene, platform::Bitmap24& picture,
+                                RenderObserver& observer, const DrawnRecords& drawn,
+                                int32_t stride);
     bool CanRedraw(const Scene& scene, const platform::Bitmap24& texture) const;
-    // Notes that the walk's records are kept, with the scene and texture they came from.
-    void KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture);
-    // Sorts the first count places of the order buffer and paints the records in that
+    // Notes that the walk's records are kept, with the scene and texture they came from,
+    // and where each surface's grid lies in them for the previews (none when cells were
+    // left out: the records then make no grid).
+    void KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture,
+                           bool cellsSkipped);
+    // Sorts the first drawn.Count places of the order buffer and paints the records in that
     // order. The caller fills the order, or, with keysFromEye, the places get the keys of
     // the camera's eye here, while the other threads start mapping the corners: counted in
     // result.Records as they are made, then the gauge is set to 100 and hidden.
-    void SortAndPaint(int32_t count, const graph3d::Camera& camera, const graph3d::PixelMap& map,
-                      platform::Bitmap24& picture, RenderObserver& observer,
-                      RenderResult& result, bool keysFromEye = false,
+    void SortAndPaint(const DrawnRecords& drawn, const graph3d::Camera& camera,
+                      const graph3d::PixelMap& map, platform::Bitmap24& picture,
+                      RenderObserver& observer, RenderResult& result, bool keysFromEye = false,
                       bool depthTest = false);
     // Compiles and checks every surface of scene (x, y, z and, where its colouring needs
     // it, c, the scene's parameters put in), then walks them one after another into the
@@ -175,6 +205,13 @@ private:
     uint64_t meshFillings_ = 0;
     Scene walkedScene_;
     platform::Bitmap24 walkedTexture_;
+    // Each surface's grid in the kept records, for the previews; empty when they make none.
+    std::vector<PreviewGrid> previewGrids_;
+    // The blocks of the kept walk at previewStride_ (made for meshFillings_ previewOf_).
+    platform::ZeroedArray<SurfacePatch> previewRecords_{MaxSceneRecords + 1};
+    int32_t previewCount_ = 0;
+    int32_t previewStride_ = 0;
+    uint64_t previewOf_ = 0;
 
     SurfaceMesh mesh_;
     std::unique_ptr<WalkBuffers, WalkBuffersDeleter> walkBuffers_;

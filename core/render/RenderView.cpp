@@ -60,10 +60,38 @@ bool SameWalk(const Scene& a, const Scene& b) {
 
 }  // namespace
 
-void Renderer::KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture) {
+void Renderer::KeepWalkedRecords(const Scene& scene, const platform::Bitmap24& texture,
+                                 bool cellsSkipped) {
     keptRecords_ = mesh_.Records();
     walkedScene_ = scene;
     walkedTexture_ = texture;
+    // Each surface's columns: every one holds as many cells as the walk's first, so the
+    // surface's records are a grid of them unless cells were left out.
+    previewGrids_.clear();
+    previewOf_ = 0;
+    if (cellsSkipped) return;
+    int32_t first = 0;
+    for (std::size_t i = 0; i < surfaceEnds_.size(); ++i) {
+        const bool own = i == 0;
+        const SceneSurface* more = own ? nullptr : &scene.MoreSurfaces[i - 1];
+        const double sMin = own ? scene.SMin : more->SMin;
+        const double sMax = own ? scene.SMax : more->SMax;
+        const int32_t height = own ? scene.TextureHeight : more->TextureHeight;
+        int64_t rows = -1;
+        try {
+            rows = CountGridRows(ParamRange{sMin, sMax, GridStep(sMin, sMax, height)}, MaxPatches);
+        } catch (const platform::Error&) {
+            rows = -1;  // the walk would have faulted first; no preview then
+        }
+        const int32_t records = surfaceEnds_[i] - first;
+        if (rows <= 0 || records % rows != 0) {
+            previewGrids_.clear();
+            return;
+        }
+        previewGrids_.push_back(
+            PreviewGrid{first, static_cast<int32_t>(rows), static_cast<int32_t>(records / rows)});
+        first = surfaceEnds_[i];
+    }
 }
 
 const SurfacePatch* Renderer::WalkRecords() const {
@@ -82,14 +110,42 @@ RenderResult Renderer::RenderView(const Scene& scene, const platform::Bitmap24& 
 
 RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& picture,
                                   RenderObserver& observer) {
-    RenderResult result;
     if (keptRecords_ == 0) {
+        RenderResult result;
         result.Error = RenderError::Message;
         result.ErrorText = kTextNoKeptWalk;
         return result;
     }
+    return RedrawCatching(scene, picture, observer, WalkedRecords(keptRecords_), 1);
+}
+
+RenderResult Renderer::RenderPreview(const Scene& scene, const platform::Bitmap24& texture,
+                                     platform::Bitmap24& picture, RenderObserver& observer,
+                                     int32_t stride) {
+    if (stride <= 1 || previewGrids_.empty() || !CanRedraw(scene, texture))
+        return RenderView(scene, texture, picture, observer);
+    if (previewOf_ != meshFillings_ || previewStride_ != stride) {
+        if (PreviewRecordCount(previewGrids_, stride) > MaxSceneRecords)
+            return RenderView(scene, texture, picture, observer);
+        previewCount_ = BuildPreviewRecords(mesh_.PatchList, previewGrids_, stride,
+                                            previewRecords_.Data());
+        previewOf_ = meshFillings_;
+        previewStride_ = stride;
+    }
+    // Named apart from the walk's records (whose name is meshFillings_ alone) for the
+    // painter's cache of shaded colours.
+    const uint64_t id = meshFillings_ | (static_cast<uint64_t>(stride) << 48) | (1ull << 63);
+    return RedrawCatching(scene, picture, observer,
+                          DrawnRecords{previewRecords_.Data(), previewCount_, id, false}, stride);
+}
+
+RenderResult Renderer::RedrawCatching(const Scene& scene, platform::Bitmap24& picture,
+                                      RenderObserver& observer, const DrawnRecords& drawn,
+                                      int32_t stride) {
+    RenderResult result;
+    result.Stride = stride;
     try {
-        Redraw(scene, picture, observer, result);
+        Redraw(scene, picture, observer, result, drawn);
     } catch (const platform::Error& e) {
         // The kept records stay valid: another eye may draw them.
         result.Error = RenderError::Fault;
@@ -100,7 +156,7 @@ RenderResult Renderer::RenderView(const Scene& scene, platform::Bitmap24& pictur
 }
 
 void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObserver& observer,
-                      RenderResult& result) {
+                      RenderResult& result, const DrawnRecords& drawn) {
     const auto walkStart = std::chrono::steady_clock::now();
     // The steps of Render up to the walk, so that a fault arises at the same step; the
     // compilation and the limits passed when the records were walked.
@@ -123,7 +179,7 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
     result.HasColourRange = walkedColours_.HasRange;
     result.ColourRangeMin = walkedColours_.RangeMin;
     result.ColourRangeMax = walkedColours_.RangeMax;
-    SortAndPaint(keptRecords_, camera, map, picture, observer, result, true, scene.DepthTest);
+    SortAndPaint(drawn, camera, map, picture, observer, result, true, scene.DepthTest);
 }
 
 }  // namespace app

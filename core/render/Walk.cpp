@@ -1,4 +1,4 @@
-// The walk's arithmetic (texels, shades, depth keys, grid steps) and the one-thread walk.
+// The walk's arithmetic (texels, shades, depth keys, grid steps) and its outcome's text.
 #include "core/render/Walk.h"
 
 #include <cmath>
@@ -69,8 +69,7 @@ double GridStep(double min, double max, int32_t cells) {
 // function of r from cell to cell (its moves in a cell, then the step back); once a cell
 // brings r back to where it started, every later cell of the column does too, so a column
 // mostly costs one or two cells' moves of r instead of all of them.
-int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_t,
-                       int64_t limit) {
+int64_t CountGridRows(const ParamRange& s, int64_t limit) {
     auto nowhere = [](int) { return true; };
     try {
         int64_t rows = 0;
@@ -78,10 +77,21 @@ int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_
         for (;;) {
             if (++rows > limit) return limit + 1;
             double unmoved = 0;
-            walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(unmoved, sAt, r.Step,
+            walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(unmoved, sAt, 0.0,
                                                                       s.Step, nowhere);
-            if (!(static_cast<long double>(s.Max) + s.Step >= sAt)) break;
+            if (!(static_cast<long double>(s.Max) + s.Step >= sAt)) return rows;
         }
+    } catch (const platform::Error&) {
+        return -1;
+    }
+}
+
+int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_t,
+                       int64_t limit) {
+    auto nowhere = [](int) { return true; };
+    try {
+        const int64_t rows = CountGridRows(s, limit);
+        if (rows < 0 || rows > limit) return rows;
         int64_t cells = 0;
         double rAt = r.Min;
         for (;;) {
@@ -103,26 +113,15 @@ int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_
     }
 }
 
-const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
-                                 graph3d::ErrorText& error) {
-    int32_t skipped = 0;
-    return WalkSurfaceOneThread(input, mesh, error, skipped);
-}
-
-const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
-                                 graph3d::ErrorText& error, int32_t& skipped) {
-    const walk::EvaluateCompiled evaluate{&input};
-    const ShadeLight light = ShadeLightOf(input.LightDir, input.LightBothSides);
-    walk::Cursor cursor{input.R.Min, input.S.Min, 0, 0};
-    const char* failure = nullptr;
-    skipped = 0;
-    for (;;) {
-        switch (walk::WalkOneCell(input, light, mesh, cursor, error, failure, evaluate, skipped)) {
-            case walk::CellOutcome::Next: break;
-            case walk::CellOutcome::Ended: return nullptr;
-            case walk::CellOutcome::Failed: return failure;
-        }
+std::string WalkOutcome::ErrorText() const {
+    switch (End) {
+        case WalkEnd::EvaluationFailed: return graph3d::ErrorTextOf(Code);
+        case WalkEnd::TooManyCells: return kTextTooManyCells;
+        case WalkEnd::Faulted: return FaultText;
+        case WalkEnd::Finished:
+        case WalkEnd::Stopped: break;
     }
+    return {};
 }
 
 }  // namespace app

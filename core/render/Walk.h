@@ -4,6 +4,7 @@
 // corner, and its depth key.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/render/RenderObserver.h"
 #include "core/render/SurfaceMesh.h"
@@ -18,9 +19,6 @@ class EvaluationWorker;
 // The text shown when the walk would need more records than the mesh holds.
 inline constexpr char kTextTooManyCells[] =
     "The texture window is too large: the surface would need more than 432000 cells";
-
-// What WalkSurface returns, by address, when the observer asked it to stop: no error.
-inline constexpr char kWalkStopped[] = "Stopped";
 
 // Colour of column x, row y of a 24-bit picture. A row or a column outside the picture
 // raises platform::Error("Scan line index out of range").
@@ -88,6 +86,11 @@ struct ParamRange {
 int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t width, int32_t height,
                        int64_t limit);
 
+// How many cells each column of that walk holds (every column starts at s's minimum and
+// moves s by the same sums, so every column holds as many): at most limit + 1; -1 when a
+// move faults.
+int64_t CountGridRows(const ParamRange& s, int64_t limit);
+
 // Where an evaluation of the walk failed: which expression (0, 1, 2 for x, y, z; -1 when
 // none failed) and at which parameters.
 struct WalkFailure {
@@ -113,8 +116,6 @@ struct WalkInput {
     // Leave out a cell whose evaluation fails (a language error or a floating-point fault
     // in x, y or z) instead of ending the walk; the cells left out are counted.
     bool SkipUndefined = false;
-    // Receives where the evaluation that ended the walk failed; may be null.
-    WalkFailure* Failure = nullptr;
     // Receives each record's place on the grid at the record's index (room for MaxPatches
     // + 1); may be null. Only the colourings and the mesh lines read it.
     CellPlace* Places = nullptr;
@@ -127,25 +128,40 @@ struct WalkBuffersDeleter {
 };
 std::unique_ptr<WalkBuffers, WalkBuffersDeleter> MakeWalkBuffers();
 
-// Walks the grid from R.Min and S.Min, filling mesh.PatchList from mesh.PatchCount upward.
-// Returns nullptr when the walk ran to its end, else the text that ended it:
-// the evaluator's error text, or kTextTooManyCells before a record past MaxPatches would be
-// written or, counting the cells left out too, a cell past MaxPatches walked. Floating-point faults and texels outside the picture raise platform errors.
-// The evaluations of x, y and z are spread over the calling thread and worker in chunks of
-// cells; the positions, the records, the texels read, the progress and the text or
-// platform error that ends the walk are exactly those of WalkSurfaceOneThread. Before every
-// chunk the observer may stop the walk: it then returns kWalkStopped.
-const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
-                        EvaluationWorker& worker, graph3d::ErrorText& error);
-// The same, counting the cells left out with SkipUndefined in skipped.
-const char* WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
-                        EvaluationWorker& worker, graph3d::ErrorText& error, int32_t& skipped);
+// How a walk ended.
+enum class WalkEnd {
+    Finished,          // every cell of the grid walked
+    Stopped,           // the observer asked to stop: no error
+    EvaluationFailed,  // x, y or z could not be evaluated: Code says why, Failure where
+    TooManyCells,      // a record past MaxPatches would have been written or, counting the
+                       // cells left out too, a cell past MaxPatches walked
+    Faulted,           // a platform error: a floating-point fault, a texel outside the picture
+};
 
-// The same walk with one evaluation at a time on the calling thread: the reference that
-// the two-thread walk must match.
-const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
-                                 graph3d::ErrorText& error);
-const char* WalkSurfaceOneThread(const WalkInput& input, SurfaceMesh& mesh,
-                                 graph3d::ErrorText& error, int32_t& skipped);
+// Everything a walk tells besides its records: how it ended, and the cells left out.
+struct WalkOutcome {
+    WalkEnd End = WalkEnd::Finished;
+    graph3d::ExprError Code = graph3d::kNoError;  // with EvaluationFailed
+    // With Faulted: the platform error's text, and whether it was a floating-point fault.
+    std::string FaultText;
+    bool FloatFault = false;
+    // Where the evaluation that ended the walk failed (with EvaluationFailed, and with a
+    // floating-point fault raised in an evaluation); Axis -1 where none did.
+    WalkFailure Failure;
+    int32_t Skipped = 0;  // cells left out as undefined (SkipUndefined)
+
+    bool Ended() const { return End == WalkEnd::Finished; }
+    // The text of an error that ended the walk: the evaluator's text, kTextTooManyCells or
+    // the platform error's; empty for an end or a stop.
+    std::string ErrorText() const;
+};
+
+// Walks the grid from R.Min and S.Min, filling mesh.PatchList from mesh.PatchCount upward.
+// The evaluations of x, y and z are spread over the calling thread and worker in chunks of
+// cells; the positions, the records, the texels read, the progress and the outcome are
+// exactly those of the one-thread walk of the reference library (OneThreadWalk.h). Before
+// every chunk the observer may stop the walk.
+WalkOutcome WalkSurface(const WalkInput& input, SurfaceMesh& mesh, WalkBuffers& buffers,
+                        EvaluationWorker& worker);
 
 }  // namespace app

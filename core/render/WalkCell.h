@@ -291,6 +291,15 @@ inline void ShowProgress(const WalkInput& input, const SurfaceMesh& mesh) {
 
 enum class CellOutcome { Next, Ended, Failed };
 
+// What a walk carries from cell to cell besides the records: the evaluator's error, the
+// end it came to, the cells left out, and where an evaluation failed.
+struct WalkState {
+    graph3d::ErrorText Error;
+    WalkEnd End = WalkEnd::Finished;
+    int32_t Skipped = 0;
+    WalkFailure Failure;
+};
+
 // Where the cell at cursor leaves r and s once all its moves are made, without evaluating.
 inline void MoveOverCell(const WalkInput& input, Cursor& cursor) {
     MoveThroughCell(cursor.R, cursor.S, input.R.Step, input.S.Step, [](int) { return true; });
@@ -298,20 +307,20 @@ inline void MoveOverCell(const WalkInput& input, Cursor& cursor) {
 
 // One cell of the walk, one evaluation at a time, from where cursor stands, and the passage
 // to the next cell. evaluatePoint(r, s, point, error) fills point at (r, s) and returns
-// false with the error set when an evaluation fails. failure receives the text that ends
-// the walk. With input.SkipUndefined a cell whose evaluation fails (error set, or a
-// floating-point fault raised by the evaluation) is left out: no record, skipped counted,
-// and the walk goes on from where the cell's moves leave it.
+// false with the error set when an evaluation fails. state.End receives the end of a walk
+// that fails here. With input.SkipUndefined a cell whose evaluation fails (error set, or a
+// floating-point fault raised by the evaluation) is left out: no record, state.Skipped
+// counted, and the walk goes on from where the cell's moves leave it.
 template <class EvaluatePoint>
 CellOutcome WalkOneCell(const WalkInput& input, const ShadeLight& light, SurfaceMesh& mesh,
-                        Cursor& cursor,
-                        graph3d::ErrorText& error, const char*& failure,
-                        EvaluatePoint&& evaluatePoint, int32_t& skipped) {
+                        Cursor& cursor, WalkState& state, EvaluatePoint&& evaluatePoint) {
+    graph3d::ErrorText& error = state.Error;
+    int32_t& skipped = state.Skipped;
     // A grid that does not end within the mesh stops here, before the write. Cells left out
     // count as cells of the grid: a grid whose cells are all left out while its positions
     // never reach their end (a range too narrow for its values to move) ends here too.
     if (static_cast<int64_t>(mesh.PatchCount) + skipped > MaxPatches) {
-        failure = kTextTooManyCells;
+        state.End = WalkEnd::TooManyCells;
         return CellOutcome::Failed;
     }
     SurfacePatch& patch = mesh.PatchList[mesh.PatchCount];
@@ -336,14 +345,14 @@ CellOutcome WalkOneCell(const WalkInput& input, const ShadeLight& light, Surface
     if (!complete && evaluationFailed) {
         ++skipped;
         error.Clear();
-        if (input.Failure != nullptr) *input.Failure = WalkFailure{};
+        state.Failure = WalkFailure{};
         MoveOverCell(input, cursor);
         return AdvanceAfterCell(input.R, input.S, input.Width, input.Height, cursor)
                    ? CellOutcome::Next
                    : CellOutcome::Ended;
     }
     if (!complete) {
-        failure = error.CStr();
+        state.End = WalkEnd::EvaluationFailed;
         return CellOutcome::Failed;
     }
     patch.DepthKey = DepthKeyOf(input.Eye, patch.P0);
@@ -358,9 +367,10 @@ CellOutcome WalkOneCell(const WalkInput& input, const ShadeLight& light, Surface
 }
 
 // x, y and z of the compiled programs at (r, s), one at a time. False as soon as one of
-// the three sets the error; where it failed (or raised) goes to input.Failure.
+// the three sets the error; where it failed (or raised) goes to Failure.
 struct EvaluateCompiled {
     const WalkInput* Input;
+    WalkFailure* Failure;
     bool operator()(double r, double s, Point3& point, graph3d::ErrorText& error) const {
         graph3d::Variables vars = Input->Vars;
         vars.R = r;
@@ -383,8 +393,31 @@ struct EvaluateCompiled {
         return true;
     }
     void NoteFailure(int axis, double r, double s) const {
-        if (Input->Failure != nullptr) *Input->Failure = WalkFailure{axis, r, s};
+        *Failure = WalkFailure{axis, r, s};
     }
 };
+
+// Runs a walk (walkCells(state), which returns once state.End is set or the grid is done)
+// and gives its outcome, a platform error it raises included.
+template <class WalkCells>
+WalkOutcome Outcome(WalkCells&& walkCells) {
+    WalkState state;
+    WalkOutcome outcome;
+    try {
+        walkCells(state);
+        outcome.End = state.End;
+    } catch (const platform::FloatError& e) {
+        outcome.End = WalkEnd::Faulted;
+        outcome.FaultText = e.what();
+        outcome.FloatFault = true;
+    } catch (const platform::Error& e) {
+        outcome.End = WalkEnd::Faulted;
+        outcome.FaultText = e.what();
+    }
+    if (outcome.End == WalkEnd::EvaluationFailed) outcome.Code = state.Error.Code();
+    outcome.Failure = state.Failure;
+    outcome.Skipped = state.Skipped;
+    return outcome;
+}
 
 }  // namespace app::walk

@@ -136,23 +136,46 @@ bool RenderScheduler::Start(Scene scene, std::shared_ptr<const platform::Bitmap2
     // Start replaces whatever the view was drawing or about to draw.
     viewWaiting_.reset();
     viewInFlight_ = 0;
+    sentStride_ = 1;
     startId_ = Queue(Request{std::move(scene), std::move(texture), true}, true);
     return true;
 }
 
-void RenderScheduler::View(Scene scene, std::shared_ptr<const platform::Bitmap24> texture) {
+void RenderScheduler::View(Scene scene, std::shared_ptr<const platform::Bitmap24> texture,
+                           ViewDetail detail) {
     if (quitting_) return;
-    RequestView(std::move(scene), std::move(texture));
+    RequestView(std::move(scene), std::move(texture), detail);
 }
 
-void RenderScheduler::RequestView(Scene scene, std::shared_ptr<const platform::Bitmap24> texture) {
+bool RenderScheduler::ShowsPreview() const {
+    if (viewWaiting_) return viewWaiting_->Detail == ViewDetail::Preview;
+    return sentStride_ > 1;
+}
+
+void RenderScheduler::RequestView(Scene scene, std::shared_ptr<const platform::Bitmap24> texture,
+                                  ViewDetail detail) {
     // A change of the view waits for the Start that runs (it would otherwise replace a
     // Start the render thread has not taken up yet) and for the change being drawn.
     if (viewInFlight_ != 0 || startRunning_) {
-        viewWaiting_ = WaitingView{std::move(scene), std::move(texture)};
+        viewWaiting_ = WaitingView{std::move(scene), std::move(texture), detail};
         return;
     }
-    viewInFlight_ = Queue(Request{std::move(scene), std::move(texture), false}, false);
+    // The stride is chosen when the request is sent, from the pictures drawn until then.
+    sentStride_ = detail == ViewDetail::Preview
+                      ? ChoosePreviewStride(walkRecords_, drawnStride_, drawnMs_)
+                      : 1;
+    viewInFlight_ =
+        Queue(Request{std::move(scene), std::move(texture), false, sentStride_}, false);
+}
+
+void RenderScheduler::NoteForPreviews(bool start, const RenderResult& result) {
+    if (!result.Finished || result.Error != RenderError::None) return;
+    if (result.Stride == 1) walkRecords_ = result.Records;
+    // A Start's time is mostly its walk, which a change of the view that can be previewed
+    // does not make.
+    if (start) return;
+    drawnStride_ = result.Stride;
+    drawnMs_ = result.WalkMs + result.SortMs + result.PaintMs;
 }
 
 void RenderScheduler::Stop() {
@@ -239,9 +262,13 @@ void RenderScheduler::Loop() {
             static const platform::Bitmap24 kNoTexture;
             const platform::Bitmap24& texture = request.Texture ? *request.Texture : kNoTexture;
             try {
-                result = request.ShowSteps
-                             ? renderer_.Render(request.Scene, texture, work_, observer)
-                             : renderer_.RenderView(request.Scene, texture, work_, observer);
+                if (request.ShowSteps)
+                    result = renderer_.Render(request.Scene, texture, work_, observer);
+                else if (request.Stride > 1)
+                    result = renderer_.RenderPreview(request.Scene, texture, work_, observer,
+                                                     request.Stride);
+                else
+                    result = renderer_.RenderView(request.Scene, texture, work_, observer);
             } catch (const std::exception& e) {
                 // Render turns its own faults into results; anything else (memory) is
                 // reported the same way instead of ending the thread.
@@ -296,6 +323,9 @@ void RenderScheduler::Ended(uint64_t id, const RenderResult& result, bool replac
         startRunning_ = false;
     else
         viewInFlight_ = 0;
+    NoteForPreviews(start, result);
+    // The picture shown is the one this change left, exact or not.
+    if (!start && replaced) sentStride_ = result.Stride;
     // The change of the view that waited goes first: the display may raise the error it
     // reports. A Start's error is reported even then; a change of the view's only when no
     // newer one replaces it.
@@ -303,7 +333,7 @@ void RenderScheduler::Ended(uint64_t id, const RenderResult& result, bool replac
     if (next) {
         WaitingView view = std::move(*viewWaiting_);
         viewWaiting_.reset();
-        RequestView(std::move(view.Scene), std::move(view.Texture));
+        RequestView(std::move(view.Scene), std::move(view.Texture), view.Detail);
     }
     display_.Ended(start, result, replaced, newest && (start || !next));
 }

@@ -36,6 +36,11 @@
 
 namespace app {
 
+// How a change of the view is drawn: the exact picture, or, while the pointer is down in a
+// drag, a lighter one (Renderer::RenderPreview) when the last walk is large enough to need
+// it, with the stride chosen from its size and from the time of the last pictures.
+enum class ViewDetail { Exact, Preview };
+
 // Runs a handler later on the caller's thread; safe to call from any thread.
 using Poster = std::function<void(std::function<void()>)>;
 
@@ -75,7 +80,11 @@ public:
     // Start runs: a second click before the end does nothing.
     bool Start(Scene scene, std::shared_ptr<const platform::Bitmap24> texture);
     // Draws scene as a change of the view: only the finished picture is shown.
-    void View(Scene scene, std::shared_ptr<const platform::Bitmap24> texture);
+    void View(Scene scene, std::shared_ptr<const platform::Bitmap24> texture,
+              ViewDetail detail = ViewDetail::Exact);
+    // Whether the last change of the view requested was asked for as a preview and is drawn,
+    // or is to be drawn, lighter than exact: the end of a drag then asks for the exact one.
+    bool ShowsPreview() const;
     // Ends the running render and drops the waiting change of the view.
     void Stop();
     // Runs job on a thread of its own; raises platform::Error while another save runs.
@@ -102,10 +111,14 @@ private:
         app::Scene Scene;
         std::shared_ptr<const platform::Bitmap24> Texture;
         bool ShowSteps = false;
+        int32_t Stride = 1;  // above 1: a preview at this stride
     };
     class Observer;
     uint64_t Queue(Request request, bool abandonRunning);
-    void RequestView(Scene scene, std::shared_ptr<const platform::Bitmap24> texture);
+    void RequestView(Scene scene, std::shared_ptr<const platform::Bitmap24> texture,
+                     ViewDetail detail);
+    // Notes a finished render's size and time for the choice of the next preview's stride.
+    void NoteForPreviews(bool start, const RenderResult& result);
     void Loop();
     void Post(std::function<void()> handler);
     // Render thread: takes the part's pixels and queues the repaint.
@@ -161,7 +174,14 @@ private:
     struct WaitingView {
         app::Scene Scene;
         std::shared_ptr<const platform::Bitmap24> Texture;
+        ViewDetail Detail = ViewDetail::Exact;
     };
+    // For the previews: the records of the last walk drawn exactly, the stride and time of
+    // the last change of the view drawn, and the stride the last one sent was asked at.
+    int32_t walkRecords_ = 0;
+    int32_t drawnStride_ = 0;
+    double drawnMs_ = 0;
+    int32_t sentStride_ = 1;
     std::optional<WaitingView> viewWaiting_;
     bool saveBusy_ = false;
     SaveEnded saveEnded_;

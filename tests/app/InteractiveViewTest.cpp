@@ -92,6 +92,47 @@ TEST_F(InteractiveViewTest, DragTurnsTheViewAndStartAfterwardsDrawsTheSamePictur
     EXPECT_TRUE(ui.ErrorBoxes().empty());
 }
 
+// On a large grid the moves of a view drag draw previews, and the release the exact picture,
+// the one Start draws, even where the pointer did not move after the last preview. A light
+// drag changes the walk, so it draws exact pictures all along.
+TEST_F(InteractiveViewTest, ADragOfALargeSurfaceShowsPreviewsUntilTheRelease) {
+    ResizeTexture(461, 304);
+    Start();
+    ASSERT_TRUE(Panel().LastStart.Finished);
+    Press(250, 250);
+    MoveTo(230, 260);
+    FinishRenders();
+    // Untimed yet, the stride follows the grid's size: two for 140,144 records.
+    EXPECT_EQ(Panel().LastView.Stride, 2);
+    EXPECT_TRUE(Panel().LastView.Finished);
+    EXPECT_TRUE(Renders().ShowsPreview());
+    const platform::Bitmap24 preview = Picture();
+    EXPECT_FALSE(preview == Reference());
+    for (int step = 1; step <= 5; ++step) {
+        MoveTo(230 - 4 * step, 260 + step);
+        FinishRenders();
+    }
+    // Released where the last move was: the angles stay, the picture becomes exact.
+    Release(210, 265);
+    FinishRenders();
+    EXPECT_EQ(Panel().LastView.Stride, 1);
+    EXPECT_FALSE(Renders().ShowsPreview());
+    const platform::Bitmap24 released = Picture();
+    EXPECT_TRUE(released == Reference()) << "the release did not draw the exact picture";
+    Start();
+    EXPECT_TRUE(Picture() == released);
+
+    Press(250, 250, true);
+    MoveTo(230, 260);
+    FinishRenders();
+    EXPECT_EQ(Panel().LastView.Stride, 1);
+    EXPECT_TRUE(Picture() == Reference());
+    Release(230, 260);
+    FinishRenders();
+    EXPECT_TRUE(Picture() == Reference());
+    EXPECT_TRUE(ui.ErrorBoxes().empty());
+}
+
 // A click on the picture, with or without Shift, and a drag that comes back to where it
 // was pressed leave the fields' texts as they were: no rewritten "60", no step of Undo.
 TEST_F(InteractiveViewTest, AClickWithoutMotionChangesNothing) {

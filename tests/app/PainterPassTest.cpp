@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/render/EvaluationWorker.h"
+#include "core/reference/PlainSort.h"
 #include "core/render/Painter.h"
 #include "core/raster/Raster.h"
 #include "support/RenderRig.h"
@@ -204,7 +205,8 @@ protected:
         TestMesh().PatchCount = count + 1;
     }
     void Paint(int count, app::RenderObserver* observer, app::PaintCounts& counts) {
-        app::PaintPatches(TestMesh(), count, target, *buffers, worker, observer, counts);
+        app::PaintPatches(app::PaintJobAsTheyStand(TestMesh(), count, *buffers), target, *buffers,
+                          worker, observer, counts);
     }
     platform::Bitmap24 picture;
     platform::Bitmap24 scratch;
@@ -329,13 +331,18 @@ TEST_F(PaintPatchesTest, SharesOfColumnsOnAnyNumberOfThreadsShowWhatOneThreadSho
     for (int32_t k = 1; k <= count; ++k) order[k] = app::PaintOrder{0, records[k - 1]};
 
     for (const int32_t recordCount : {count, 700}) {
+        app::PaintJob job;
+        job.Records = TestMesh().PatchList;
+        job.RecordCount = recordCount;
+        job.Order = order.data();
+        job.Count = count;
         auto paint = [&](app::EvaluationWorker& painters, app::PaintThreads threads,
                          app::PaintCounts& counts) {
             graph3d::FillImage(picture, 255, 255, 255);
             PictureAtEachRepaint observer(picture);
-            app::PaintPatches(TestMesh().PatchList, recordCount, order.data(), count,
-                              app::WhileMapping{}, target, *buffers, painters, &observer, counts,
-                              app::RepaintMode::ChangedPart, threads);
+            app::PaintJob inThreads = job;
+            inThreads.Threads = threads;
+            app::PaintPatches(inThreads, target, *buffers, painters, &observer, counts);
             return observer.seen;
         };
         app::EvaluationWorker alone(1);
@@ -355,10 +362,7 @@ TEST_F(PaintPatchesTest, SharesOfColumnsOnAnyNumberOfThreadsShowWhatOneThreadSho
             graph3d::FillImage(picture, 255, 255, 255);
             PartsOnly parts;
             app::PaintCounts unwatchedCounts;
-            app::PaintPatches(TestMesh().PatchList, recordCount, order.data(), count,
-                              app::WhileMapping{}, target, *buffers, painters, &parts,
-                              unwatchedCounts, app::RepaintMode::ChangedPart,
-                              app::PaintThreads::All);
+            app::PaintPatches(job, target, *buffers, painters, &parts, unwatchedCounts);
             ASSERT_EQ(parts.parts.size(), expected.size());
             for (size_t r = 0; r < expected.size(); ++r)
                 EXPECT_EQ((std::vector<int64_t>{parts.parts[r].Left, parts.parts[r].Top,
@@ -373,10 +377,7 @@ TEST_F(PaintPatchesTest, SharesOfColumnsOnAnyNumberOfThreadsShowWhatOneThreadSho
             PartsOnly stopping;
             stopping.stopAfter = 5;
             app::PaintCounts stoppedCounts;
-            app::PaintPatches(TestMesh().PatchList, recordCount, order.data(), count,
-                              app::WhileMapping{}, target, *buffers, painters, &stopping,
-                              stoppedCounts, app::RepaintMode::ChangedPart,
-                              app::PaintThreads::All);
+            app::PaintPatches(job, target, *buffers, painters, &stopping, stoppedCounts);
             EXPECT_TRUE(stoppedCounts.Stopped);
             EXPECT_EQ(stoppedCounts.Triangles, 1000);
             EXPECT_EQ(static_cast<int64_t>(HashOf(picture)), expected[4][4]);

@@ -2,6 +2,8 @@
 // factors, the depth keys and the gauge.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -34,8 +36,13 @@ public:
         lightDir = {0, 0, 1};
     }
 
-    const char* Walk(double rMin, double rMax, double sMin, double sMax, int width, int height,
+    // The text of the error that ended the walk, "" when it ran to its end.
+    std::string Walk(double rMin, double rMax, double sMin, double sMax, int width, int height,
                      const platform::Bitmap24& texture, app::RenderObserver* observer = nullptr) {
+        return Run(rMin, rMax, sMin, sMax, width, height, texture, observer).ErrorText();
+    }
+    app::WalkOutcome Run(double rMin, double rMax, double sMin, double sMax, int width, int height,
+                         const platform::Bitmap24& texture, app::RenderObserver* observer = nullptr) {
         mesh.PatchCount = 1;
         app::WalkInput input;
         input.Programs = &programs;
@@ -48,7 +55,7 @@ public:
         input.Eye = eye;
         input.LightDir = lightDir;
         input.Observer = observer;
-        return app::WalkSurface(input, mesh, *buffers, worker, error);
+        return app::WalkSurface(input, mesh, *buffers, worker);
     }
 
     const app::SurfacePatch& Record(int32_t i) const { return mesh.PatchList[i]; }
@@ -56,7 +63,6 @@ public:
     Point3 eye;
     Point3 lightDir;
     app::SurfacePrograms programs;
-    graph3d::ErrorText error;
     app::SurfaceMesh mesh;
     std::unique_ptr<app::WalkBuffers, app::WalkBuffersDeleter> buffers = app::MakeWalkBuffers();
     app::EvaluationWorker worker;
@@ -78,7 +84,7 @@ TEST(Walk, CellCountsFollowTheRoundingOfTheSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
         WalkRig rig;
-        EXPECT_EQ(rig.Walk(c.min, c.max, c.min, c.max, c.width, c.height, texture), nullptr);
+        EXPECT_EQ(rig.Walk(c.min, c.max, c.min, c.max, c.width, c.height, texture), "");
         EXPECT_EQ(rig.mesh.Records(), c.records);
     }
 }
@@ -86,7 +92,7 @@ TEST(Walk, CellCountsFollowTheRoundingOfTheSteps) {
 TEST(Walk, TexelCountersWrapBeforeTheFarEdges) {
     // 10 by 10 over -3.14..3.14 walks 11 columns of 11 cells.
     WalkRig rig;
-    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(10, 10)), nullptr);
+    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(10, 10)), "");
     ASSERT_EQ(rig.mesh.Records(), 121);
     const int expected[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1};
     for (int k = 0; k < 11; ++k) {
@@ -106,7 +112,7 @@ TEST(Walk, CornersGoRoundTheCellAndKeysUseTheSumWithTheEye) {
     // x = r, y = s, z = 0: every corner shows its own parameters.
     WalkRig rig("r", "s", "0");
     rig.eye = {1, 2, 3};
-    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 3, 3, CoordinatePicture(3, 3)), nullptr);
+    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 3, 3, CoordinatePicture(3, 3)), "");
     const app::SurfacePatch& first = rig.Record(1);
     EXPECT_EQ(first.P0, (Point3{0, 0, 0}));
     EXPECT_EQ(first.P1, (Point3{0, 0.5, 0}));
@@ -117,7 +123,7 @@ TEST(Walk, CornersGoRoundTheCellAndKeysUseTheSumWithTheEye) {
     EXPECT_EQ(first.Shade0, 0.0f);
     EXPECT_EQ(first.Shade2, 0.0f);
     rig.lightDir = {0, 0, -1};
-    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 3, 3, CoordinatePicture(3, 3)), nullptr);
+    ASSERT_EQ(rig.Walk(0, 1, 0, 1, 3, 3, CoordinatePicture(3, 3)), "");
     EXPECT_EQ(rig.Record(1).Shade0, 1.0f);
     EXPECT_EQ(rig.Record(1).Shade1, 1.0f);
     EXPECT_EQ(rig.Record(1).Shade2, 1.0f);
@@ -288,7 +294,7 @@ TEST(Walk, ProgressFollowsEveryRecordAndMayRunPastAHundred) {
         WalkRig rig;
         ASSERT_EQ(rig.Walk(c.min, c.max, c.min, c.max, c.size, c.size,
                            CoordinatePicture(c.size, c.size), &observer),
-                  nullptr);
+                  "");
         ASSERT_EQ(observer.progress.size(), c.records);
         EXPECT_EQ(observer.progress.back(), c.last);
         for (size_t i = 1; i < observer.progress.size(); ++i)
@@ -321,25 +327,25 @@ TEST(Walk, EveryEvaluationIsChecked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
         WalkRig rig(c.x, "0", "0");
-        EXPECT_STREQ(rig.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::ErrorTextOf(graph3d::kDivisionByZero));
+        EXPECT_EQ(rig.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::ErrorTextOf(graph3d::kDivisionByZero));
         EXPECT_EQ(rig.mesh.PatchCount, 1);
     }
     // y and z are checked as well.
     WalkRig onY("0", "1/(sqr(r-0.25)+sqr(s))", "0");
-    EXPECT_STREQ(onY.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::ErrorTextOf(graph3d::kDivisionByZero));
+    EXPECT_EQ(onY.Walk(0, 1, 0, 1, 5, 5, texture), graph3d::ErrorTextOf(graph3d::kDivisionByZero));
     WalkRig onZ("0", "0", "ln(r+0.5)");
-    EXPECT_STREQ(onZ.Walk(-0.25, 1, 0, 1, 6, 5, texture), graph3d::ErrorTextOf(graph3d::kLogArgument));
+    EXPECT_EQ(onZ.Walk(-0.25, 1, 0, 1, 6, 5, texture), graph3d::ErrorTextOf(graph3d::kLogArgument));
     EXPECT_EQ(onZ.mesh.PatchCount, 1);
 }
 
 TEST(Walk, TwoWalksFillTheSameRecords) {
     const platform::Bitmap24 texture = CoordinatePicture(50, 40);
     WalkRig rig;
-    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 50, 40, texture), nullptr);
+    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 50, 40, texture), "");
     const int32_t count = rig.mesh.Records();
     std::vector<app::SurfacePatch> first(rig.mesh.PatchList + 1,
                                          rig.mesh.PatchList + rig.mesh.PatchCount);
-    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 50, 40, texture), nullptr);
+    ASSERT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 50, 40, texture), "");
     ASSERT_EQ(rig.mesh.Records(), count);
     for (int32_t i = 0; i < count; ++i)
         ASSERT_EQ(std::memcmp(&first[i], &rig.mesh.PatchList[i + 1], sizeof(app::SurfacePatch)), 0)
@@ -349,11 +355,11 @@ TEST(Walk, TwoWalksFillTheSameRecords) {
 TEST(Walk, StopsBeforeWritingPastTheList) {
     // A 720 by 601 image needs at least 720 columns of 601 cells, 432,720 records.
     WalkRig rig("0", "0", "0");
-    EXPECT_STREQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 720, 601, CoordinatePicture(720, 601)),
+    EXPECT_EQ(rig.Walk(-3.14, 3.14, -3.14, 3.14, 720, 601, CoordinatePicture(720, 601)),
                  app::kTextTooManyCells);
     EXPECT_EQ(rig.mesh.PatchCount, app::MaxPatches + 1);
     // A walk whose positions cannot move, its steps lost in the rounding, ends the same way.
-    EXPECT_STREQ(rig.Walk(1e20, 1e20 + 1e4, 0, 1, 100, 100, CoordinatePicture(100, 100)),
+    EXPECT_EQ(rig.Walk(1e20, 1e20 + 1e4, 0, 1, 100, 100, CoordinatePicture(100, 100)),
                  app::kTextTooManyCells);
     EXPECT_EQ(rig.mesh.PatchCount, app::MaxPatches + 1);
 }
@@ -365,12 +371,11 @@ TEST(Walk, TexelOutsideThePictureRaisesTheScanLineError) {
     };
     // A picture narrower, then one lower than the texture window.
     for (const Case& c : {Case{9, 10}, Case{10, 9}}) {
-        try {
-            rig.Walk(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(c.width, c.height));
-            ADD_FAILURE() << "no error for " << c.width << " by " << c.height;
-        } catch (const platform::Error& e) {
-            EXPECT_STREQ(e.what(), platform::kScanLineText);
-        }
+        const app::WalkOutcome outcome =
+            rig.Run(-3.14, 3.14, -3.14, 3.14, 10, 10, CoordinatePicture(c.width, c.height));
+        EXPECT_EQ(outcome.End, app::WalkEnd::Faulted) << c.width << " by " << c.height;
+        EXPECT_EQ(outcome.FaultText, platform::kScanLineText);
+        EXPECT_FALSE(outcome.FloatFault);
     }
     EXPECT_THROW(app::GetTexel(CoordinatePicture(3, 3), -1, 0), platform::Error);
     EXPECT_EQ(app::GetTexel(CoordinatePicture(3, 3), 2, 1), (app::TexelColour{2, 1, 7}));

@@ -96,8 +96,8 @@ TEST(StopRender, DuringThePaintingLeavesTheRecordsPaintedSoFar) {
     auto buffers = app::MakePaintBuffers();
     app::EvaluationWorker worker;
     app::PaintCounts counts;
-    app::PaintPatches(renderer.Mesh().PatchList, renderer.PaintedOrder(), 500, target, *buffers,
-                      worker, nullptr, counts);
+    app::PaintPatches(app::PaintJobInOrder(renderer.Mesh().PatchList, renderer.PaintedOrder(), 500),
+                      target, *buffers, worker, nullptr, counts);
     EXPECT_TRUE(picture == expected) << "the stopped picture is not the first 500 records";
 }
 

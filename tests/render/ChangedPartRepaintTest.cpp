@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/render/EvaluationWorker.h"
+#include "core/reference/PlainSort.h"
 #include "core/render/Painter.h"
 #include "core/render/Walk.h"
 #include "core/raster/Camera.h"
@@ -63,7 +64,7 @@ public:
         input.S = app::ParamRange{-3.14, 3.14, app::GridStep(-3.14, 3.14, 20)};
         input.Eye = camera.Eye;
         input.LightDir = {0.75, 0.433, 0.5};
-        EXPECT_EQ(app::WalkSurface(input, mesh, *walkBuffers, worker, error), nullptr);
+        EXPECT_TRUE(app::WalkSurface(input, mesh, *walkBuffers, worker).Ended());
         count = mesh.Records();
         app::SortPatches(mesh.PatchList, 1, count);
         sorted.assign(mesh.PatchList + 1, mesh.PatchList + 1 + count);
@@ -74,7 +75,9 @@ public:
         graph3d::FillImage(picture, 255, 255, 255);
         app::PaintTarget target{&picture, &scratch, &camera, &map};
         app::PaintCounts counts;
-        app::PaintPatches(mesh, count, target, *paintBuffers, worker, &view, counts, mode);
+        app::PaintJob job = app::PaintJobAsTheyStand(mesh, count, *paintBuffers);
+        job.Mode = mode;
+        app::PaintPatches(job, target, *paintBuffers, worker, &view, counts);
         return counts;
     }
 

@@ -78,7 +78,8 @@ protected:
         PassEnd end;
         app::PaintCounts counts;
         try {
-            app::PaintPatches(mesh, count, target, *buffers, worker, nullptr, counts);
+            app::PaintPatches(app::PaintJobAsTheyStand(mesh, count, *buffers), target, *buffers,
+                              worker, nullptr, counts);
         } catch (const platform::Error& e) {
             end.raised = e.what();
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/render/EvaluationWorker.h"
+#include "core/reference/OneThreadWalk.h"
 #include "core/render/Walk.h"
 #include "core/raster/Camera.h"
 #include "platform/base/Error.h"
@@ -23,6 +24,8 @@ enum class Walker { OneThread, TwoThreads };
 
 // Everything a walk leaves behind that the painter pass or a later reader could see.
 struct WalkOutcome {
+    app::WalkEnd end = app::WalkEnd::Finished;
+    app::WalkFailure failure;  // where an evaluation failed
     std::string returned;  // the text that ended it, "" when it ran to its end
     std::string raised;    // the text of a raised platform error, "" when none
     bool raisedFloatError = false;
@@ -67,20 +70,19 @@ public:
         input.Observer = &observer;
         input.SkipUndefined = skipUndefined;
         input.LightBothSides = lightBothSides;
-        graph3d::ErrorText error;
         WalkOutcome outcome;
-        try {
-            const char* text =
-                walker == Walker::OneThread
-                    ? app::WalkSurfaceOneThread(input, mesh, error, outcome.skipped)
-                    : app::WalkSurface(input, mesh, *buffers, worker, error, outcome.skipped);
-            outcome.returned = text != nullptr ? text : "";
-        } catch (const platform::FloatError& e) {
-            outcome.raised = e.what();
-            outcome.raisedFloatError = true;
-        } catch (const platform::Error& e) {
-            outcome.raised = e.what();
+        const app::WalkOutcome walked = walker == Walker::OneThread
+                                            ? app::WalkSurfaceOneThread(input, mesh)
+                                            : app::WalkSurface(input, mesh, *buffers, worker);
+        outcome.end = walked.End;
+        if (walked.End == app::WalkEnd::Faulted) {
+            outcome.raised = walked.FaultText;
+            outcome.raisedFloatError = walked.FloatFault;
+        } else {
+            outcome.returned = walked.ErrorText();
         }
+        outcome.failure = walked.Failure;
+        outcome.skipped = walked.Skipped;
         outcome.patchCount = mesh.PatchCount;
         outcome.records.assign(mesh.PatchList + 1, mesh.PatchList + mesh.PatchCount);
         outcome.progress = observer.progress;
@@ -97,6 +99,10 @@ public:
 };
 
 void ExpectSameOutcome(const WalkOutcome& reference, const WalkOutcome& parallel) {
+    EXPECT_EQ(parallel.end, reference.end);
+    EXPECT_EQ(parallel.failure.Axis, reference.failure.Axis);
+    EXPECT_EQ(parallel.failure.R, reference.failure.R);
+    EXPECT_EQ(parallel.failure.S, reference.failure.S);
     EXPECT_EQ(parallel.returned, reference.returned);
     EXPECT_EQ(parallel.raised, reference.raised);
     EXPECT_EQ(parallel.raisedFloatError, reference.raisedFloatError);
