@@ -8,6 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+# New build folders are made for Ninja, which starts a target's compiles before the libraries
+# it links are finished; a folder made earlier keeps its generator.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs="$(nproc)"
 
 # Each step's time, so that a slow step shows in the log.
@@ -19,7 +22,7 @@ step() {
 step "optimised build"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=ON \
-  -DQUORVANE_PRECOMPILED_HEADERS=ON
+  -DQUORVANE_PRECOMPILED_HEADERS=ON -DQUORVANE_UNITY_BUILD=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
@@ -37,7 +40,8 @@ step "sanitizer build"
 # At -O1, the level the sanitizers' own guides suggest: it compiles in about half the time
 # of -O2 under the sanitizers, and the tests still run quickly.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DQUORVANE_PRECOMPILED_HEADERS=ON
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DQUORVANE_PRECOMPILED_HEADERS=ON \
+  -DQUORVANE_UNITY_BUILD=ON
 cmake --build build-asan -j"$jobs"
 # The desktop's random use runs for a minute here (a few seconds in the optimised build).
 UBSAN_OPTIONS=print_stacktrace=1 QUORVANE_RANDOM_USE_SECONDS=60 \
@@ -49,7 +53,8 @@ step "ThreadSanitizer"
 bash scripts/tsan.sh
 
 step "fuzzers"
+# Two fuzzers at a time, one on each core: nothing else runs beside them.
 if [ -x scripts/fuzz.sh ]; then
-  bash scripts/fuzz.sh --short
+  FUZZ_JOBS="$jobs" bash scripts/fuzz.sh --short
 fi
 step "done"

@@ -2,14 +2,16 @@
 # The threads under ThreadSanitizer: builds, in build-tsan, only the test programs whose
 # tests drive the threads (tests/CMakeLists.txt names them: the core's walk, painter and
 # render; the session's render scheduler, alone and behind the windows; the command line and
-# the desktop's picture saves) and runs their tests. Any report of a data
-# race, a lock-order inversion or a thread leak ends the test that made it with a failure
-# (halt_on_error). Prints the time the step took.
+# the desktop's picture saves; the desktop under random use, for 20 s) and runs their tests.
+# Any report of a data race, a lock-order inversion or a thread leak ends the test that made
+# it with a failure (halt_on_error). Prints the time the step took.
 #
 #   scripts/tsan.sh          (scripts/test.sh runs it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
+# New build folders are made for Ninja (as in scripts/test.sh); an existing one keeps its own.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs="${TSAN_JOBS:-$(nproc)}"
 build=build-tsan
 started=$SECONDS
@@ -39,10 +41,13 @@ fi
 # At -O1, as the sanitizer build: half the compile time of -O2 under ThreadSanitizer.
 "${run[@]}" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON \
   -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DQUORVANE_PRECOMPILED_HEADERS=ON
-"${run[@]}" cmake --build "$build" -j"$jobs" --target test_pipeline test_scene test_app test_render
+  -DQUORVANE_PRECOMPILED_HEADERS=ON -DQUORVANE_UNITY_BUILD=ON
+"${run[@]}" cmake --build "$build" -j"$jobs" --target test_pipeline test_scene test_app test_render \
+  test_random_use
 built=$SECONDS
 # tests/tsan.supp: what Qt, which is not instrumented, does between its own threads.
+# The desktop's random use (test_random_use) runs for 20 s here.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+  QUORVANE_RANDOM_USE_SECONDS="${QUORVANE_RANDOM_USE_SECONDS:-20}" \
   "${run[@]}" ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs"
 echo "ThreadSanitizer step: $((SECONDS - started)) s (build $((built - started)) s, tests $((SECONDS - built)) s)"

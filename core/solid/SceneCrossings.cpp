@@ -17,7 +17,7 @@ namespace app::solid {
 
 namespace {
 
-std::string At(const DomainPoint& place) { return DomainPlaceText(place); }
+std::string CrossingPlaceText(const DomainPoint& place) { return DomainPlaceText(place); }
 
 std::string Name(size_t index) { return "surface " + std::to_string(index + 1); }
 
@@ -56,20 +56,20 @@ std::string Summary(const CrossingMap& map) {
         const CrossingReport& own = map.OwnCrossings[k];
         if (!own.Segments.empty())
             parts.push_back(Name(k) + " crosses itself along " + std::to_string(own.Segments.size()) +
-                            " segments, first near " + At(own.Segments.front().FirstFrom) + " and " +
-                            At(own.Segments.front().SecondFrom));
+                            " segments, first near " + CrossingPlaceText(own.Segments.front().FirstFrom) + " and " +
+                            CrossingPlaceText(own.Segments.front().SecondFrom));
     }
     for (const SurfacePairCrossings& pair : map.Between)
         parts.push_back(Name(static_cast<size_t>(pair.First)) + " crosses " + Name(static_cast<size_t>(pair.Second)) +
                         " along " + std::to_string(pair.Report.Segments.size()) + " segments, first near " +
-                        At(pair.Report.Segments.front().FirstFrom) + " on " + Name(static_cast<size_t>(pair.First)) +
-                        " and " + At(pair.Report.Segments.front().SecondFrom) + " on " +
+                        CrossingPlaceText(pair.Report.Segments.front().FirstFrom) + " on " + Name(static_cast<size_t>(pair.First)) +
+                        " and " + CrossingPlaceText(pair.Report.Segments.front().SecondFrom) + " on " +
                         Name(static_cast<size_t>(pair.Second)));
     for (size_t k = 0; k < map.OwnCrossings.size(); ++k) {
         const std::vector<PinchPoint>& pinches = map.OwnCrossings[k].Pinches;
         if (pinches.empty()) continue;
         parts.push_back("the normal of " + Name(k) + " vanishes at " + std::to_string(pinches.size()) +
-                        (pinches.size() == 1 ? " place, at " : " places, first at ") + At(pinches.front().Place));
+                        (pinches.size() == 1 ? " place, at " : " places, first at ") + CrossingPlaceText(pinches.front().Place));
     }
     if (parts.empty()) return "The surfaces do not cross themselves or each other";
     std::string text;
