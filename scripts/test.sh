@@ -13,11 +13,23 @@ export QT_QPA_PLATFORM=offscreen
 export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs="$(nproc)"
 
-# Each step's time, so that a slow step shows in the log.
+# Each step's time, so that a slow step shows in the log: the time on the clock, and the
+# processor time (user and system) its processes took, which other work on the machine
+# disturbs less. Bash's `times` gives the finished child processes' time; it is written to a
+# file, since in a command substitution it would report the subshell's own.
 step_started=$SECONDS
+cpu_log="$(mktemp)"
+trap 'rm -f "$cpu_log"' EXIT
+step_cpu=0
 step() {
-  echo "== test.sh: $1 (the step before took $((SECONDS - step_started)) s, $SECONDS s in all)"
+  local cpu
+  times >"$cpu_log"
+  cpu="$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/)
+                        printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_log")"
+  echo "== test.sh: $1 (the step before took $((SECONDS - step_started)) s," \
+    "$((cpu - step_cpu)) s of processor time; $SECONDS s in all)"
   step_started=$SECONDS
+  step_cpu=$cpu
 }
 step "optimised build"
 
