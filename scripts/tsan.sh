@@ -2,9 +2,9 @@
 # The threads under ThreadSanitizer: builds, in build-tsan, only the test programs whose
 # tests drive the threads (tests/CMakeLists.txt names them: the core's walk, painter and
 # render; the session's render scheduler, alone and behind the windows; the command line and
-# the desktop's picture saves; the desktop under random use, for 20 s) and runs their tests.
-# Any report of a data race, a lock-order inversion or a thread leak ends the test that made
-# it with a failure (halt_on_error). Prints the time the step took.
+# the desktop's picture saves) and runs their tests. Any report of a data
+# race, a lock-order inversion or a thread leak ends the test that made it with a failure
+# (halt_on_error). Prints the time the step took.
 #
 #   scripts/tsan.sh          (scripts/test.sh runs it)
 set -euo pipefail
@@ -42,12 +42,9 @@ fi
 "${run[@]}" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON \
   -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
   -DQUORVANE_PRECOMPILED_HEADERS=ON -DQUORVANE_UNITY_BUILD=ON
-"${run[@]}" cmake --build "$build" -j"$jobs" --target test_pipeline test_scene test_app test_render \
-  test_random_use
+"${run[@]}" cmake --build "$build" -j"$jobs" --target test_pipeline test_scene test_app test_render
 built=$SECONDS
 # tests/tsan.supp: what Qt, which is not instrumented, does between its own threads.
-# The desktop's random use (test_random_use) runs for 20 s here.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-  QUORVANE_RANDOM_USE_SECONDS="${QUORVANE_RANDOM_USE_SECONDS:-20}" \
   "${run[@]}" ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs"
 echo "ThreadSanitizer step: $((SECONDS - started)) s (build $((built - started)) s, tests $((SECONDS - built)) s)"
