@@ -15,12 +15,12 @@ namespace app {
 namespace {
 
 constexpr int32_t kRowHeight = 26;
-constexpr int32_t kControlHeight = 22;
+constexpr int32_t kParameterControlHeight = 22;
 // The title line, the rows, the note of rows not shown, the fields' titles and the fields.
 constexpr int32_t kTitleHeight = 22;
 
 // A typed number of the new parameter's fields; raises with the field's name.
-double ReadNumber(const std::string& what, const std::string& text) {
+double ReadParameterNumber(const std::string& what, const std::string& text) {
     std::string_view trimmed = text;
     while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
         trimmed.remove_prefix(1);
@@ -53,12 +53,12 @@ ParameterSliders::ParameterSliders(platform::Window& window, Session& session,
     NextButton->SetVisible(false);
     fieldTitles_ = window_.AddLabel("NewParameterTitles", {8, top_, 384, 18},
                                     "New: name, value, from, to, step (0: any value)");
-    NewName = window_.AddEdit("NewParameterName", {8, top_, 70, kControlHeight}, "");
-    NewValue = window_.AddEdit("NewParameterValue", {82, top_, 60, kControlHeight}, "1");
-    NewMin = window_.AddEdit("NewParameterMin", {146, top_, 60, kControlHeight}, "0");
-    NewMax = window_.AddEdit("NewParameterMax", {210, top_, 60, kControlHeight}, "2");
-    NewStep = window_.AddEdit("NewParameterStep", {274, top_, 50, kControlHeight}, "0.1");
-    AddButton = window_.AddButton("AddParameterButton", {330, top_, 62, kControlHeight}, "Add");
+    NewName = window_.AddEdit("NewParameterName", {8, top_, 70, kParameterControlHeight}, "");
+    NewValue = window_.AddEdit("NewParameterValue", {82, top_, 60, kParameterControlHeight}, "1");
+    NewMin = window_.AddEdit("NewParameterMin", {146, top_, 60, kParameterControlHeight}, "0");
+    NewMax = window_.AddEdit("NewParameterMax", {210, top_, 60, kParameterControlHeight}, "2");
+    NewStep = window_.AddEdit("NewParameterStep", {274, top_, 50, kParameterControlHeight}, "0.1");
+    AddButton = window_.AddButton("AddParameterButton", {330, top_, 62, kParameterControlHeight}, "Add");
     AddButton->SetOnClick([this] { AddFromFields(); });
     listener_ = session_.Listen([this](unsigned changes) { Follow(changes); });
     Follow(kDocumentChanged);
@@ -71,11 +71,11 @@ ParameterSliders::Row& ParameterSliders::RowAt(std::size_t index) {
         const std::size_t k = rows_.size();
         const int32_t y = top_ + kTitleHeight + static_cast<int32_t>(k) * kRowHeight;
         Row row;
-        row.Name = window_.AddLabel(Numbered("ParameterName", k), {8, y, 64, kControlHeight}, "");
-        row.Slider = window_.AddSlider(Numbered("ParameterSlider", k), {76, y, 220, kControlHeight});
-        row.Value = window_.AddLabel(Numbered("ParameterValue", k), {302, y, 60, kControlHeight}, "");
+        row.Name = window_.AddLabel(Numbered("ParameterName", k), {8, y, 64, kParameterControlHeight}, "");
+        row.Slider = window_.AddSlider(Numbered("ParameterSlider", k), {76, y, 220, kParameterControlHeight});
+        row.Value = window_.AddLabel(Numbered("ParameterValue", k), {302, y, 60, kParameterControlHeight}, "");
         row.Remove = window_.AddButton(Numbered("RemoveParameterButton", k),
-                                       {366, y, 26, kControlHeight}, "x");
+                                       {366, y, 26, kParameterControlHeight}, "x");
         row.Slider->SetOnPress([this] { session_.BeginGesture(); });
         row.Slider->SetOnRelease([this] { session_.EndGesture(); });
         // A row shows the parameter at its place on the page shown.
@@ -98,12 +98,12 @@ void ParameterSliders::Place(std::size_t shownRows) {
     fieldTitles_->SetGeometry({8, y + 4, 384, 18});
     y += kTitleHeight + 2;
     const std::pair<platform::Control*, platform::Rect> fields[] = {
-        {NewName, {8, y, 70, kControlHeight}},   {NewValue, {82, y, 60, kControlHeight}},
-        {NewMin, {146, y, 60, kControlHeight}},  {NewMax, {210, y, 60, kControlHeight}},
-        {NewStep, {274, y, 50, kControlHeight}}, {AddButton, {330, y, 62, kControlHeight}},
+        {NewName, {8, y, 70, kParameterControlHeight}},   {NewValue, {82, y, 60, kParameterControlHeight}},
+        {NewMin, {146, y, 60, kParameterControlHeight}},  {NewMax, {210, y, 60, kParameterControlHeight}},
+        {NewStep, {274, y, 50, kParameterControlHeight}}, {AddButton, {330, y, 62, kParameterControlHeight}},
     };
     for (const auto& [control, place] : fields) control->SetGeometry(place);
-    window_.SetClientSize(kWidth, y + kControlHeight + 8);
+    window_.SetClientSize(kWidth, y + kParameterControlHeight + 8);
 }
 
 void ParameterSliders::Follow(unsigned changes) {
@@ -182,10 +182,10 @@ void ParameterSliders::AddFromFields() {
     while (!parameter.Name.empty() && parameter.Name.back() == ' ') parameter.Name.pop_back();
     while (!parameter.Name.empty() && parameter.Name.front() == ' ') parameter.Name.erase(0, 1);
     if (parameter.Name.empty()) throw platform::Error("New parameter: type its name first");
-    parameter.Value = ReadNumber("value", NewValue->Text());
-    parameter.Min = ReadNumber("lower end", NewMin->Text());
-    parameter.Max = ReadNumber("upper end", NewMax->Text());
-    parameter.Step = ReadNumber("step", NewStep->Text());
+    parameter.Value = ReadParameterNumber("value", NewValue->Text());
+    parameter.Min = ReadParameterNumber("lower end", NewMin->Text());
+    parameter.Max = ReadParameterNumber("upper end", NewMax->Text());
+    parameter.Step = ReadParameterNumber("step", NewStep->Text());
     if (session_.Document().Parameters.size() >= kMaxParameters)
         throw platform::Error("A scene holds at most " + std::to_string(kMaxParameters) +
                               " parameters");

@@ -19,7 +19,7 @@ platform::PictureSizeChoice DefaultPictureSizeChoice() {
 namespace {
 
 // Blanks and tabs off both ends.
-std::string Trimmed(const std::string& text) {
+std::string TrimmedSizeText(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -43,7 +43,7 @@ bool ReadWholeNumber(const std::string& text, int32_t max, int32_t& value) {
 bool ReadPictureSize(const platform::PictureSizeChoice& choice, PictureSize& size,
                      std::string& problem) {
     PictureSize read;
-    if (!ReadWholeNumber(Trimmed(choice.SizeText), kMaxPictureSize, read.Size) ||
+    if (!ReadWholeNumber(TrimmedSizeText(choice.SizeText), kMaxPictureSize, read.Size) ||
         read.Size < kMinPictureSize) {
         problem = "The picture size must be a whole number from " +
                   std::to_string(kMinPictureSize) + " to " + std::to_string(kMaxPictureSize) +

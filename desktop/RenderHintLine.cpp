@@ -10,7 +10,7 @@ namespace {
 // kHintLineCharacters, which fit the view's width.
 constexpr std::size_t kHintLineCharacters = 76;
 
-std::string Wrapped(const std::string& line) {
+std::string WrappedHintLine(const std::string& line) {
     std::string text;
     std::size_t start = 0;
     while (line.size() - start > kHintLineCharacters) {
@@ -30,7 +30,7 @@ std::string RenderHintText(const Scene& scene, const Renderer& renderer,
     const RenderHints hints =
         FindRenderHints(scene, renderer.Mesh().PatchList + 1, result.Records, picture);
     std::string text;
-    for (const std::string& line : HintLines(hints)) text += (text.empty() ? "" : "\n") + Wrapped(line);
+    for (const std::string& line : HintLines(hints)) text += (text.empty() ? "" : "\n") + WrappedHintLine(line);
     return text;
 }
 

@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kErrorCaption = "Error";
+constexpr const char* kStartErrorCaption = "Error";
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void ControlPanel::Start() {
         // A field that is not a number: Start does not run.
         LastStart.Error = RenderError::Message;
         LastStart.ErrorText = e.what();
-        ui_.ShowErrorBox(kErrorCaption, LastStart.ErrorText);
+        ui_.ShowErrorBox(kStartErrorCaption, LastStart.ErrorText);
         return;
     } catch (const std::exception& e) {
         // Recorded for the statistics; the Ui's handler shows it under the program's title.
@@ -56,7 +56,7 @@ std::optional<Scene> ControlPanel::CheckedScene() {
     try {
         return ReadScene();
     } catch (const FieldError& e) {
-        ui_.ShowErrorBox(kErrorCaption, e.what());
+        ui_.ShowErrorBox(kStartErrorCaption, e.what());
         return std::nullopt;
     }
 }
@@ -124,7 +124,7 @@ void ControlPanel::ReportError(const RenderResult& result) {
     switch (result.Error) {
         case RenderError::None: break;
         case RenderError::Message:
-            ui_.ShowErrorBox(kErrorCaption, result.ErrorText + secondLine);
+            ui_.ShowErrorBox(kStartErrorCaption, result.ErrorText + secondLine);
             break;
         case RenderError::Fault:
             if (secondLine.empty()) throw platform::Error(result.ErrorText);

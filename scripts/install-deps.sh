@@ -13,6 +13,9 @@ set -euo pipefail
 
 build=(
   build-essential cmake g++ pkg-config
+  # The test command's builds run on Ninja: a target's sources compile while the libraries
+  # it links are still being built.
+  ninja-build
   qt6-base-dev qt6-svg-dev
   libwmf-dev libemf2svg-dev
   libcurl4-openssl-dev

@@ -8,18 +8,33 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+# New build folders are made for Ninja, which starts a target's compiles before the libraries
+# it links are finished; a folder made earlier keeps its generator.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs="$(nproc)"
 
-# Each step's time, so that a slow step shows in the log.
+# Each step's time, so that a slow step shows in the log: the time on the clock, and the
+# processor time (user and system) its processes took, which other work on the machine
+# disturbs less. Bash's `times` gives the finished child processes' time; it is written to a
+# file, since in a command substitution it would report the subshell's own.
 step_started=$SECONDS
+cpu_log="$(mktemp)"
+trap 'rm -f "$cpu_log"' EXIT
+step_cpu=0
 step() {
-  echo "== test.sh: $1 (the step before took $((SECONDS - step_started)) s, $SECONDS s in all)"
+  local cpu
+  times >"$cpu_log"
+  cpu="$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/)
+                        printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_log")"
+  echo "== test.sh: $1 (the step before took $((SECONDS - step_started)) s," \
+    "$((cpu - step_cpu)) s of processor time; $SECONDS s in all)"
   step_started=$SECONDS
+  step_cpu=$cpu
 }
 step "optimised build"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=ON \
-  -DQUORVANE_PRECOMPILED_HEADERS=ON
+  -DQUORVANE_PRECOMPILED_HEADERS=ON -DQUORVANE_UNITY_BUILD=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
@@ -37,7 +52,8 @@ step "sanitizer build"
 # At -O1, the level the sanitizers' own guides suggest: it compiles in about half the time
 # of -O2 under the sanitizers, and the tests still run quickly.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DQUORVANE_PRECOMPILED_HEADERS=ON
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DQUORVANE_PRECOMPILED_HEADERS=ON \
+  -DQUORVANE_UNITY_BUILD=ON
 cmake --build build-asan -j"$jobs"
 # The desktop's random use runs for a minute here (a few seconds in the optimised build).
 UBSAN_OPTIONS=print_stacktrace=1 QUORVANE_RANDOM_USE_SECONDS=60 \
@@ -49,7 +65,8 @@ step "ThreadSanitizer"
 bash scripts/tsan.sh
 
 step "fuzzers"
+# Two fuzzers at a time, one on each core: nothing else runs beside them.
 if [ -x scripts/fuzz.sh ]; then
-  bash scripts/fuzz.sh --short
+  FUZZ_JOBS="$jobs" bash scripts/fuzz.sh --short
 fi
 step "done"

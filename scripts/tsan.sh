@@ -10,6 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
+# New build folders are made for Ninja (as in scripts/test.sh); an existing one keeps its own.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs="${TSAN_JOBS:-$(nproc)}"
 build=build-tsan
 started=$SECONDS
@@ -39,7 +41,7 @@ fi
 # At -O1, as the sanitizer build: half the compile time of -O2 under ThreadSanitizer.
 "${run[@]}" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON \
   -DQUORVANE_TESTS=ON -DQUORVANE_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DQUORVANE_PRECOMPILED_HEADERS=ON
+  -DQUORVANE_PRECOMPILED_HEADERS=ON -DQUORVANE_UNITY_BUILD=ON
 "${run[@]}" cmake --build "$build" -j"$jobs" --target test_pipeline test_scene test_app test_render
 built=$SECONDS
 # tests/tsan.supp: what Qt, which is not instrumented, does between its own threads.

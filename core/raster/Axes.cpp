@@ -45,7 +45,7 @@ bool ToPixel(const Camera& camera, const PixelMap& map, const Point3& p, double&
     return std::isfinite(x) && std::isfinite(y);
 }
 
-void PutPixel(platform::Bitmap24& picture, int32_t x, int32_t y, Rgb colour) {
+void PutAxisPixel(platform::Bitmap24& picture, int32_t x, int32_t y, Rgb colour) {
     if (x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height()) return;
     uint8_t* pixel = picture.ScanLine(y) + 3 * static_cast<size_t>(x);
     pixel[0] = colour.Blue;
@@ -85,7 +85,7 @@ void DrawLine(platform::Bitmap24& picture, double x0, double y0, double x1, doub
     const int32_t sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     int32_t error = dx + dy;
     for (;;) {
-        PutPixel(picture, ax, ay, colour);
+        PutAxisPixel(picture, ax, ay, colour);
         if (ax == bx && ay == by) break;
         const int32_t twice = 2 * error;
         if (twice >= dy) {

@@ -16,7 +16,7 @@ using platform::ToDouble;
 
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
+constexpr long double kPiLongDouble = 3.141592653589793238462643383279502884L;
 constexpr long double kOneDegreeFraction = 1.0L / 180.0L;
 
 // Trigonometry of an angle that may be NaN or infinite: such an angle is an invalid operation.
@@ -35,7 +35,7 @@ double UnguardedCos(Point3 A, Point3 B) {
 
 // degrees × π × (1/180), in extended precision.
 long double RadiansExtended(double degrees) {
-    return static_cast<long double>(degrees) * kPi * kOneDegreeFraction;
+    return static_cast<long double>(degrees) * kPiLongDouble * kOneDegreeFraction;
 }
 
 // The same angle stored as a 64-bit float.
@@ -65,7 +65,7 @@ bool TracePointsWork(double alfa, double beta) {
 void SetBasisDirectly(Camera& camera, double alfa, double beta) {
     long double turn = std::fmod(static_cast<long double>(Checked(alfa)), 360.0L);
     if (turn < 0) turn += 360.0L;
-    const long double a = static_cast<long double>(turn) * kPi * kOneDegreeFraction;
+    const long double a = static_cast<long double>(turn) * kPiLongDouble * kOneDegreeFraction;
     const long double b = RadiansExtended(beta);
     const long double sinA = Sin(a), cosA = Cos(a), sinB = Sin(b), cosB = Cos(b);
     camera.ViewNormal = Point3{ToDouble(cosA * cosB), ToDouble(sinA * cosB), ToDouble(sinB)};

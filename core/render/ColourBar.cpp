@@ -9,11 +9,11 @@ namespace app {
 namespace {
 
 // The glyphs of a 3 by 5 font, one row of three bits per entry, top row first.
-struct Glyph {
+struct BarGlyph {
     char Character;
     uint8_t Rows[5];
 };
-constexpr Glyph kGlyphs[] = {
+constexpr BarGlyph kBarGlyphs[] = {
     {'0', {0b111, 0b101, 0b101, 0b101, 0b111}}, {'1', {0b010, 0b110, 0b010, 0b010, 0b111}},
     {'2', {0b111, 0b001, 0b111, 0b100, 0b111}}, {'3', {0b111, 0b001, 0b111, 0b001, 0b111}},
     {'4', {0b101, 0b101, 0b111, 0b001, 0b001}}, {'5', {0b111, 0b100, 0b111, 0b001, 0b111}},
@@ -23,8 +23,8 @@ constexpr Glyph kGlyphs[] = {
     {'.', {0b000, 0b000, 0b000, 0b000, 0b010}}, {'e', {0b111, 0b100, 0b111, 0b100, 0b111}},
 };
 
-const Glyph* GlyphOf(char c) {
-    for (const Glyph& glyph : kGlyphs)
+const BarGlyph* BarGlyphOf(char c) {
+    for (const BarGlyph& glyph : kBarGlyphs)
         if (glyph.Character == c) return &glyph;
     return nullptr;
 }
@@ -45,7 +45,7 @@ void WriteLabel(platform::Bitmap24& picture, const std::string& text, int32_t ri
     int32_t left = right - static_cast<int32_t>(text.size()) * advance + scale;
     const int32_t top = middle - (5 * scale) / 2;
     for (char c : text) {
-        if (const Glyph* glyph = GlyphOf(c)) {
+        if (const BarGlyph* glyph = BarGlyphOf(c)) {
             for (int32_t row = 0; row < 5; ++row)
                 for (int32_t column = 0; column < 3; ++column)
                     if (glyph->Rows[row] & (0b100 >> column))

@@ -33,7 +33,7 @@ Point3 Unit(Point3 a) {
 }
 bool Finite(Point3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
 
-std::string LowerExtension(const std::string& path) {
+std::string MeshExtensionInLowerCase(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
@@ -102,7 +102,7 @@ void Append(std::string& out, const void* bytes, size_t count) {
     out.append(static_cast<const char*>(bytes), count);
 }
 template <class T>
-void AppendValue(std::string& out, T value) {
+void AppendMeshValue(std::string& out, T value) {
     Append(out, &value, sizeof value);
 }
 
@@ -158,15 +158,15 @@ std::string StlBytes(const IndexedMesh& mesh) {
     char header[80] = {};
     std::snprintf(header, sizeof header, "binary STL: a parametric surface");
     Append(out, header, sizeof header);
-    AppendValue(out, static_cast<uint32_t>(mesh.Triangles.size()));
+    AppendMeshValue(out, static_cast<uint32_t>(mesh.Triangles.size()));
     for (const auto& t : mesh.Triangles) {
         const Point3 n = TriangleNormal(mesh, t);
-        for (double c : {n.x, n.y, n.z}) AppendValue(out, static_cast<float>(c));
+        for (double c : {n.x, n.y, n.z}) AppendMeshValue(out, static_cast<float>(c));
         for (int32_t v : t) {
             const Point3 p = mesh.Points[static_cast<size_t>(v)];
-            for (double c : {p.x, p.y, p.z}) AppendValue(out, static_cast<float>(c));
+            for (double c : {p.x, p.y, p.z}) AppendMeshValue(out, static_cast<float>(c));
         }
-        AppendValue(out, uint16_t{0});
+        AppendMeshValue(out, uint16_t{0});
     }
     return out;
 }
@@ -184,13 +184,13 @@ std::string PlyBytes(const IndexedMesh& mesh) {
     for (size_t v = 0; v < mesh.Points.size(); ++v) {
         const Point3 p = mesh.Points[v];
         const Point3 n = mesh.Normals[v];
-        for (double c : {p.x, p.y, p.z, n.x, n.y, n.z}) AppendValue(out, static_cast<float>(c));
+        for (double c : {p.x, p.y, p.z, n.x, n.y, n.z}) AppendMeshValue(out, static_cast<float>(c));
         const TexelColour colour = mesh.Colours[v];
-        for (uint8_t c : {colour.Red, colour.Green, colour.Blue}) AppendValue(out, c);
+        for (uint8_t c : {colour.Red, colour.Green, colour.Blue}) AppendMeshValue(out, c);
     }
     for (const auto& t : mesh.Triangles) {
-        AppendValue(out, uint8_t{3});
-        for (int32_t v : t) AppendValue(out, v);
+        AppendMeshValue(out, uint8_t{3});
+        for (int32_t v : t) AppendMeshValue(out, v);
     }
     return out;
 }
@@ -239,17 +239,17 @@ std::string StlBytesOfSurfaces(const std::vector<IndexedMesh>& meshes) {
     char header[80] = {};
     std::snprintf(header, sizeof header, "binary STL: parametric surfaces, attribute = surface");
     Append(out, header, sizeof header);
-    AppendValue(out, static_cast<uint32_t>(triangles));
+    AppendMeshValue(out, static_cast<uint32_t>(triangles));
     for (std::size_t m = 0; m < meshes.size(); ++m) {
         const IndexedMesh& mesh = meshes[m];
         for (const auto& t : mesh.Triangles) {
             const Point3 n = TriangleNormal(mesh, t);
-            for (double c : {n.x, n.y, n.z}) AppendValue(out, static_cast<float>(c));
+            for (double c : {n.x, n.y, n.z}) AppendMeshValue(out, static_cast<float>(c));
             for (int32_t v : t) {
                 const Point3 p = mesh.Points[static_cast<size_t>(v)];
-                for (double c : {p.x, p.y, p.z}) AppendValue(out, static_cast<float>(c));
+                for (double c : {p.x, p.y, p.z}) AppendMeshValue(out, static_cast<float>(c));
             }
-            AppendValue(out, static_cast<uint16_t>(m + 1));
+            AppendMeshValue(out, static_cast<uint16_t>(m + 1));
         }
     }
     return out;
@@ -275,16 +275,16 @@ std::string PlyBytesOfSurfaces(const std::vector<IndexedMesh>& meshes) {
         for (size_t v = 0; v < mesh.Points.size(); ++v) {
             const Point3 p = mesh.Points[v];
             const Point3 n = mesh.Normals[v];
-            for (double c : {p.x, p.y, p.z, n.x, n.y, n.z}) AppendValue(out, static_cast<float>(c));
+            for (double c : {p.x, p.y, p.z, n.x, n.y, n.z}) AppendMeshValue(out, static_cast<float>(c));
             const TexelColour colour = mesh.Colours[v];
-            for (uint8_t c : {colour.Red, colour.Green, colour.Blue}) AppendValue(out, c);
+            for (uint8_t c : {colour.Red, colour.Green, colour.Blue}) AppendMeshValue(out, c);
         }
     int32_t offset = 0;
     for (std::size_t m = 0; m < meshes.size(); ++m) {
         for (const auto& t : meshes[m].Triangles) {
-            AppendValue(out, uint8_t{3});
-            for (int32_t v : t) AppendValue(out, v + offset);
-            AppendValue(out, static_cast<uint8_t>(m + 1));
+            AppendMeshValue(out, uint8_t{3});
+            for (int32_t v : t) AppendMeshValue(out, v + offset);
+            AppendMeshValue(out, static_cast<uint8_t>(m + 1));
         }
         offset += static_cast<int32_t>(meshes[m].Points.size());
     }
@@ -294,7 +294,7 @@ std::string PlyBytesOfSurfaces(const std::vector<IndexedMesh>& meshes) {
 }  // namespace
 
 std::optional<MeshFormat> MeshFormatOf(const std::string& path) {
-    const std::string extension = LowerExtension(path);
+    const std::string extension = MeshExtensionInLowerCase(path);
     if (extension == "obj") return MeshFormat::Obj;
     if (extension == "stl") return MeshFormat::Stl;
     if (extension == "ply") return MeshFormat::Ply;

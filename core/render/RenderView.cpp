@@ -17,13 +17,13 @@ namespace app {
 
 namespace {
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+double ViewMillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }
 
 // Compared bit for bit: -0 and 0 may walk differently.
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameDoubleBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool SameTexture(const std::shared_ptr<const platform::Bitmap24>& a,
                  const std::shared_ptr<const platform::Bitmap24>& b) {
@@ -35,8 +35,8 @@ bool SameSurfaces(const std::vector<SceneSurface>& a, const std::vector<SceneSur
     for (std::size_t i = 0; i < a.size(); ++i) {
         const SceneSurface& p = a[i];
         const SceneSurface& q = b[i];
-        if (!(p.X == q.X && p.Y == q.Y && p.Z == q.Z && SameBits(p.RMin, q.RMin) &&
-              SameBits(p.RMax, q.RMax) && SameBits(p.SMin, q.SMin) && SameBits(p.SMax, q.SMax) &&
+        if (!(p.X == q.X && p.Y == q.Y && p.Z == q.Z && SameDoubleBits(p.RMin, q.RMin) &&
+              SameDoubleBits(p.RMax, q.RMax) && SameDoubleBits(p.SMin, q.SMin) && SameDoubleBits(p.SMax, q.SMax) &&
               p.TextureWidth == q.TextureWidth && p.TextureHeight == q.TextureHeight &&
               SameTexture(p.Texture, q.Texture) && p.Colouring == q.Colouring &&
               p.Mesh == q.Mesh && p.Shown == q.Shown))
@@ -49,11 +49,11 @@ bool SameSurfaces(const std::vector<SceneSurface>& a, const std::vector<SceneSur
 // every surface.
 bool SameWalk(const Scene& a, const Scene& b) {
     return SameSurfaces(a.MoreSurfaces, b.MoreSurfaces) && a.X == b.X && a.Y == b.Y &&
-           a.Z == b.Z && SameBits(a.RMin, b.RMin) &&
-           SameBits(a.RMax, b.RMax) && SameBits(a.SMin, b.SMin) && SameBits(a.SMax, b.SMax) &&
-           SameBits(a.AlfaLight, b.AlfaLight) && SameBits(a.BetaLight, b.BetaLight) &&
+           a.Z == b.Z && SameDoubleBits(a.RMin, b.RMin) &&
+           SameDoubleBits(a.RMax, b.RMax) && SameDoubleBits(a.SMin, b.SMin) && SameDoubleBits(a.SMax, b.SMax) &&
+           SameDoubleBits(a.AlfaLight, b.AlfaLight) && SameDoubleBits(a.BetaLight, b.BetaLight) &&
            a.TextureWidth == b.TextureWidth && a.TextureHeight == b.TextureHeight &&
-           SameBits(a.T, b.T) && a.LightBothSides == b.LightBothSides &&
+           SameDoubleBits(a.T, b.T) && a.LightBothSides == b.LightBothSides &&
            a.SkipUndefinedCells == b.SkipUndefinedCells && a.Colouring == b.Colouring &&
            a.Mesh == b.Mesh && a.Parameters == b.Parameters && a.Shown == b.Shown;
 }
@@ -175,7 +175,7 @@ void Renderer::Redraw(const Scene& scene, platform::Bitmap24& picture, RenderObs
     // the new keys, made while the other threads start mapping the corners (the walk
     // computes each record's key as it completes it; a key beyond the float range ends the
     // pass there, with the records before it).
-    result.WalkMs = MillisecondsSince(walkStart);
+    result.WalkMs = ViewMillisecondsSince(walkStart);
     result.HasColourRange = walkedColours_.HasRange;
     result.ColourRangeMin = walkedColours_.RangeMin;
     result.ColourRangeMax = walkedColours_.RangeMax;

@@ -18,7 +18,7 @@
 namespace {
 
 // How many pixels of picture the control's image shows otherwise.
-int DifferingPixels(QWidget* image, const platform::Bitmap24& picture) {
+int DifferingWidgetPixels(QWidget* image, const platform::Bitmap24& picture) {
     const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (shown.width() < picture.Width() || shown.height() < picture.Height())
         return picture.Width() * picture.Height();
@@ -57,7 +57,7 @@ TEST(StartOnQt, TheViewShowsThePictureSoFarAndAtTheEndThatOfTheHeadlessRender) {
         if (repaints > repaintsSeen && looks < 25) {
             repaintsSeen = repaints;
             ++looks;
-            if (DifferingPixels(image, application.Picture) != 0) ++looksDiffering;
+            if (DifferingWidgetPixels(image, application.Picture) != 0) ++looksDiffering;
         }
     });
     watch.start(1);
@@ -83,7 +83,7 @@ TEST(StartOnQt, TheViewShowsThePictureSoFarAndAtTheEndThatOfTheHeadlessRender) {
     const platform::Bitmap24 reference =
         platform::LoadPicture(std::string(QUORVANE_TEST_DATA) + "/default_surface.png");
     EXPECT_TRUE(application.Picture == reference);
-    EXPECT_EQ(DifferingPixels(image, reference), 0);
+    EXPECT_EQ(DifferingWidgetPixels(image, reference), 0);
 }
 
 }  // namespace

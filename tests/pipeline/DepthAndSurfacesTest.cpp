@@ -54,7 +54,7 @@ app::Scene SphereThroughTorus() {
     return scene;
 }
 
-platform::Bitmap24 Draw(const app::Scene& scene, int threads, app::RenderResult* out = nullptr,
+platform::Bitmap24 DrawOnThreads(const app::Scene& scene, int threads, app::RenderResult* out = nullptr,
                         int32_t width = 500, int32_t height = 500) {
     app::Renderer renderer(threads);
     platform::Bitmap24 picture(width, height);
@@ -83,9 +83,9 @@ TEST(DepthTest, SameBytesOnAnyNumberOfThreads) {
                  {"eye close, clipped", near, 500, 500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const platform::Bitmap24 one = Draw(c.Scene, 1, nullptr, c.Width, c.Height);
-        EXPECT_TRUE(Draw(c.Scene, 2, nullptr, c.Width, c.Height) == one);
-        EXPECT_TRUE(Draw(c.Scene, 3, nullptr, c.Width, c.Height) == one);
+        const platform::Bitmap24 one = DrawOnThreads(c.Scene, 1, nullptr, c.Width, c.Height);
+        EXPECT_TRUE(DrawOnThreads(c.Scene, 2, nullptr, c.Width, c.Height) == one);
+        EXPECT_TRUE(DrawOnThreads(c.Scene, 3, nullptr, c.Width, c.Height) == one);
         platform::Bitmap24 blank(c.Width, c.Height);
         EXPECT_FALSE(one == blank) << "something was drawn";
     }
@@ -233,7 +233,7 @@ TEST(DepthTest, AnotherViewOfKeptRecordsIsARender) {
     platform::Bitmap24 redrawn(500, 500);
     const app::RenderResult view = renderer.RenderView(scene, redrawn, silent);
     ASSERT_TRUE(view.Finished) << view.ErrorText;
-    EXPECT_TRUE(redrawn == Draw(scene, 0));
+    EXPECT_TRUE(redrawn == DrawOnThreads(scene, 0));
     EXPECT_FALSE(redrawn == first);
 }
 

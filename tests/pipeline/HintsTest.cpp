@@ -235,7 +235,7 @@ TEST(AxesOverlay, TickStepsAndTextsAreRound) {
 }
 
 // The colour of pixel (x, y), blue first as stored.
-std::array<uint8_t, 3> PixelAt(const platform::Bitmap24& picture, int x, int y) {
+std::array<uint8_t, 3> RgbAt(const platform::Bitmap24& picture, int x, int y) {
     const uint8_t* p = picture.ScanLine(y) + 3 * x;
     return {p[0], p[1], p[2]};
 }
@@ -254,8 +254,8 @@ TEST(AxesOverlay, DrawsOnlyItsOwnColoursOverTheSurface) {
         std::set<std::array<uint8_t, 3>> coloursSeen;
         for (int y = 0; y < 500; ++y)
             for (int x = 0; x < 500; ++x) {
-                const auto before = PixelAt(plain.Picture, x, y);
-                const auto after = PixelAt(picture, x, y);
+                const auto before = RgbAt(plain.Picture, x, y);
+                const auto after = RgbAt(picture, x, y);
                 if (before == after) continue;
                 ++changed;
                 coloursSeen.insert(after);

@@ -14,7 +14,7 @@ namespace {
 
 using testsupport::BundledTexture;
 
-struct CountingObserver final : app::RenderObserver {
+struct ViewCountingObserver final : app::RenderObserver {
     void Progress(int32_t) override { ++progressCalls; }
     void Repaint(app::PictureRect) override { ++repaints; }
     int64_t progressCalls = 0;
@@ -67,15 +67,15 @@ TEST(RenderView, DrawsWhatAFullRenderDrawsAndWalksAgainOnlyWhenItMust) {
         scene.TextureWidth = 120;
         scene.TextureHeight = 80;
         platform::Bitmap24 picture(500, 500);
-        CountingObserver first;
+        ViewCountingObserver first;
         ASSERT_TRUE(renderer.Render(scene, BundledTexture(), picture, first).Finished);
 
         c.apply(scene);
-        CountingObserver viewObserver;
+        ViewCountingObserver viewObserver;
         const app::RenderResult view =
             renderer.RenderView(scene, BundledTexture(), picture, viewObserver);
         platform::Bitmap24 fresh(500, 500);
-        CountingObserver freshObserver;
+        ViewCountingObserver freshObserver;
         const app::RenderResult reference =
             app::Render(scene, BundledTexture(), fresh, freshObserver);
         ExpectSameResult(view, reference);
@@ -99,20 +99,20 @@ TEST(RenderView, NeedsAKeptCompleteWalkOfTheSameTexture) {
     otherTexture.ScanLine(10)[30] ^= 0xFF;
 
     app::Renderer notKeeping;
-    CountingObserver a;
+    ViewCountingObserver a;
     notKeeping.Render(scene, BundledTexture(), picture, a);
-    CountingObserver b;
+    ViewCountingObserver b;
     EXPECT_TRUE(notKeeping.RenderView(scene, BundledTexture(), picture, b).Finished);
     EXPECT_GT(b.progressCalls, 1);
 
     app::Renderer keeping;
     keeping.KeepWalk = true;
-    CountingObserver c;
+    ViewCountingObserver c;
     keeping.Render(scene, BundledTexture(), picture, c);
-    CountingObserver d;
+    ViewCountingObserver d;
     keeping.RenderView(scene, otherTexture, picture, d);
     EXPECT_GT(d.progressCalls, 1) << "a changed texel did not walk again";
-    CountingObserver e;
+    ViewCountingObserver e;
     keeping.RenderView(scene, otherTexture, picture, e);
     EXPECT_EQ(e.progressCalls, 1);
 }
@@ -133,7 +133,7 @@ TEST(RenderView, AnotherTextureOnTheSameGridShowsItsOwnColours) {
     app::Renderer renderer;
     renderer.KeepWalk = true;
     platform::Bitmap24 picture(500, 500);
-    CountingObserver observer;
+    ViewCountingObserver observer;
     ASSERT_TRUE(renderer.Render(scene, BundledTexture(), picture, observer).Finished);
     ASSERT_TRUE(renderer.RenderView(turned, BundledTexture(), picture, observer).Finished);
     ASSERT_TRUE(renderer.Render(scene, inverted, picture, observer).Finished);
@@ -141,7 +141,7 @@ TEST(RenderView, AnotherTextureOnTheSameGridShowsItsOwnColours) {
         turned.AlfaView = angle;
         ASSERT_TRUE(renderer.RenderView(turned, inverted, picture, observer).Finished);
         platform::Bitmap24 fresh(500, 500);
-        CountingObserver freshObserver;
+        ViewCountingObserver freshObserver;
         ASSERT_TRUE(app::Render(turned, inverted, fresh, freshObserver).Finished);
         EXPECT_TRUE(picture == fresh) << angle;
     }

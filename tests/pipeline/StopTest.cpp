@@ -16,11 +16,7 @@
 
 namespace {
 
-const platform::Bitmap24& BundledTexture() {
-    static const platform::Bitmap24 texture =
-        testsupport::ReadBmp24(std::string(QUORVANE_BIN_DIR) + "/TEXTURE.bmp");
-    return texture;
-}
+using testsupport::BundledTexture;
 
 // Asks to stop once a number of progress calls or repaints has been seen.
 struct StoppingObserver final : app::RenderObserver {

@@ -15,7 +15,7 @@ namespace {
 
 using testsupport::BundledTexture;
 
-app::SceneSurface Plane() {
+app::SceneSurface FlatPlane() {
     app::SceneSurface s;
     s.X = "r";
     s.Y = "s";
@@ -29,7 +29,7 @@ app::SceneSurface Plane() {
     return s;
 }
 
-app::RenderResult Draw(const app::Scene& scene, app::Renderer& renderer,
+app::RenderResult DrawChecked(const app::Scene& scene, app::Renderer& renderer,
                        platform::Bitmap24& picture) {
     app::SilentObserver silent;
     return renderer.Render(scene, BundledTexture(), picture, silent);
@@ -43,28 +43,28 @@ TEST(SurfacesChecked, EachSurfaceIsCheckedBeforeAnyWalk) {
     platform::Bitmap24 picture(200, 200);
 
     app::Scene small;
-    app::SceneSurface plane = Plane();
+    app::SceneSurface plane = FlatPlane();
     auto tiny = std::make_shared<platform::Bitmap24>(10, 10);
     tiny->Fill(0, 0, 255);
     plane.Texture = tiny;
     small.MoreSurfaces.push_back(plane);
-    app::RenderResult result = Draw(small, renderer, picture);
+    app::RenderResult result = DrawChecked(small, renderer, picture);
     EXPECT_EQ(result.Error, app::RenderError::Fault);
     EXPECT_EQ(result.ErrorText, platform::kScanLineText);
     EXPECT_EQ(result.Explanation.rfind("surface 2, ", 0), 0u) << result.Explanation;
     EXPECT_EQ(result.Records, 0) << "nothing walked";
 
     small.MoreSurfaces[0].Colouring.Source = app::ColourSource::Solid;
-    result = Draw(small, renderer, picture);
+    result = DrawChecked(small, renderer, picture);
     EXPECT_TRUE(result.Finished) << result.ErrorText << " " << result.Explanation;
 
     app::Scene large;
-    app::SceneSurface huge = Plane();
+    app::SceneSurface huge = FlatPlane();
     huge.TextureWidth = 1000;
     huge.TextureHeight = 500;
     huge.Colouring.Source = app::ColourSource::Solid;  // no texture of that size needed
     large.MoreSurfaces.push_back(huge);
-    result = Draw(large, renderer, picture);
+    result = DrawChecked(large, renderer, picture);
     EXPECT_EQ(result.Error, app::RenderError::Message);
     EXPECT_EQ(result.ErrorText, std::string("Surface 2: ") + app::kTextTooManyCells);
     EXPECT_EQ(result.Explanation.rfind("surface 2, ", 0), 0u) << result.Explanation;
@@ -77,19 +77,19 @@ TEST(SurfacesChecked, EachSurfaceIsCheckedBeforeAnyWalk) {
 TEST(SurfacesChecked, HintsCoverEverySurface) {
     app::Scene scene;
     scene.Z = "2*sin(s)+x";
-    app::SceneSurface plane = Plane();
+    app::SceneSurface plane = FlatPlane();
     plane.Z = "k";
     scene.MoreSurfaces.push_back(plane);
     app::Renderer renderer;
     platform::Bitmap24 picture(300, 300);
-    app::RenderResult result = Draw(scene, renderer, picture);
+    app::RenderResult result = DrawChecked(scene, renderer, picture);
     ASSERT_TRUE(result.Finished) << result.ErrorText;
     app::RenderHints hints =
         app::FindRenderHints(scene, renderer.Mesh().PatchList + 1, result.Records, picture);
     EXPECT_EQ(hints.LettersReadAsZero, "x (surface 1), k (surface 2)");
 
     scene.Parameters = {app::SceneParameter{"k", 1, 0, 2, 0.1}};
-    result = Draw(scene, renderer, picture);
+    result = DrawChecked(scene, renderer, picture);
     ASSERT_TRUE(result.Finished) << result.ErrorText;
     hints = app::FindRenderHints(scene, renderer.Mesh().PatchList + 1, result.Records, picture);
     EXPECT_EQ(hints.LettersReadAsZero, "x (surface 1)");
@@ -98,12 +98,12 @@ TEST(SurfacesChecked, HintsCoverEverySurface) {
     app::Scene cut;
     cut.WinX1 = -3;
     cut.WinX2 = 3;
-    result = Draw(cut, renderer, picture);
+    result = DrawChecked(cut, renderer, picture);
     ASSERT_TRUE(result.Finished);
     hints = app::FindRenderHints(cut, renderer.Mesh().PatchList + 1, result.Records, picture);
     EXPECT_GT(hints.CellsOutsidePicture, 0);
     cut.DepthTest = true;
-    result = Draw(cut, renderer, picture);
+    result = DrawChecked(cut, renderer, picture);
     ASSERT_TRUE(result.Finished);
     hints = app::FindRenderHints(cut, renderer.Mesh().PatchList + 1, result.Records, picture);
     EXPECT_EQ(hints.CellsOutsidePicture, 0);

@@ -26,7 +26,7 @@ app::SceneSurface Plane(const char* z) {
     return s;
 }
 
-app::RenderResult Draw(app::Renderer& renderer, const app::Scene& scene,
+app::RenderResult DrawColoured(app::Renderer& renderer, const app::Scene& scene,
                        platform::Bitmap24& picture) {
     app::SilentObserver silent;
     return renderer.Render(scene, BundledTexture(), picture, silent);
@@ -49,7 +49,7 @@ TEST(SurfacesColoured, EachSurfaceHasItsOwnColouring) {
     app::Scene alone;
     app::Renderer single;
     platform::Bitmap24 picture(300, 300);
-    ASSERT_TRUE(Draw(single, alone, picture).Finished);
+    ASSERT_TRUE(DrawColoured(single, alone, picture).Finished);
     const int32_t firstCount = single.Mesh().Records();
 
     for (const bool map : {false, true}) {
@@ -64,7 +64,7 @@ TEST(SurfacesColoured, EachSurfaceHasItsOwnColouring) {
         }
         scene.MoreSurfaces.push_back(plane);
         app::Renderer renderer;
-        const app::RenderResult result = Draw(renderer, scene, picture);
+        const app::RenderResult result = DrawColoured(renderer, scene, picture);
         ASSERT_TRUE(result.Finished) << result.ErrorText << " " << result.Explanation;
         const app::SurfaceMesh& mesh = renderer.Mesh();
         ASSERT_EQ(renderer.SurfaceEnds().size(), 2u);
@@ -95,7 +95,7 @@ TEST(SurfacesColoured, EachSurfaceHasItsOwnColouring) {
             planeAlone.TextureHeight = plane.TextureHeight;
             planeAlone.Colouring = plane.Colouring;
             app::Renderer other;
-            const app::RenderResult own = Draw(other, planeAlone, picture);
+            const app::RenderResult own = DrawColoured(other, planeAlone, picture);
             ASSERT_TRUE(own.HasColourRange);
             EXPECT_EQ(result.ColourRangeMin, own.ColourRangeMin);
             EXPECT_EQ(result.ColourRangeMax, own.ColourRangeMax);
@@ -112,7 +112,7 @@ TEST(SurfacesColoured, ParametersReachEverySurface) {
     scene.MoreSurfaces.push_back(Plane("height"));
     app::Renderer renderer;
     platform::Bitmap24 picture(200, 200);
-    const app::RenderResult result = Draw(renderer, scene, picture);
+    const app::RenderResult result = DrawColoured(renderer, scene, picture);
     ASSERT_TRUE(result.Finished) << result.ErrorText << " " << result.Explanation;
     const app::SurfaceMesh& mesh = renderer.Mesh();
     for (int32_t k = renderer.SurfaceEnds()[0] + 1; k <= mesh.Records(); ++k)
@@ -122,7 +122,7 @@ TEST(SurfacesColoured, ParametersReachEverySurface) {
     bad.MoreSurfaces[0].Colouring.Source = app::ColourSource::Map;
     bad.MoreSurfaces[0].Colouring.By = app::ColourValue::Expression;
     bad.MoreSurfaces[0].Colouring.Expression = "height*(r+";
-    const app::RenderResult failed = Draw(renderer, bad, picture);
+    const app::RenderResult failed = DrawColoured(renderer, bad, picture);
     EXPECT_FALSE(failed.Finished);
     EXPECT_EQ(failed.Explanation.rfind("surface 2, c(r,s)", 0), 0u) << failed.Explanation;
 }
@@ -142,10 +142,10 @@ TEST(SurfacesColoured, MeshLinesGoThroughTheDepthTest) {
     plane.DepthTest = true;
     platform::Bitmap24 bare(500, 500), lined(500, 500), three(500, 500);
     app::Renderer renderer;
-    ASSERT_TRUE(Draw(renderer, plane, bare).Finished);
+    ASSERT_TRUE(DrawColoured(renderer, plane, bare).Finished);
     app::Scene withLines = plane;
     withLines.Mesh = app::MeshLines{10, app::Colour{255, 0, 255}};
-    ASSERT_TRUE(Draw(renderer, withLines, lined).Finished);
+    ASSERT_TRUE(DrawColoured(renderer, withLines, lined).Finished);
     int changed = 0, lines = 0;
     for (int32_t y = 0; y < 500; ++y)
         for (int32_t x = 0; x < 500; ++x) {
@@ -158,9 +158,9 @@ TEST(SurfacesColoured, MeshLinesGoThroughTheDepthTest) {
     EXPECT_GT(lines, 1500);  // nine lines each way, across most of the picture
     EXPECT_EQ(changed, lines);
     app::Renderer threeThreads(3);
-    ASSERT_TRUE(Draw(threeThreads, withLines, three).Finished);
+    ASSERT_TRUE(DrawColoured(threeThreads, withLines, three).Finished);
     app::Renderer oneThread(1);
-    ASSERT_TRUE(Draw(oneThread, withLines, bare).Finished);
+    ASSERT_TRUE(DrawColoured(oneThread, withLines, bare).Finished);
     EXPECT_TRUE(three == bare);
 
     // A nearer opaque plane over half of the lined one hides the lines there.
@@ -172,7 +172,7 @@ TEST(SurfacesColoured, MeshLinesGoThroughTheDepthTest) {
     cover.SMax = 4;
     covered.MoreSurfaces.push_back(cover);
     platform::Bitmap24 hidden(500, 500);
-    ASSERT_TRUE(Draw(renderer, covered, hidden).Finished);
+    ASSERT_TRUE(DrawColoured(renderer, covered, hidden).Finished);
     const int visible = CountColour(hidden, 255, 0, 255);
     EXPECT_GT(visible, 300);
     EXPECT_LT(visible, lines * 3 / 4);
@@ -202,14 +202,14 @@ TEST(SurfacesColoured, EachSurfaceHasItsOwnMeshLines) {
         scene.MoreSurfaces.push_back(right);
         app::Renderer renderer;
         platform::Bitmap24 picture(500, 500);
-        ASSERT_TRUE(Draw(renderer, scene, picture).Finished);
+        ASSERT_TRUE(DrawColoured(renderer, scene, picture).Finished);
         const int magenta = CountColour(picture, 255, 0, 255);
         const int green = CountColour(picture, 0, 255, 0);
         EXPECT_GT(magenta, 200) << depthTest;
         EXPECT_GT(green, magenta) << depthTest;  // twice as dense
         // Without lines on the second surface, no green at all.
         scene.MoreSurfaces[0].Mesh.Every = 0;
-        ASSERT_TRUE(Draw(renderer, scene, picture).Finished);
+        ASSERT_TRUE(DrawColoured(renderer, scene, picture).Finished);
         EXPECT_EQ(CountColour(picture, 0, 255, 0), 0) << depthTest;
         EXPECT_GT(CountColour(picture, 255, 0, 255), 200) << depthTest;
     }

@@ -11,16 +11,16 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t, platform::LargeBlockAllocator<uint8_t>>;
+using LargeBlockBytes = std::vector<uint8_t, platform::LargeBlockAllocator<uint8_t>>;
 
 uint8_t ByteAt(size_t i) { return static_cast<uint8_t>(i * 131 + (i >> 9)); }
 
 TEST(LargeBlockTest, ContainersKeepTheirBytesAcrossTheLargeBlockSize) {
     const size_t large = size_t{256} << 10;  // the size from which blocks are large pages
-    Bytes bytes;
+    LargeBlockBytes bytes;
     for (size_t i = 0; i < 3 * large; ++i) bytes.push_back(ByteAt(i));  // small blocks, then large
     for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], ByteAt(i)) << i;
-    const Bytes copy = bytes;
+    const LargeBlockBytes copy = bytes;
     bytes.resize(large - 1);
     bytes.shrink_to_fit();  // back into a small block
     for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], ByteAt(i)) << i;

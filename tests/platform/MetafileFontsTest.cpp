@@ -31,7 +31,7 @@ constexpr const char* kFontFiles[] = {
     "StandardSymbolsPS.t1",
 };
 
-void Put16(Bytes& bytes, uint32_t value) {
+void PutWmfWord(Bytes& bytes, uint32_t value) {
     bytes.push_back(static_cast<uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
@@ -42,10 +42,10 @@ void Put16(Bytes& bytes, uint32_t value) {
 Bytes PlainWmf(bool damageRecords = false) {
     Bytes records;
     const auto record = [&](uint16_t function, std::initializer_list<int> parameters) {
-        Put16(records, static_cast<uint32_t>(3 + parameters.size()));
-        Put16(records, 0);
-        Put16(records, function);
-        for (const int p : parameters) Put16(records, static_cast<uint32_t>(p));
+        PutWmfWord(records, static_cast<uint32_t>(3 + parameters.size()));
+        PutWmfWord(records, 0);
+        PutWmfWord(records, function);
+        for (const int p : parameters) PutWmfWord(records, static_cast<uint32_t>(p));
     };
     record(0x020B, {0, 0});          // SETWINDOWORG
     record(0x020C, {30, 40});        // SETWINDOWEXT
@@ -53,12 +53,12 @@ Bytes PlainWmf(bool damageRecords = false) {
     if (damageRecords) records.resize(records.size() - 4);
     record(0x0000, {});  // EOF
     Bytes file;
-    for (const uint32_t word : {1u, 9u, 0x0300u}) Put16(file, word);
+    for (const uint32_t word : {1u, 9u, 0x0300u}) PutWmfWord(file, word);
     const uint32_t words = static_cast<uint32_t>(9 + records.size() / 2);
-    Put16(file, words & 0xFFFF);
-    Put16(file, words >> 16);
-    Put16(file, 0);                                // objects
-    for (const uint32_t word : {7u, 0u, 0u}) Put16(file, word);  // largest record, unused
+    PutWmfWord(file, words & 0xFFFF);
+    PutWmfWord(file, words >> 16);
+    PutWmfWord(file, 0);                                // objects
+    for (const uint32_t word : {7u, 0u, 0u}) PutWmfWord(file, word);  // largest record, unused
     file.insert(file.end(), records.begin(), records.end());
     return file;
 }

@@ -17,14 +17,14 @@ namespace {
 using picture_files::Bytes;
 using platform::Bitmap24;
 
-void Put16(Bytes& bytes, uint32_t value) {
+void PutLittle16(Bytes& bytes, uint32_t value) {
     bytes.push_back(static_cast<uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-void Put32(Bytes& bytes, uint32_t value) {
-    Put16(bytes, value & 0xFFFF);
-    Put16(bytes, value >> 16);
+void PutLittle32(Bytes& bytes, uint32_t value) {
+    PutLittle16(bytes, value & 0xFFFF);
+    PutLittle16(bytes, value >> 16);
 }
 
 // The fill colour of every test drawing, as a Windows COLORREF (0x00bbggrr); its channels
@@ -45,9 +45,9 @@ struct WmfDrawing {
 Bytes MakeWmf(const WmfDrawing& d) {
     Bytes records;
     auto record = [&](uint16_t function, std::initializer_list<int> parameters) {
-        Put32(records, static_cast<uint32_t>(3 + parameters.size()));  // size in 16-bit words
-        Put16(records, function);
-        for (const int p : parameters) Put16(records, static_cast<uint16_t>(p));
+        PutLittle32(records, static_cast<uint32_t>(3 + parameters.size()));  // size in 16-bit words
+        PutLittle16(records, function);
+        for (const int p : parameters) PutLittle16(records, static_cast<uint16_t>(p));
     };
     const int o = d.origin;
     record(0x020B, {o, o});                                      // SETWINDOWORG y, x
@@ -61,25 +61,25 @@ Bytes MakeWmf(const WmfDrawing& d) {
 
     Bytes file;
     if (d.placeable) {
-        Put32(file, 0x9AC6CDD7);
-        Put16(file, 0);  // handle
-        Put16(file, static_cast<uint16_t>(o));
-        Put16(file, static_cast<uint16_t>(o));
-        Put16(file, static_cast<uint16_t>(o + d.width));
-        Put16(file, static_cast<uint16_t>(o + d.height));
-        Put16(file, d.unitsPerInch);
-        Put32(file, 0);  // reserved
+        PutLittle32(file, 0x9AC6CDD7);
+        PutLittle16(file, 0);  // handle
+        PutLittle16(file, static_cast<uint16_t>(o));
+        PutLittle16(file, static_cast<uint16_t>(o));
+        PutLittle16(file, static_cast<uint16_t>(o + d.width));
+        PutLittle16(file, static_cast<uint16_t>(o + d.height));
+        PutLittle16(file, d.unitsPerInch);
+        PutLittle32(file, 0);  // reserved
         uint16_t checksum = 0;
         for (size_t i = 0; i < 20; i += 2) checksum ^= static_cast<uint16_t>(file[i] | file[i + 1] << 8);
-        Put16(file, checksum);
+        PutLittle16(file, checksum);
     }
-    Put16(file, 1);       // in memory
-    Put16(file, 9);       // header words
-    Put16(file, 0x0300);  // version
-    Put32(file, static_cast<uint32_t>(9 + records.size() / 2));
-    Put16(file, 2);  // objects
-    Put32(file, 8);  // largest record, words
-    Put16(file, 0);
+    PutLittle16(file, 1);       // in memory
+    PutLittle16(file, 9);       // header words
+    PutLittle16(file, 0x0300);  // version
+    PutLittle32(file, static_cast<uint32_t>(9 + records.size() / 2));
+    PutLittle16(file, 2);  // objects
+    PutLittle32(file, 8);  // largest record, words
+    PutLittle16(file, 0);
     file.insert(file.end(), records.begin(), records.end());
     return file;
 }
@@ -87,25 +87,25 @@ Bytes MakeWmf(const WmfDrawing& d) {
 // An enhanced metafile of the given device bounds holding records (count of them) after its
 // header, and an end record.
 Bytes MakeEmfFile(int32_t boundsRight, int32_t boundsBottom, Bytes records, uint32_t count) {
-    Put32(records, 14);  // EOF
-    Put32(records, 20);
-    for (const uint32_t v : {0u, 16u, 20u}) Put32(records, v);
+    PutLittle32(records, 14);  // EOF
+    PutLittle32(records, 20);
+    for (const uint32_t v : {0u, 16u, 20u}) PutLittle32(records, v);
     count += 2;  // the header and the end
 
     Bytes file;
-    Put32(file, 1);   // HEADER
-    Put32(file, 88);  // its size
-    for (const int32_t v : {0, 0, boundsRight, boundsBottom}) Put32(file, static_cast<uint32_t>(v));
+    PutLittle32(file, 1);   // HEADER
+    PutLittle32(file, 88);  // its size
+    for (const int32_t v : {0, 0, boundsRight, boundsBottom}) PutLittle32(file, static_cast<uint32_t>(v));
     // Frame in hundredths of a millimetre, on a reference device of 0.3125 mm pixels.
     for (const int32_t v : {0, 0, boundsRight * 3125 / 100, boundsBottom * 3125 / 100})
-        Put32(file, static_cast<uint32_t>(v));
-    Put32(file, 0x464D4520);  // " EMF"
-    Put32(file, 0x10000);     // version
-    Put32(file, static_cast<uint32_t>(88 + records.size()));
-    Put32(file, count);
-    Put16(file, 2);  // handles, with the reserved one
-    Put16(file, 0);
-    for (const uint32_t v : {0u, 0u, 0u, 1024u, 768u, 320u, 240u}) Put32(file, v);
+        PutLittle32(file, static_cast<uint32_t>(v));
+    PutLittle32(file, 0x464D4520);  // " EMF"
+    PutLittle32(file, 0x10000);     // version
+    PutLittle32(file, static_cast<uint32_t>(88 + records.size()));
+    PutLittle32(file, count);
+    PutLittle16(file, 2);  // handles, with the reserved one
+    PutLittle16(file, 0);
+    for (const uint32_t v : {0u, 0u, 0u, 1024u, 768u, 320u, 240u}) PutLittle32(file, v);
     file.insert(file.end(), records.begin(), records.end());
     return file;
 }
@@ -115,9 +115,9 @@ Bytes MakeEmf(int32_t boundsRight, int32_t boundsBottom) {
     Bytes records;
     uint32_t count = 0;
     auto record = [&](uint32_t type, std::initializer_list<uint32_t> parameters) {
-        Put32(records, type);
-        Put32(records, static_cast<uint32_t>(8 + 4 * parameters.size()));
-        for (const uint32_t p : parameters) Put32(records, p);
+        PutLittle32(records, type);
+        PutLittle32(records, static_cast<uint32_t>(8 + 4 * parameters.size()));
+        for (const uint32_t p : parameters) PutLittle32(records, p);
         ++count;
     };
     record(39, {1, 0, kFill, 0});     // CREATEBRUSHINDIRECT: handle 1, solid
@@ -130,19 +130,19 @@ Bytes MakeEmf(int32_t boundsRight, int32_t boundsBottom) {
 // An enhanced metafile writing "Hi" with the default font.
 Bytes MakeEmfWithText() {
     Bytes text;
-    Put32(text, 84);  // EXTTEXTOUTW
-    Put32(text, 88);
-    for (const uint32_t v : {0u, 0u, 39u, 29u}) Put32(text, v);  // bounds
-    Put32(text, 1);                                              // compatible graphics mode
-    Put32(text, 0x3F800000);                                     // x scale 1.0f
-    Put32(text, 0x3F800000);                                     // y scale 1.0f
-    for (const uint32_t v : {5u, 20u, 2u, 76u, 0u}) Put32(text, v);  // at, chars, offset, options
-    for (const uint32_t v : {0u, 0u, 39u, 29u}) Put32(text, v);      // clip rectangle
-    Put32(text, 80);                                                 // advances offset
-    Put16(text, 'H');
-    Put16(text, 'i');
-    Put32(text, 8);
-    Put32(text, 8);
+    PutLittle32(text, 84);  // EXTTEXTOUTW
+    PutLittle32(text, 88);
+    for (const uint32_t v : {0u, 0u, 39u, 29u}) PutLittle32(text, v);  // bounds
+    PutLittle32(text, 1);                                              // compatible graphics mode
+    PutLittle32(text, 0x3F800000);                                     // x scale 1.0f
+    PutLittle32(text, 0x3F800000);                                     // y scale 1.0f
+    for (const uint32_t v : {5u, 20u, 2u, 76u, 0u}) PutLittle32(text, v);  // at, chars, offset, options
+    for (const uint32_t v : {0u, 0u, 39u, 29u}) PutLittle32(text, v);      // clip rectangle
+    PutLittle32(text, 80);                                                 // advances offset
+    PutLittle16(text, 'H');
+    PutLittle16(text, 'i');
+    PutLittle32(text, 8);
+    PutLittle32(text, 8);
     return MakeEmfFile(40, 30, text, 1);
 }
 
@@ -164,7 +164,7 @@ protected:
 };
 
 // The text of the error that loading path raises, or "(loaded)".
-std::string LoadError(const std::string& path) {
+std::string MetafileLoadError(const std::string& path) {
     return testsupport::ErrorTextOf<platform::Error>([&] { platform::LoadPicture(path); }, "(loaded)");
 }
 
@@ -266,7 +266,7 @@ TEST_F(MetafileTest, DamagedEmptyAndMislabelledFilesAreNotValid) {
         {"wmf-named.emf", wmf},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LoadError(Write(c.name, c.bytes)), "Metafile image is not valid") << c.name;
+        EXPECT_EQ(MetafileLoadError(Write(c.name, c.bytes)), "Metafile image is not valid") << c.name;
 }
 
 TEST_F(MetafileTest, SizesBeyondTheRasterLimitsAreRefused) {
@@ -282,13 +282,13 @@ TEST_F(MetafileTest, SizesBeyondTheRasterLimitsAreRefused) {
         {"negative.emf", MakeEmf(-40, 30)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LoadError(Write(c.name, c.bytes)), "Metafile image is not valid") << c.name;
+        EXPECT_EQ(MetafileLoadError(Write(c.name, c.bytes)), "Metafile image is not valid") << c.name;
 }
 
 TEST_F(MetafileTest, MissingFilesCannotBeOpened) {
     for (const char* name : {"missing.wmf", "missing.EMF"}) {
         const std::string path = folder_ + "/" + name;
-        EXPECT_EQ(LoadError(path), "Cannot open file " + path);
+        EXPECT_EQ(MetafileLoadError(path), "Cannot open file " + path);
     }
 }
 

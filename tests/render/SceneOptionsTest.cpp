@@ -116,7 +116,7 @@ TEST(SceneOptions, AnExampleBringsItsWholeScene) {
     EXPECT_EQ(changed.Parameters[0].Value, 2);
 }
 
-std::string Bytes(const std::filesystem::path& path) {
+std::string FileBytesAt(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -134,7 +134,7 @@ TEST(SceneOptions, TheCommandDrawsWithThem) {
         args.insert(args.end(), {"--out", out});
         const CommandRun run = RunCommand(args);
         EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
-        return Bytes(out);
+        return FileBytesAt(out);
     };
     const std::string plain = draw({}, "plain");
     ASSERT_FALSE(plain.empty());

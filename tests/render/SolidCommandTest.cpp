@@ -22,9 +22,9 @@
 namespace rendertest {
 namespace {
 
-std::string Bytes(const std::string& path) { return testsupport::ReadFileText(path); }
+std::string FileBytes(const std::string& path) { return testsupport::ReadFileText(path); }
 
-const std::string kTexture = std::string(QUORVANE_TEST_DATA) + "/default_surface.png";
+const std::string kSolidTexture = std::string(QUORVANE_TEST_DATA) + "/default_surface.png";
 
 // The longest side of a mesh's box.
 double LongestSide(const app::solid::TriangleMesh& mesh) {
@@ -100,7 +100,7 @@ TEST(SolidCommandTest, TorusSolidIsSoundAtItsPrintSizeInEveryFormat) {
                                            "--export-solid", path, "--thickness", "2mm", "--print-size", "80mm"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        const std::string bytes = Bytes(path);
+        const std::string bytes = FileBytes(path);
         if (path.ends_with(".3mf")) {
             EXPECT_EQ(bytes.substr(0, 2), "PK");  // a zip package
             continue;
@@ -167,7 +167,7 @@ TEST(SolidCommandTest, ShowCrossingsPaintsOnlyTheCrossings) {
         SCOPED_TRACE(example);
         const std::string plain = folder.File(example + ".png");
         const std::string marked = folder.File(example + "_crossings.png");
-        const std::vector<std::string> common{"--example", example, "--texture", kTexture, "--texture-window",
+        const std::vector<std::string> common{"--example", example, "--texture", kSolidTexture, "--texture-window",
                                               "80x60"};
         std::vector<std::string> args = common;
         args.insert(args.end(), {"--out", plain});
