@@ -32,7 +32,7 @@ Point3 LightDirection(double alfaDegrees, double betaDegrees);
 // every cell.
 
 // The point on the line from E through P at parameter t: (P − E)·t + E per axis.
-inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
+QUORVANE_WIDE_INLINE inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
 #if defined(QUORVANE_WIDE_EXTENDED)
     // The parameter comes from RayParameter, a 64-bit float.
     if (const double t64 = static_cast<double>(t); t64 == t) {
@@ -51,6 +51,22 @@ inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
     Q.z = platform::ToDouble((static_cast<long double>(P.z) - E.z) * t + E.z);
 }
 
+#if defined(QUORVANE_WIDE_EXTENDED)
+// The same for a 64-bit parameter (RayParameter's): the paired arithmetic without passing
+// the parameter through the software long double first.
+QUORVANE_WIDE_INLINE inline void PointOnRay(Point3 P, Point3 E, double t, Point3& Q) {
+    Point3 out;
+    if (platform::wide::PointOnLine(P.x, E.x, t, out.x) &&
+        platform::wide::PointOnLine(P.y, E.y, t, out.y) &&
+        platform::wide::PointOnLine(P.z, E.z, t, out.z)) {
+        CheckComponents(out);
+        Q = out;
+        return;
+    }
+    PointOnRay(P, E, static_cast<long double>(t), Q);
+}
+#endif
+
 // Where the line from the eye through P meets the picture plane (through the origin,
 // normal ViewNormal).
 // The plane's offset along the ray's parameter, -Dot(ViewNormal, Eye): the same for every
@@ -59,7 +75,7 @@ inline double PlaneOffset(const Camera& camera) { return -Dot(camera.ViewNormal,
 
 // The parameter along the line from the eye through P at which it meets the plane, with
 // the plane's offset n = PlaneOffset(camera) given.
-inline double RayParameter(const Camera& camera, double n, Point3 P) {
+QUORVANE_WIDE_INLINE inline double RayParameter(const Camera& camera, double n, Point3 P) {
     Point3 fromEye;
     VecSub(camera.Eye, P, fromEye);
 #if defined(QUORVANE_WIDE_EXTENDED)
@@ -79,7 +95,8 @@ inline void CentralProjection(const Camera& camera, Point3 P, Point3& Q) {
 }
 
 // The coordinates of a point of the plane along ScreenRight and ScreenUp.
-inline void ProjectPlane(const Camera& camera, Point3 P, double& across, double& up) {
+QUORVANE_WIDE_INLINE inline void ProjectPlane(const Camera& camera, Point3 P, double& across,
+                                              double& up) {
     const auto& ScreenBasis = camera.ScreenBasis;
 #if defined(QUORVANE_WIDE_EXTENDED)
     if (double a, u;

@@ -80,7 +80,7 @@ int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_
             double unmoved = 0;
             walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(unmoved, sAt, r.Step,
                                                                       s.Step, nowhere);
-            if (!(static_cast<long double>(s.Max) + s.Step >= sAt)) break;
+            if (!walk::WithinRange(s.Max, s.Step, sAt)) break;
         }
         int64_t cells = 0;
         double rAt = r.Min;
@@ -96,7 +96,7 @@ int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_
             cells += rows;
             if (cells > limit) return limit + 1;
             walk::MoveBy(rAt, r.Step);
-            if (!(static_cast<long double>(r.Max) + r.Step >= rAt)) return cells;
+            if (!walk::WithinRange(r.Max, r.Step, rAt)) return cells;
         }
     } catch (const platform::Error&) {
         return -1;
