@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/raster/Vec3.h"
+#include "platform/base/WidePairs.h"
 
 namespace graph3d {
 
@@ -55,10 +56,10 @@ QUORVANE_WIDE_INLINE inline void PointOnRay(Point3 P, Point3 E, long double t, P
 // The same for a 64-bit parameter (RayParameter's): the paired arithmetic without passing
 // the parameter through the software long double first.
 QUORVANE_WIDE_INLINE inline void PointOnRay(Point3 P, Point3 E, double t, Point3& Q) {
-    Point3 out;
-    if (platform::wide::PointOnLine(P.x, E.x, t, out.x) &&
-        platform::wide::PointOnLine(P.y, E.y, t, out.y) &&
-        platform::wide::PointOnLine(P.z, E.z, t, out.z)) {
+    // x and y side by side (WidePairs.h), z alone.
+    if (double xy[2], z; platform::wide::pairs::PointOnLine({P.x, P.y}, {E.x, E.y}, t, xy) &&
+                         platform::wide::PointOnLine(P.z, E.z, t, z)) {
+        const Point3 out{xy[0], xy[1], z};
         CheckComponents(out);
         Q = out;
         return;
@@ -99,13 +100,12 @@ QUORVANE_WIDE_INLINE inline void ProjectPlane(const Camera& camera, Point3 P, do
                                               double& up) {
     const auto& ScreenBasis = camera.ScreenBasis;
 #if defined(QUORVANE_WIDE_EXTENDED)
-    if (double a, u;
-        platform::wide::SumOfProducts(ScreenBasis[0][0], P.x, ScreenBasis[1][0], P.y,
-                                      ScreenBasis[2][0], P.z, a) &&
-        platform::wide::SumOfProducts(ScreenBasis[0][1], P.x, ScreenBasis[1][1], P.y,
-                                      ScreenBasis[2][1], P.z, u)) {
-        across = a;
-        up = u;
+    // Both coordinates side by side (WidePairs.h): each row of the basis holds the two.
+    if (double both[2];
+        platform::wide::pairs::SumOfProducts(ScreenBasis[0], P.x, ScreenBasis[1], P.y,
+                                             ScreenBasis[2], P.z, both)) {
+        across = both[0];
+        up = both[1];
         return;
     }
 #endif
