@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/raster/Vec3.h"
+#include "platform/base/WidePairs.h"
 
 namespace graph3d {
 
@@ -32,7 +33,7 @@ Point3 LightDirection(double alfaDegrees, double betaDegrees);
 // every cell.
 
 // The point on the line from E through P at parameter t: (P − E)·t + E per axis.
-inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
+QUORVANE_WIDE_INLINE inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
 #if defined(QUORVANE_WIDE_EXTENDED)
     // The parameter comes from RayParameter, a 64-bit float.
     if (const double t64 = static_cast<double>(t); t64 == t) {
@@ -51,6 +52,22 @@ inline void PointOnRay(Point3 P, Point3 E, long double t, Point3& Q) {
     Q.z = platform::ToDouble((static_cast<long double>(P.z) - E.z) * t + E.z);
 }
 
+#if defined(QUORVANE_WIDE_EXTENDED)
+// The same for a 64-bit parameter (RayParameter's): the paired arithmetic without passing
+// the parameter through the software long double first.
+QUORVANE_WIDE_INLINE inline void PointOnRay(Point3 P, Point3 E, double t, Point3& Q) {
+    // x and y side by side (WidePairs.h), z alone.
+    if (double xy[2], z; platform::wide::pairs::PointOnLine({P.x, P.y}, {E.x, E.y}, t, xy) &&
+                         platform::wide::PointOnLine(P.z, E.z, t, z)) {
+        const Point3 out{xy[0], xy[1], z};
+        CheckComponents(out);
+        Q = out;
+        return;
+    }
+    PointOnRay(P, E, static_cast<long double>(t), Q);
+}
+#endif
+
 // Where the line from the eye through P meets the picture plane (through the origin,
 // normal ViewNormal).
 // The plane's offset along the ray's parameter, -Dot(ViewNormal, Eye): the same for every
@@ -59,7 +76,7 @@ inline double PlaneOffset(const Camera& camera) { return -Dot(camera.ViewNormal,
 
 // The parameter along the line from the eye through P at which it meets the plane, with
 // the plane's offset n = PlaneOffset(camera) given.
-inline double RayParameter(const Camera& camera, double n, Point3 P) {
+QUORVANE_WIDE_INLINE inline double RayParameter(const Camera& camera, double n, Point3 P) {
     Point3 fromEye;
     VecSub(camera.Eye, P, fromEye);
 #if defined(QUORVANE_WIDE_EXTENDED)
@@ -79,16 +96,16 @@ inline void CentralProjection(const Camera& camera, Point3 P, Point3& Q) {
 }
 
 // The coordinates of a point of the plane along ScreenRight and ScreenUp.
-inline void ProjectPlane(const Camera& camera, Point3 P, double& across, double& up) {
+QUORVANE_WIDE_INLINE inline void ProjectPlane(const Camera& camera, Point3 P, double& across,
+                                              double& up) {
     const auto& ScreenBasis = camera.ScreenBasis;
 #if defined(QUORVANE_WIDE_EXTENDED)
-    if (double a, u;
-        platform::wide::SumOfProducts(ScreenBasis[0][0], P.x, ScreenBasis[1][0], P.y,
-                                      ScreenBasis[2][0], P.z, a) &&
-        platform::wide::SumOfProducts(ScreenBasis[0][1], P.x, ScreenBasis[1][1], P.y,
-                                      ScreenBasis[2][1], P.z, u)) {
-        across = a;
-        up = u;
+    // Both coordinates side by side (WidePairs.h): each row of the basis holds the two.
+    if (double both[2];
+        platform::wide::pairs::SumOfProducts(ScreenBasis[0], P.x, ScreenBasis[1], P.y,
+                                             ScreenBasis[2], P.z, both)) {
+        across = both[0];
+        up = both[1];
         return;
     }
 #endif

@@ -8,6 +8,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/WideFloat.h"
+#include "platform/base/WidePairs.h"
 
 namespace graph3d {
 
@@ -42,10 +43,13 @@ inline Point3 RoundedDifference(Point3 A, Point3 B) {
 // A x B, each component formed in extended precision and rounded once, not checked.
 inline Point3 RoundedCross(Point3 A, Point3 B) {
 #if defined(QUORVANE_WIDE_EXTENDED)
-    if (Point3 out; platform::wide::DifferenceOfProducts(A.y, B.z, A.z, B.y, out.x) &&
-                    platform::wide::DifferenceOfProducts(A.z, B.x, A.x, B.z, out.y) &&
-                    platform::wide::DifferenceOfProducts(A.x, B.y, A.y, B.x, out.z))
-        return out;
+    // x and y side by side (WidePairs.h), z alone.
+    using Lanes = platform::wide::pairs::Lanes;
+    if (double xy[2], z;
+        platform::wide::pairs::DifferenceOfProducts(Lanes{A.y, A.z}, Lanes{B.z, B.x},
+                                                    Lanes{A.z, A.x}, Lanes{B.y, B.z}, xy) &&
+        platform::wide::DifferenceOfProducts(A.x, B.y, A.y, B.x, z))
+        return Point3{xy[0], xy[1], z};
 #endif
     return Point3{static_cast<double>(static_cast<long double>(A.y) * B.z -
                                       static_cast<long double>(A.z) * B.y),

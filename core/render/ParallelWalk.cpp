@@ -301,7 +301,7 @@ bool AssembleCell(const WalkInput& input, const ShadeLight& light, const BlockPo
             for (int point = 0; point < kPointsPerCell; ++point)
                 walk::ApplyPoint(point, points, patch, input, light, at);
         }
-        patch.DepthKey = DepthKeyOf(input.Eye, patch.P0);
+        patch.DepthKey = CellDepthKey(input.Eye, patch.P0);
     } catch (const platform::Error&) {
         return false;
     }

@@ -79,7 +79,7 @@ int64_t CountGridRows(const ParamRange& s, int64_t limit) {
             double unmoved = 0;
             walk::MoveThroughCell<walk::NoMoves, walk::ExtendedMoves>(unmoved, sAt, 0.0,
                                                                       s.Step, nowhere);
-            if (!(static_cast<long double>(s.Max) + s.Step >= sAt)) return rows;
+            if (!walk::WithinRange(s.Max, s.Step, sAt)) return rows;
         }
     } catch (const platform::Error&) {
         return -1;
@@ -106,7 +106,7 @@ int64_t CountGridCells(const ParamRange& r, const ParamRange& s, int32_t, int32_
             cells += rows;
             if (cells > limit) return limit + 1;
             walk::MoveBy(rAt, r.Step);
-            if (!(static_cast<long double>(r.Max) + r.Step >= rAt)) return cells;
+            if (!walk::WithinRange(r.Max, r.Step, rAt)) return cells;
         }
     } catch (const platform::Error&) {
         return -1;

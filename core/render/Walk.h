@@ -2,6 +2,7 @@
 // The sampling walk: the surface is cut into one cell per texture pixel, and every cell is
 // stored in the mesh with its four corners, the texture colour and a shade factor at each
 // corner, and its depth key.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +60,16 @@ float ShadeFactor(graph3d::Point3 A, graph3d::Point3 B, graph3d::Point3 C,
 // Squared length of the sum eye + p0 (not of the difference), rounded to a float; the order
 // of painting, and so the picture, depends on exactly this key.
 float DepthKeyOf(graph3d::Point3 eye, graph3d::Point3 p0);
+// The same key, its usual path inline where the paired arithmetic stands for long double
+// (WideFloat.h): the walk asks it for every cell inside a try.
+QUORVANE_WIDE_INLINE inline float CellDepthKey(graph3d::Point3 eye, graph3d::Point3 p0) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    if (float key; platform::wide::SumOfSquaredSums(eye.x, p0.x, eye.y, p0.y, eye.z, p0.z, key) &&
+                   std::isfinite(key))
+        return key;
+#endif
+    return DepthKeyOf(eye, p0);
+}
 
 // The step of a parameter over a grid of cells: (max - min) / (cells - 1) in extended
 // precision, rounded once. One cell across divides by zero (0 / 0 when max = min too).

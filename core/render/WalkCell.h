@@ -191,7 +191,7 @@ inline bool QuickShade(const Point3& normal, const ShadeLight& light, float& sha
 // of ShadeFactor(A, B, C, light) with the light's length known. Raises where one of them
 // faults; which one raises first is left open, so a cell that raises here is to be walked
 // again one point at a time.
-inline void ShadeCell(const Point3 (&points)[kPointsPerCell], const ShadeLight& light,
+QUORVANE_WIDE_INLINE inline void ShadeCell(const Point3 (&points)[kPointsPerCell], const ShadeLight& light,
                       SurfacePatch& patch) {
     // The normals unchecked: the shading of a normal with a value out of range raises.
     // Made in place, by the point completing each shade: an array first filled with the
@@ -254,6 +254,19 @@ inline bool MoveThroughCell(double& r, double& s, double dr, double ds, AtPoint&
     return true;
 }
 
+// Whether position has not passed the end of its range: max + step >= position, the sum
+// formed in extended precision.
+inline bool WithinRange(double max, double step, double position) {
+#if defined(QUORVANE_WIDE_EXTENDED)
+    // The 64-bit sum decides it unless it equals the position (the software long double
+    // took about a twentieth of the web page's walk here).
+    bool decided = false;
+    const bool within = platform::wide::SumAtLeast(max, step, position, decided);
+    if (decided) return within;
+#endif
+    return static_cast<long double>(max) + step >= position;
+}
+
 // From the end of a cell's body to the start of the next cell: the texel row, the step
 // back in r that the cell's last moves leave undone, and the two loop tests. False when the
 // walk is over; cursor then holds the final positions. columnEnded, when given, tells
@@ -268,14 +281,14 @@ inline bool AdvanceAfterCell(const ParamRange& r, const ParamRange& s, int32_t w
     else
         MoveBack(cursor.R, r.Step);
     if (cursor.Row >= height - 1) cursor.Row = 0;
-    const bool sameColumn = static_cast<long double>(s.Max) + s.Step >= cursor.S;
+    const bool sameColumn = WithinRange(s.Max, s.Step, cursor.S);
     if (columnEnded != nullptr) *columnEnded = !sameColumn;
     if (sameColumn) return true;
     MoveBy(cursor.R, r.Step);
     cursor.Row = 0;
     ++cursor.Column;
     if (cursor.Column >= width - 1) cursor.Column = 0;
-    if (!(static_cast<long double>(r.Max) + r.Step >= cursor.R)) return false;
+    if (!WithinRange(r.Max, r.Step, cursor.R)) return false;
     cursor.S = s.Min;
     cursor.Row = 0;
     return true;
@@ -355,7 +368,7 @@ CellOutcome WalkOneCell(const WalkInput& input, const ShadeLight& light, Surface
         state.End = WalkEnd::EvaluationFailed;
         return CellOutcome::Failed;
     }
-    patch.DepthKey = DepthKeyOf(input.Eye, patch.P0);
+    patch.DepthKey = CellDepthKey(input.Eye, patch.P0);
     if (input.Places != nullptr) input.Places[mesh.PatchCount] = CellPlace{cursor.R, cursor.S};
     ++mesh.PatchCount;
     ShowProgress(input, mesh);

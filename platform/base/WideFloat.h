@@ -18,6 +18,17 @@
 #define QUORVANE_WIDE_EXTENDED 1
 #endif
 
+// The per-corner and per-cell steps that can raise are inlined into their callers where
+// long double is wider than x87's. The web build throws C++ exceptions through JavaScript:
+// every call that may raise, made inside a try, goes out to a JavaScript trampoline and
+// back, which cost about a tenth of the web page's render. Inlined, only the raising call
+// on the error path goes that way. The x87 build is left to the compiler's own choices.
+#if defined(QUORVANE_WIDE_EXTENDED)
+#define QUORVANE_WIDE_INLINE __attribute__((always_inline))
+#else
+#define QUORVANE_WIDE_INLINE
+#endif
+
 namespace platform::wide {
 
 // head + tail, with head the sum rounded to a 64-bit float.
@@ -163,6 +174,16 @@ inline bool SumOfSquaredSums(double e1, double p1, double e2, double p2, double 
     }
     result = rounded;
     return true;
+}
+
+// Whether the exact sum a + b is at least c. Rounding is monotonic and c is a 64-bit
+// float, so a rounded sum above c means an exact sum at least c and one below c an exact
+// sum below c, in any format: only a rounded sum equal to c (or a NaN) leaves it to the
+// caller's wider sum. Answers false for "not decided" and sets decided.
+inline bool SumAtLeast(double a, double b, double c, bool& decided) {
+    const double sum = a + b;
+    decided = sum > c || sum < c;
+    return sum > c;
 }
 
 }  // namespace platform::wide

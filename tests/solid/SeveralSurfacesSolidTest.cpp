@@ -15,18 +15,12 @@
 #include "core/solid/SolidFiles.h"
 #include "solid/SolidFixtures.h"
 #include "support/ReadSolidFiles.h"
+#include "support/FileText.h"
 #include "support/ScratchFolder.h"
 
 using namespace app::solid;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // scene with other's surface added after its own.
 app::Scene WithSurface(app::Scene scene, const app::Scene& other) {
@@ -123,14 +117,14 @@ TEST(SeveralSurfacesSolid, TheFilesHoldEverySurfaceAsItsOwnPart) {
 
     // The STL: one file of all four shells, sound as a whole.
     const SolidResult result = ExportSolid(scene, folder.File("both.stl"), {"1mm", "80mm"});
-    const MeshCheck stl = CheckSolidMesh(testsupport::ReadStl(ReadAll(folder.File("both.stl"))));
+    const MeshCheck stl = CheckSolidMesh(testsupport::ReadStl(testsupport::ReadFileText(folder.File("both.stl"))));
     EXPECT_TRUE(stl.Sound()) << stl.Problem();
     EXPECT_EQ(stl.Shells, 4);
     EXPECT_EQ(stl.Triangles, result.Triangles);
 
     // The OBJ: an object per surface, each with its own points and faces.
     ExportSolid(scene, folder.File("both.obj"), {"1mm", "80mm"});
-    const std::string obj = ReadAll(folder.File("both.obj"));
+    const std::string obj = testsupport::ReadFileText(folder.File("both.obj"));
     const size_t first = obj.find("o surface_1\n");
     const size_t second = obj.find("o surface_2\n");
     ASSERT_NE(first, std::string::npos);
@@ -147,7 +141,7 @@ TEST(SeveralSurfacesSolid, TheFilesHoldEverySurfaceAsItsOwnPart) {
     // The 3MF is checked object by object in the admesh test (it is a zip archive); here it
     // is written whole.
     ExportSolid(scene, folder.File("both.3mf"), {"1mm", "80mm"});
-    EXPECT_EQ(ReadAll(folder.File("both.3mf")).rfind("PK", 0), 0u);
+    EXPECT_EQ(testsupport::ReadFileText(folder.File("both.3mf")).rfind("PK", 0), 0u);
 }
 
 TEST(SeveralSurfacesSolid, ASurfaceThatCannotBeASolidIsRefusedWithItsNumber) {

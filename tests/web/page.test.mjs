@@ -7,7 +7,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -317,6 +317,52 @@ test('a picked texture draws as quorvane-render draws with it, and a scene namin
   await page.click('#undo');
   await page.click('#undo');
   assert.deepEqual(await page.evaluate(() => quorvanePage.state().document.surfaces[0].texture), { bundled: 'TEXTURE.bmp' });
+
+  // A further surface with a picture of its own: drawn with it, not with the first one's.
+  const twoSurfaces = JSON.parse(readFileSync(scene, 'utf8'));
+  twoSurfaces.surfaces[0].texture = { bundled: 'TEXTURE.bmp' };
+  twoSurfaces.surfaces.push({ ...twoSurfaces.surfaces[0], x: '2*cos(s)*cos(r)', y: '2*sin(s)*cos(r)', z: '2*sin(r)+1',
+    'r-min': '-1.5708', 'r-max': '1.5708', 's-min': '0', 's-max': '6.2832', texture: { file: 'stone.bmp' } });
+  const twoScene = join(scratch, 'two-textures.json');
+  writeFileSync(twoScene, JSON.stringify(twoSurfaces));
+  const rendersBefore = await renders(page);
+  await (await page.$('#open-scene')).uploadFile(twoScene);
+  await waitForRenders(page, rendersBefore + 1);
+  assert.equal(await page.$eval('#notes', (notes) => notes.textContent), '');
+  await assertSamePicture(page, nativePicture('two-textures', ['--scene', twoScene], []));
+  await page.close();
+});
+
+test('the grid fields set the first surface\'s grid: drawn as quorvane-render draws it, a bad side refused', async () => {
+  const { page } = await openPage();
+  assert.deepEqual([await field(page, 'grid-width'), await field(page, 'grid-height')], ['461', '304']);
+  await typeInto(page, 'grid-width', '120');
+  await typeInto(page, 'grid-height', '75');
+  await page.click('#start');
+  await waitForRenders(page, 2);
+  assert.deepEqual(await page.evaluate(() => quorvanePage.state().document.surfaces[0].grid), [120, 75]);
+  const folder = mkdtempSync(join(scratch, 'grid-'));
+  const sceneFile = join(folder, 'grid.json');
+  writeFileSync(sceneFile, JSON.stringify(await page.evaluate(() => quorvanePage.currentScene())));
+  await assertSamePicture(page, nativePicture('grid', ['--scene', sceneFile], []));
+  // The desktop draws the same grid at the same size: the native picture differs from the
+  // default one, so the fields were not ignored.
+  const fullGrid = nativePicture('grid-default', []);
+  assert.notDeepEqual(Buffer.from(fullGrid.rgb), Buffer.from(await canvasPicture(page)));
+
+  for (const bad of ['0', '2.5', 'many', '100001']) {
+    await typeInto(page, 'grid-height', bad);
+    await page.click('#start');
+    await page.waitForSelector('#error-box[open]');
+    assert.match(await page.$eval('#error-text', (text) => text.textContent),
+      new RegExp(`^The grid's height must be a whole number from 1 to 100000, not "${bad}"$`));
+    await page.$eval('#error-box', (dialog) => dialog.close());
+    // Nothing changed: the document keeps its grid and the field shows it again.
+    assert.deepEqual(await page.evaluate(() => quorvanePage.state().document.surfaces[0].grid), [120, 75]);
+    assert.equal(await field(page, 'grid-height'), '75');
+  }
+  await page.click('#undo');
+  assert.deepEqual([await field(page, 'grid-width'), await field(page, 'grid-height')], ['461', '304']);
   await page.close();
 });
 

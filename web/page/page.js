@@ -12,6 +12,10 @@ const kDegreesPerPixel = 0.5;  // a drag turns the view by this much per pixel
 const kWheelFactor = 0.9;      // a wheel notch towards the picture moves the eye this much closer
 const kNearestDistance = 0.1;
 const kShareKey = 'scene=';
+// The grid's sides, as the scene file allows them (core/scene/SceneLimits.h).
+const kMinGridSide = 1;
+const kMaxGridSide = 100000;
+const kGridFields = ['grid-width', 'grid-height'];
 // Where the module keeps the page's files and the bundled texture (web/src/TextureShelf.h).
 const kFilesFolder = '/files';
 const kBundledTexturePath = '/bundled/TEXTURE.bmp';
@@ -82,6 +86,7 @@ function showDocument() {
   const doc = state.document;
   for (const name of kSurfaceFields) panel.elements[name].value = doc.surfaces[0][name];
   for (const name of kSceneFields) panel.elements[name].value = doc.fields[name];
+  kGridFields.forEach((name, side) => { panel.elements[name].value = String(doc.surfaces[0].grid[side]); });
   $('background').value = hexOf(doc.background);
   for (const { key } of options) $(`option-${key}`).checked = doc.options[key];
   $('texture-name').textContent = textureName(doc.surfaces[0].texture);
@@ -91,9 +96,29 @@ function showDocument() {
   showParameters(doc.parameters);
 }
 
-// The document as the panel shows it: the session's, with the controls' values put in.
+// The grid's sides as the fields have them, or null (with the reason shown and the
+// document's sides put back) where one is not a whole number in range.
+function gridOfPanel() {
+  const sides = kGridFields.map((name) => panel.elements[name].value.trim());
+  for (const [side, text] of sides.entries()) {
+    const value = Number(text);
+    if (!/^[0-9]+$/.test(text) || value < kMinGridSide || value > kMaxGridSide) {
+      showError({ caption: 'Error', text: `The grid's ${side === 0 ? 'width' : 'height'} must be a whole ` +
+        `number from ${kMinGridSide} to ${kMaxGridSide}, not "${text}"` });
+      kGridFields.forEach((name, i) => { panel.elements[name].value = String(state.document.surfaces[0].grid[i]); });
+      return null;
+    }
+  }
+  return sides.map(Number);
+}
+
+// The document as the panel shows it: the session's, with the controls' values put in;
+// null where a grid side is refused.
 function documentOfPanel() {
   const doc = structuredClone(state.document);
+  const grid = gridOfPanel();
+  if (!grid) return null;
+  doc.surfaces[0].grid = grid;
   for (const name of kSurfaceFields) doc.surfaces[0][name] = panel.elements[name].value;
   for (const name of kSceneFields) doc.fields[name] = panel.elements[name].value;
   doc.background = rgbOf($('background').value);
@@ -105,6 +130,7 @@ function documentOfPanel() {
 // Hands what the panel shows to the session when it differs from the document: one step.
 function commitPanel() {
   const doc = documentOfPanel();
+  if (!doc) return false;
   if (JSON.stringify(doc) === JSON.stringify(state.document)) return true;
   return takeState(askTools('qv_edit', JSON.stringify(doc)));
 }
@@ -134,7 +160,9 @@ function showParameters(parameters) {
 
 // The top of the window follows the left and right bounds and the bottom, as on the panel.
 function followTop() {
-  const top = askTools('qv_top_of_window', JSON.stringify(documentOfPanel()));
+  const doc = documentOfPanel();
+  if (!doc) return;
+  const top = askTools('qv_top_of_window', JSON.stringify(doc));
   if (top.error) showError({ caption: 'Error', text: top.error });
   else panel.elements['y2'].value = top.top;
   commitPanel();

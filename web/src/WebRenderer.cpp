@@ -50,10 +50,16 @@ std::string WebRenderer::Render(const std::string& documentText) {
     const double began = emscripten_get_now();
     try {
         const app::SceneDocument document = app::ParseSceneDocument(documentText, kFilesFolder);
-        const app::Scene scene = app::RenderSceneOf(document);
+        app::Scene scene = app::RenderSceneOf(document);
         const auto texture = textures_.Find(document.Surfaces.front().Texture);
         // The page offers Start only with a texture; a document without one draws nothing.
         if (!texture) throw NoTexture();
+        // A further surface draws with its own picture where the page has decoded it, as
+        // the desktop's session gives it; one naming none, or the first one's, draws with
+        // the first surface's.
+        for (std::size_t i = 1; i < document.Surfaces.size() && i <= scene.MoreSurfaces.size(); ++i)
+            if (const auto own = textures_.Find(document.Surfaces[i].Texture); own && own != texture)
+                scene.MoreSurfaces[i - 1].Texture = own;
         // The picture drawn so far goes out through the buffer the finished one takes.
         WebObserver observer(picture_, rgba_.data());
         const app::RenderResult result = renderer_.RenderView(scene, *texture, picture_, observer);

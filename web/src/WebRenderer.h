@@ -20,7 +20,8 @@ public:
 
     TextureShelf& Textures() { return textures_; }
 
-    // Draws the scene document with the texture its first surface refers to. Returns a JSON
+    // Draws the scene document with the texture its first surface refers to (and each
+    // further surface with its own, where the shelf holds it). Returns a JSON
     // object: "finished", "stopped", the counts, the times in milliseconds and "error":
     // null, or {"caption", "text"} as the desktop's error box shows it. The picture is in
     // PictureRgba() afterwards.
