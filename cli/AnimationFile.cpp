@@ -9,20 +9,11 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/base/FileExtension.h"
 
 namespace app {
 
 namespace {
-
-std::string LowerExtension(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
-}
 
 void CheckSize(const platform::Bitmap24& frame, int width, int height) {
     if (frame.Width() != width || frame.Height() != height)
@@ -190,7 +181,7 @@ private:
 std::unique_ptr<AnimationEncoder> MakeAnimationEncoder(const std::string& path, int width,
                                                        int height, int frameMs,
                                                        ExactColour background) {
-    const std::string extension = LowerExtension(path);
+    const std::string extension = platform::LowerCaseExtension(path);
     if (extension == "webp") return std::make_unique<WebpEncoder>(width, height, frameMs);
     if (extension == "gif") return std::make_unique<GifEncoder>(width, height, frameMs, background);
     return nullptr;

@@ -11,6 +11,7 @@
 #include "core/render/SceneParameters.h"
 #include "core/scene/SceneJson.h"
 #include "core/solid/SolidUnits.h"
+#include "platform/base/FileExtension.h"
 
 namespace app {
 
@@ -74,7 +75,7 @@ bool CheckTogether(const RenderOptions& options, std::string& problem) {
         return problem = "--size times --antialias may be at most 8000", false;
     if (!CheckSolidOptions(options, problem)) return false;
     const OutKind out = OutKindOf(options);
-    const std::string extension = LowerExtension(options.OutPath);
+    const std::string extension = platform::LowerCaseExtension(options.OutPath);
     const bool picture = extension == "png" || extension == "bmp";
     const bool animation = extension == "webp" || extension == "gif";
     if (!options.OutPath.empty() && options.OutPath != "-" && !picture && !animation)
@@ -102,7 +103,7 @@ bool CheckTogether(const RenderOptions& options, std::string& problem) {
 OutKind OutKindOf(const RenderOptions& options) {
     if (options.OutPath.empty()) return OutKind::None;
     if (options.OutPath == "-") return OutKind::Stdout;
-    const std::string extension = LowerExtension(options.OutPath);
+    const std::string extension = platform::LowerCaseExtension(options.OutPath);
     if (extension == "webp") return OutKind::Webp;
     if (extension == "gif") return OutKind::Gif;
     return options.Frames > 0 ? OutKind::FramePattern : OutKind::Picture;

@@ -13,6 +13,7 @@
 #include "platform/base/Error.h"
 #include "core/render/SceneParameters.h"
 #include "core/scene/SceneDocument.h"
+#include "platform/base/FileExtension.h"
 
 namespace app {
 
@@ -320,7 +321,7 @@ bool SetColourBar(const std::string&, RenderOptions& options, std::string&) {
 }
 
 bool SetExport(const std::string& value, RenderOptions& options, std::string& problem) {
-    const std::string extension = LowerExtension(value);
+    const std::string extension = platform::LowerCaseExtension(value);
     if (extension != "obj" && extension != "stl" && extension != "ply")
         return problem = "--export takes a file ending in .obj, .stl or .ply", false;
     options.ExportPath = value;
@@ -362,7 +363,7 @@ bool SetPrintSize(const std::string& value, RenderOptions& options, std::string&
 }
 
 bool SetDomainMap(const std::string& value, RenderOptions& options, std::string& problem) {
-    const std::string extension = LowerExtension(value);
+    const std::string extension = platform::LowerCaseExtension(value);
     if (extension != "png" && extension != "bmp")
         return problem = "--domain-map takes a file ending in .png or .bmp", false;
     options.DomainMapPath = value;

@@ -14,7 +14,4 @@ bool ReadSize(const std::string& text, int& width, int& height);
 // range of a 64-bit float.
 bool ReadNumber(const std::string& text, double& value);
 
-// The extension of the file a path names, lower case, without the dot; empty when none.
-std::string LowerExtension(const std::string& path);
-
 }  // namespace app

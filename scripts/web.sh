@@ -35,6 +35,7 @@ sources=(
     "$root"/core/scene/*.cpp
     "$root"/platform/base/Error.cpp "$root"/platform/base/Bitmap24.cpp
     "$root"/platform/base/NumberText.cpp "$root"/platform/base/FileWrite.cpp
+    "$root"/platform/base/FileExtension.cpp
     "$root"/web/src/*.cpp
 )
 # The same arithmetic rules as the native build: no contraction, no fast-math; exceptions on,

@@ -11,6 +11,7 @@
 #include "core/render/WalkCell.h"
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
+#include "platform/base/FileExtension.h"
 
 namespace app {
 
@@ -32,16 +33,6 @@ Point3 Unit(Point3 a) {
     return {a.x / length, a.y / length, a.z / length};
 }
 bool Finite(Point3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
-
-std::string MeshExtensionInLowerCase(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
-}
 
 // path without its extension, and the file name alone of a path.
 std::string Stem(const std::string& path) { return path.substr(0, path.rfind('.')); }
@@ -127,22 +118,30 @@ Point3 TriangleNormal(const IndexedMesh& mesh, const std::array<int32_t, 3>& t) 
                         Minus(mesh.Points[static_cast<size_t>(t[2])], a)));
 }
 
-std::string ObjText(const IndexedMesh& mesh, const std::string& materialName) {
-    std::string out;
-    out.reserve(mesh.Points.size() * 120 + mesh.Triangles.size() * 48);
-    out += "# surface mesh: one vertex per grid position, two triangles per cell\n";
-    Print(out, "mtllib %s\nusemtl surface\n", materialName.c_str());
+// One mesh's vertices, texture coordinates, normals and faces; the faces' indices count on
+// from the vertices and texture coordinates already written.
+void AppendObjMesh(std::string& out, const IndexedMesh& mesh, std::size_t vertices, std::size_t texcoords) {
     for (const Point3& p : mesh.Points) Print(out, "v %.9g %.9g %.9g\n", p.x, p.y, p.z);
     for (const auto& uv : mesh.UV) Print(out, "vt %.9g %.9g\n", uv[0], uv[1]);
     for (const Point3& n : mesh.Normals) Print(out, "vn %.6g %.6g %.6g\n", n.x, n.y, n.z);
     for (size_t t = 0; t < mesh.Triangles.size(); ++t) {
         out += 'f';
         for (int corner = 0; corner < 3; ++corner) {
-            const int32_t v = mesh.Triangles[t][static_cast<size_t>(corner)] + 1;
-            Print(out, " %d/%d/%d", v, mesh.Texcoords[3 * t + static_cast<size_t>(corner)] + 1, v);
+            const std::size_t v = vertices + static_cast<std::size_t>(mesh.Triangles[t][static_cast<size_t>(corner)]) + 1;
+            const std::size_t vt =
+                texcoords + static_cast<std::size_t>(mesh.Texcoords[3 * t + static_cast<size_t>(corner)]) + 1;
+            Print(out, " %zu/%zu/%zu", v, vt, v);
         }
         out += '\n';
     }
+}
+
+std::string ObjText(const IndexedMesh& mesh, const std::string& materialName) {
+    std::string out;
+    out.reserve(mesh.Points.size() * 120 + mesh.Triangles.size() * 48);
+    out += "# surface mesh: one vertex per grid position, two triangles per cell\n";
+    Print(out, "mtllib %s\nusemtl surface\n", materialName.c_str());
+    AppendObjMesh(out, mesh, 0, 0);
     return out;
 }
 
@@ -204,18 +203,7 @@ std::string ObjTextOfSurfaces(const std::vector<IndexedMesh>& meshes, const std:
     for (std::size_t m = 0; m < meshes.size(); ++m) {
         const IndexedMesh& mesh = meshes[m];
         Print(out, "o surface%zu\nusemtl surface%zu\n", m + 1, m + 1);
-        for (const Point3& p : mesh.Points) Print(out, "v %.9g %.9g %.9g\n", p.x, p.y, p.z);
-        for (const auto& uv : mesh.UV) Print(out, "vt %.9g %.9g\n", uv[0], uv[1]);
-        for (const Point3& n : mesh.Normals) Print(out, "vn %.6g %.6g %.6g\n", n.x, n.y, n.z);
-        for (size_t t = 0; t < mesh.Triangles.size(); ++t) {
-            out += 'f';
-            for (int corner = 0; corner < 3; ++corner) {
-                const std::size_t v = vertices + static_cast<std::size_t>(mesh.Triangles[t][static_cast<size_t>(corner)]) + 1;
-                const std::size_t vt = texcoords + static_cast<std::size_t>(mesh.Texcoords[3 * t + static_cast<size_t>(corner)]) + 1;
-                Print(out, " %zu/%zu/%zu", v, vt, v);
-            }
-            out += '\n';
-        }
+        AppendObjMesh(out, mesh, vertices, texcoords);
         vertices += mesh.Points.size();
         texcoords += mesh.UV.size();
     }
@@ -294,7 +282,7 @@ std::string PlyBytesOfSurfaces(const std::vector<IndexedMesh>& meshes) {
 }  // namespace
 
 std::optional<MeshFormat> MeshFormatOf(const std::string& path) {
-    const std::string extension = MeshExtensionInLowerCase(path);
+    const std::string extension = platform::LowerCaseExtension(path);
     if (extension == "obj") return MeshFormat::Obj;
     if (extension == "stl") return MeshFormat::Stl;
     if (extension == "ply") return MeshFormat::Ply;

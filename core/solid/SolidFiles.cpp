@@ -12,6 +12,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/FileWrite.h"
 #include "platform/base/LargePages.h"
+#include "platform/base/FileExtension.h"
 
 namespace app::solid {
 
@@ -22,16 +23,6 @@ static_assert(std::endian::native == std::endian::little);
 template <class T>
 void AppendValue(std::string& out, T value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-std::string LowerExtension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
 }
 
 // lib3mf's objects, released when the writing ends however it ends.
@@ -71,7 +62,7 @@ bool GoOnUnlessStopped(int, NMR::ProgressIdentifier, void* stop) noexcept {
 }  // namespace
 
 std::optional<SolidFormat> SolidFormatOf(const std::string& path) {
-    const std::string extension = LowerExtension(path);
+    const std::string extension = platform::LowerCaseExtension(path);
     if (extension == "stl") return SolidFormat::Stl;
     if (extension == "3mf") return SolidFormat::ThreeMf;
     if (extension == "obj") return SolidFormat::Obj;
