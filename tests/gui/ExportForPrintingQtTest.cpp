@@ -16,19 +16,12 @@
 
 #include "desktop/Application.h"
 #include "platform/qt/QtUi.h"
+#include "gui/MenuAction.h"
 #include "support/ScratchFolder.h"
 
 namespace {
 
-QAction* MenuAction(QWidget* window, const QString& menu, const QString& item) {
-    auto* bar = window->findChild<QMenuBar*>();
-    if (bar == nullptr) return nullptr;
-    for (QAction* title : bar->actions())
-        if (title->text() == menu)
-            for (QAction* action : title->menu()->actions())
-                if (action->text() == item) return action;
-    return nullptr;
-}
+using testsupport::MenuAction;
 
 TEST(ExportForPrintingOnQt, TheMenuOpensTheDialogWithThePreviewAndExportWritesTheFile) {
     testsupport::ScratchFolder scratch;

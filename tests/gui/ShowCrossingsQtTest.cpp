@@ -19,19 +19,12 @@
 #include "platform/io/Picture.h"
 #include "platform/qt/QtUi.h"
 #include "render/RenderProcess.h"
+#include "gui/MenuAction.h"
 #include "support/ScratchFolder.h"
 
 namespace {
 
-QAction* MenuAction(QWidget* window, const QString& menu, const QString& item) {
-    auto* bar = window->findChild<QMenuBar*>();
-    if (bar == nullptr) return nullptr;
-    for (QAction* title : bar->actions())
-        if (title->text() == menu)
-            for (QAction* action : title->menu()->actions())
-                if (action->text() == item) return action;
-    return nullptr;
-}
+using testsupport::MenuAction;
 
 // Counts the pixels of picture that differ between two pictures of one size.
 int Differing(const platform::Bitmap24& a, const platform::Bitmap24& b) {
